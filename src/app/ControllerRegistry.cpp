@@ -1,0 +1,15 @@
+#include "app/ControllerRegistry.hpp"
+
+namespace dovrel {
+
+std::unique_ptr<Controller> ControllerRegistry::create(std::string_view className) const {
+    auto it = makers_.find(className);
+    return it != makers_.end() ? it->second() : nullptr;
+}
+
+ControllerRegistry ControllerRegistry::application() {
+    ControllerRegistry registry;
+    return registry;
+}
+
+} // namespace dovrel

@@ -1,0 +1,26 @@
+#include "app/SimulatedDevice.hpp"
+
+#include "backends/sdl/ImageCodec.hpp"
+
+namespace dovrel {
+
+SimulatedDevice::SimulatedDevice(const Config& config)
+    : log_(config.logStream), preferences_(config.preferences, log_),
+      resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
+      http_(config.version, config.httpTimeout),
+      services_{log_,
+                preferences_,
+                resources_,
+                http_,
+                phone_.input(),
+                phone_.location(),
+                phone_.compass(),
+                phone_.gyroscope(),
+                phone_.accelerometer(),
+                phone_.deviceOrientation(),
+                phone_.vibration(),
+                phone_.camera(),
+                phone_.audio(),
+                phone_.system()} {}
+
+} // namespace dovrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "backends/curl/CurlHttp.hpp"
+#include "backends/host/FileResources.hpp"
+#include "backends/host/StreamLog.hpp"
+#include "backends/sim/SimPhone.hpp"
+#include "backends/sqlite/SqlitePreferences.hpp"
+#include "platform/Services.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace dovrel {
+
+// Every device service of a run on the simulated phone: real log, preference store, resources
+// and HTTP client; simulated sensors, location, camera, vibration, input, audio and system.
+class SimulatedDevice {
+public:
+    struct Config {
+        std::filesystem::path preferences;
+        std::filesystem::path resources;
+        std::ostream* logStream = nullptr; // null: lines are only kept
+        std::string version = "2.2";
+        std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
+    };
+
+    explicit SimulatedDevice(const Config& config);
+    SimulatedDevice(const SimulatedDevice&) = delete;
+    SimulatedDevice& operator=(const SimulatedDevice&) = delete;
+
+    Services& services() { return services_; }
+    SimPhone& phone() { return phone_; }
+    StreamLog& log() { return log_; }
+    SqlitePreferences& preferences() { return preferences_; }
+    FileResources& resources() { return resources_; }
+
+private:
+    StreamLog log_;
+    SqlitePreferences preferences_;
+    FileResources resources_;
+    CurlHttp http_;
+    SimPhone phone_;
+    Services services_;
+};
+
+} // namespace dovrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backends/sim/SimPose.hpp"
+#include "platform/Gyroscope.hpp"
+
+namespace dovrel {
+
+// Gyroscope following the phone's pose. Starts present and switched off. When absent it never
+// switches on; while off or absent the attitude is the identity and gravity (0, 0, 0).
+class SimGyroscope final : public Gyroscope {
+public:
+    // pose: the phone's pose model, which outlives this gyroscope.
+    explicit SimGyroscope(const SimPose& pose) : pose_(pose) {}
+
+    void setPresent(bool present);
+
+    bool present() const override { return present_; }
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool on) override;
+    Quat attitude() const override;
+    Vec3 gravity() const override;
+
+private:
+    const SimPose& pose_;
+    bool present_ = true;
+    bool enabled_ = false;
+};
+
+} // namespace dovrel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "backends/sim/SimAccelerometer.hpp"
+#include "backends/sim/SimAudio.hpp"
+#include "backends/sim/SimCamera.hpp"
+#include "backends/sim/SimClock.hpp"
+#include "backends/sim/SimCompass.hpp"
+#include "backends/sim/SimDeviceOrientation.hpp"
+#include "backends/sim/SimGyroscope.hpp"
+#include "backends/sim/SimInput.hpp"
+#include "backends/sim/SimLocation.hpp"
+#include "backends/sim/SimPose.hpp"
+#include "backends/sim/SimSystem.hpp"
+#include "backends/sim/SimVibration.hpp"
+
+namespace dovrel {
+
+// The simulated phone: one clock and one pose shared by every service it owns, so tests, the
+// window's keys and scenarios all move the same model. The frame loop's platform pump calls
+// advance() once a frame (and pumps input() itself). Feeds and sounds handed out must not
+// outlive the phone.
+class SimPhone {
+public:
+    SimPhone();
+    SimPhone(const SimPhone&) = delete;
+    SimPhone& operator=(const SimPhone&) = delete;
+
+    // Moves the clock by dt seconds, then lets location and camera feeds catch up.
+    void advance(float dt);
+    // Degrees; see SimPose for the axes and signs.
+    void setPose(float yaw, float pitch, float roll) { pose_ = SimPose(yaw, pitch, roll); }
+    const SimPose& pose() const { return pose_; }
+    // Magnetic declination, degrees east positive: true heading = magnetic heading + it.
+    void setDeclination(float degrees) { compass_.setDeclination(degrees); }
+
+    const SimClock& clock() const { return clock_; }
+    SimGyroscope& gyroscope() { return gyroscope_; }
+    SimCompass& compass() { return compass_; }
+    SimAccelerometer& accelerometer() { return accelerometer_; }
+    SimDeviceOrientation& deviceOrientation() { return deviceOrientation_; }
+    SimLocation& location() { return location_; }
+    SimCamera& camera() { return camera_; }
+    SimVibration& vibration() { return vibration_; }
+    SimInput& input() { return input_; }
+    SimAudio& audio() { return audio_; }
+    SimSystem& system() { return system_; }
+
+private:
+    SimClock clock_;
+    SimPose pose_;
+    SimGyroscope gyroscope_;
+    SimCompass compass_;
+    SimAccelerometer accelerometer_;
+    SimDeviceOrientation deviceOrientation_;
+    SimLocation location_;
+    SimCamera camera_;
+    SimVibration vibration_;
+    SimInput input_;
+    SimAudio audio_;
+    SimSystem system_;
+};
+
+} // namespace dovrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/System.hpp"
+
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+// Records what the application asked of the operating system.
+class SimSystem final : public System {
+public:
+    void openUri(const std::string& uri) override { openedUris_.push_back(uri); }
+    void keepScreenAwake(bool on) override { screenKeptAwake_ = on; }
+    void releaseUnusedResources() override { ++releaseCount_; }
+
+    const std::vector<std::string>& openedUris() const { return openedUris_; }
+    bool screenKeptAwake() const { return screenKeptAwake_; }
+    int releaseCount() const { return releaseCount_; }
+
+private:
+    std::vector<std::string> openedUris_;
+    bool screenKeptAwake_ = false;
+    int releaseCount_ = 0;
+};
+
+} // namespace dovrel

@@ -1,0 +1,122 @@
+#include "core/Lang.hpp"
+
+#include "platform/Log.hpp"
+#include "platform/Resources.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+
+namespace dovrel {
+
+namespace {
+
+// Whitespace-only text is kept so that the blanks between nested elements of one string stay
+// part of its text; between the strings it is skipped below.
+constexpr unsigned int parseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+bool isText(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// All text inside `node`, nested elements' text included, in document order.
+void appendText(const pugi::xml_node& node, std::string& out) {
+    for (const pugi::xml_node& child : node.children()) {
+        if (isText(child)) {
+            out += child.value();
+        } else if (child.type() == pugi::node_element) {
+            appendText(child, out);
+        }
+    }
+}
+
+bool hasSecondRoot(const pugi::xml_node& root) {
+    for (pugi::xml_node node = root.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Lang::Lang(Resources& resources, Log& log, std::string_view path)
+    : resources_(resources), log_(log) {
+    setLanguage(path);
+}
+
+bool Lang::setLanguage(std::string_view path) {
+    Strings.clear();
+    loaded_ = load(path);
+    if (!loaded_) {
+        Strings.clear();
+    }
+    return loaded_;
+}
+
+std::string Lang::getString(std::string_view name) const {
+    const auto found = Strings.find(name);
+    if (found == Strings.end()) {
+        log_.error("The specified string does not exist: " + std::string(name));
+        return {};
+    }
+    return found->second;
+}
+
+bool Lang::load(std::string_view path) {
+    const std::string where(path);
+    const std::optional<std::string> text = resources_.text(path);
+    if (!text) {
+        log_.error("DovrelLog Lang Language resource not found: " + where);
+        return false;
+    }
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(text->data(), text->size(), parseOptions);
+    if (parsed.status == pugi::status_no_document_element) {
+        log_.error("DovrelLog Lang The specified language does not exist: ");
+        return true;
+    }
+    const std::string notWellFormed = "DovrelLog Lang Language resource is not well-formed XML: ";
+    if (!parsed) {
+        log_.error(notWellFormed + where + " (" + parsed.description() + " at offset " +
+                   std::to_string(parsed.offset) + ")");
+        return false;
+    }
+    const pugi::xml_node root = document.document_element();
+    if (hasSecondRoot(root)) {
+        log_.error(notWellFormed + where + " (more than one root element)");
+        return false;
+    }
+
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() == pugi::node_pcdata && isBlank(child.value())) {
+            continue;
+        }
+        if (child.type() != pugi::node_element) {
+            log_.error("DovrelLog Lang Language resource holds text outside a string element: " +
+                       where);
+            return false;
+        }
+        std::string value;
+        appendText(child, value);
+        const std::string key = child.attribute("name").value();
+        if (!Strings.emplace(key, std::move(value)).second) {
+            log_.error("DovrelLog Lang Language resource repeats the key \"" + key +
+                       "\": " + where);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace dovrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dovrel {
+
+// Locale-independent number texts: "." is always the decimal separator and there is never any
+// digit grouping.
+
+// Exactly `decimals` digits after the point ("F2", "F6", "n6", "N1"). The exact binary value is
+// rounded, an exact half away from zero: 0.125 gives "0.13" at two decimals. A float argument is
+// widened without loss, so its own value is what gets rounded.
+std::string formatFixed(double value, int decimals);
+
+// An angle readout: two decimals followed by "°" ("158.02°").
+std::string formatDegrees(float degrees);
+
+// The general single-precision form: the shortest text that reads back as the same float, at
+// most 7 significant digits, no trailing zeros ("19.2", "13", "48.85826"). Plain notation for
+// decimal exponents from -5 to 6; beyond that scientific ("1E+07", "1.5E-06").
+std::string formatGeneral(float value);
+
+// text without the white space (blanks, tabs, line breaks) at either end.
+std::string_view trimWhiteSpace(std::string_view text);
+
+// Lenient reading of a decimal number: blanks around it, a leading sign, a decimal point and an
+// exponent are accepted ("  -1.5e2 "). Any other text, "inf" and "nan" included, reads as 0.
+// Values beyond the float range read as an infinity, values too small for it as zero.
+float parseLenientFloat(std::string_view text);
+
+} // namespace dovrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Picture.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+// A live camera image. frame() is the latest picture; its revision changes with each new frame.
+class CameraFeed {
+public:
+    virtual ~CameraFeed() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual PicturePtr frame() const = 0;
+};
+
+class Camera {
+public:
+    virtual ~Camera() = default;
+    // Names of the device's cameras, back camera first; empty when there is none.
+    virtual std::vector<std::string> devices() const = 0;
+    // Opens a camera by name at a requested size (the feed may choose a nearby size).
+    virtual std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) = 0;
+};
+
+} // namespace dovrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "math/Quaternion.hpp"
+#include "math/Vector.hpp"
+
+namespace dovrel {
+
+// Attitude in the device service's own right-handed frame (x, y, z, w), and gravity in
+// device axes: x right of the screen, y to its top, z out of the screen, in g, pointing down.
+class Gyroscope {
+public:
+    virtual ~Gyroscope() = default;
+    virtual bool present() const = 0;
+    virtual bool enabled() const = 0;
+    virtual void setEnabled(bool on) = 0;
+    virtual Quat attitude() const = 0;
+    virtual Vec3 gravity() const = 0;
+};
+
+} // namespace dovrel

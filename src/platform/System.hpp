@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace dovrel {
+
+// The operating system's services that are not sensors.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void openUri(const std::string& uri) = 0;
+    virtual void keepScreenAwake(bool on) = 0;
+    // Frees pictures and other resources that nothing references any more.
+    virtual void releaseUnusedResources() = 0;
+};
+
+} // namespace dovrel

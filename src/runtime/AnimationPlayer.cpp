@@ -1,0 +1,43 @@
+#include "runtime/AnimationPlayer.hpp"
+
+#include "runtime/Runtime.hpp"
+
+namespace dovrel {
+
+const AnimationPlayer::Clip* AnimationPlayer::find(const std::string& name) const {
+    for (const Clip& c : clips) {
+        if (c.name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void AnimationPlayer::becameActive() {
+    if (playOnStart && !clips.empty()) {
+        play(clips.front().name);
+    }
+}
+
+void AnimationPlayer::play(const std::string& clip) {
+    if (find(clip) == nullptr) {
+        return;
+    }
+    state_ = clip;
+    normalizedTime_ = 0.0f;
+    playing_ = true;
+}
+
+void AnimationPlayer::everyFrame() {
+    const Clip* clip = find(state_);
+    if (!playing_ || clip == nullptr) {
+        return;
+    }
+    normalizedTime_ += speed * runtime().clock().deltaTime() / clip->length;
+    if (!clip->loop && normalizedTime_ >= 1.0f) {
+        normalizedTime_ = 1.0f;
+        playing_ = false;
+    }
+}
+
+} // namespace dovrel

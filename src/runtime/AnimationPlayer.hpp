@@ -1,0 +1,40 @@
+#pragma once
+
+#include "runtime/Component.hpp"
+
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+// Plays named clips of known length on frame time. normalizedTime runs from 0 to 1 over a
+// clip (and on past 1 for a looping clip, as whole turns plus the fraction).
+class AnimationPlayer : public Component {
+public:
+    struct Clip {
+        std::string name;
+        float length = 1.0f; // seconds
+        bool loop = false;
+    };
+
+    std::vector<Clip> clips;
+    float speed = 1.0f;
+    bool playOnStart = true;
+
+    void becameActive() override;
+    void everyFrame() override;
+    void play(const std::string& clip);
+
+    const std::string& state() const { return state_; }
+    bool isPlaying(const std::string& clip) const { return state_ == clip && playing_; }
+    float normalizedTime() const { return normalizedTime_; }
+
+private:
+    const Clip* find(const std::string& name) const;
+
+    std::string state_;
+    float normalizedTime_ = 0.0f;
+    bool playing_ = false;
+};
+
+} // namespace dovrel

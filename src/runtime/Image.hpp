@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Picture.hpp"
+#include "runtime/Color.hpp"
+#include "runtime/Component.hpp"
+
+#include <string>
+
+namespace dovrel {
+
+// A picture (or a plain colour when there is none) filling its object's rectangle.
+// The display opacity multiplies the colour's alpha and can cross-fade over time.
+class Image : public Component {
+public:
+    Color color = Color::white();
+    PicturePtr picture;
+    std::string pictureName;   // resource path it came from, for diagnostics
+    bool enabled = true;       // a disabled image is neither drawn nor touched
+    bool blocksTouches = true; // an enabled image stops touches reaching what lies under it
+    bool preserveAspect = false;
+
+    // Fades the display opacity to alpha over duration seconds of frame time.
+    void crossFadeAlpha(float alpha, float duration);
+    float displayAlpha() const { return displayAlpha_; }
+
+    void everyFrame() override;
+
+private:
+    float displayAlpha_ = 1.0f;
+    float fadeFrom_ = 1.0f;
+    float fadeTo_ = 1.0f;
+    float fadeDuration_ = 0.0f;
+    float fadeElapsed_ = 0.0f;
+};
+
+} // namespace dovrel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "runtime/Template.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+class ControllerFactory;
+class Runtime;
+class SceneObject;
+
+// A screen built from its layout: its templates stay valid while it is loaded.
+struct LoadedScreen {
+    int index = -1;
+    std::string name;
+    std::string file;
+    std::shared_ptr<const pugi::xml_document> document;
+    std::vector<std::unique_ptr<Template>> templates;
+
+    const Template* findTemplate(const std::string& templateName) const;
+};
+
+// Builds screens and template instances from layout XML (format in docs/layouts.md).
+// Every failure throws LayoutError naming the file and the missing name.
+class LayoutLoader {
+public:
+    LayoutLoader(Runtime& runtime, const ControllerFactory& factory);
+
+    // Parses "layouts/<index>" and builds its objects at the root of the scene.
+    std::unique_ptr<LoadedScreen> load(int index);
+    // Builds one instance of a template under parent (null: at the root).
+    SceneObject& instantiate(const Template& t, SceneObject* parent, const LoadedScreen* screen);
+    // Build index of the screen whose layout carries this name, or -1.
+    int indexOf(const std::string& screenName);
+
+    static std::string layoutPath(int index) { return "layouts/" + std::to_string(index); }
+
+private:
+    Runtime& runtime_;
+    const ControllerFactory& factory_;
+};
+
+} // namespace dovrel

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/Services.hpp"
+#include "runtime/FrameClock.hpp"
+#include "runtime/LayoutLoader.hpp"
+#include "runtime/RectTransform.hpp"
+#include "runtime/Scene.hpp"
+#include "runtime/TaskScheduler.hpp"
+#include "runtime/TouchDispatcher.hpp"
+#include "runtime/PlaneCollider.hpp"
+#include "runtime/ViewCamera.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dovrel {
+
+class ControllerFactory;
+
+// Draws the loaded screen; the window and the headless output each hand one in.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void render(const class Runtime& runtime) = 0;
+};
+
+// The hosting runtime: one frame loop over the loaded screen. One frame does, in order:
+//  1. pump the platform (input, finished HTTP requests, the platform's own clock);
+//  2. perform a screen load requested during the previous frame;
+//  3. taps and drags of this frame's touches; then, each pass over the active objects in
+//     tree order: created, becameActive, beforeFirstFrame, everyFrame;
+//  4. resume tasks whose wait is over;
+//  5. render;
+//  6. resume tasks waiting for the end of the frame; free what was destroyed; quit if asked.
+class Runtime {
+public:
+    static constexpr Vec2 referenceSize{1080.0f, 1920.0f};
+
+    Runtime(Services& services, const ControllerFactory& controllers);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    Services& services() const { return services_; }
+    FrameClock& clock() { return clock_; }
+    const FrameClock& clock() const { return clock_; }
+    TaskScheduler& tasks() { return tasks_; }
+    Scene& scene() { return scene_; }
+    const Scene& scene() const { return scene_; }
+
+    // Screens, by build index: the load happens at the start of the next frame.
+    void loadScreen(int index);
+    // By the name in its layout; starts now, completes at the start of the next frame.
+    void loadScreenAsync(const std::string& name);
+    int activeScreenIndex() const { return screen_ ? screen_->index : -1; }
+    const LoadedScreen* activeScreen() const { return screen_.get(); }
+    SceneObject& instantiate(const Template& t, SceneObject* parent = nullptr);
+
+    // One frame; measured is the real frame duration (ignored with a fixed step).
+    void step(float measured = 0.0f);
+    // Runs frames with the fixed step for this many seconds of frame time.
+    void runFor(double seconds);
+
+    // Quits at the end of this frame: every quit handler runs once, then the loop stops.
+    void quit() { quitRequested_ = true; }
+    bool finished() const { return finished_; }
+
+    // Screen geometry: pixels, and the factor from layout reference pixels to screen pixels.
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    Vec2 screenSize() const { return screenSize_; }
+    float uiScale() const;
+    ScreenRect screenRect(const SceneObject& object) const;
+
+    // Nearest plane collider on the ray.
+    std::optional<std::pair<PlaneCollider*, RaycastHit>> raycast(const Ray& ray) const;
+
+    TouchDispatcher& touches() { return touches_; }
+    void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    // Called at the start of each frame with its duration, e.g. to advance a simulated phone.
+    void setPlatformPump(std::function<void(float)> pump) { pump_ = std::move(pump); }
+
+private:
+    void performLoad();
+    void runComponents();
+    void runQuitHandlers();
+
+    Services& services_;
+    FrameClock clock_;
+    TaskScheduler tasks_;
+    Scene scene_;
+    LayoutLoader layouts_;
+    TouchDispatcher touches_;
+    std::unique_ptr<LoadedScreen> screen_;
+    std::optional<int> pendingLoad_;
+    Vec2 screenSize_ = referenceSize;
+    FrameRenderer* renderer_ = nullptr;
+    std::function<void(float)> pump_;
+    bool quitRequested_ = false;
+    bool finished_ = false;
+};
+
+} // namespace dovrel

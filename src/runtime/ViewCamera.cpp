@@ -1,0 +1,50 @@
+#include "runtime/ViewCamera.hpp"
+
+#include "math/Quaternion.hpp"
+#include "runtime/SceneObject.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace dovrel {
+
+namespace {
+float tanHalfFov(float fovDegrees) {
+    return std::tan(fovDegrees * 0.5f * std::numbers::pi_v<float> / 180.0f);
+}
+} // namespace
+
+Ray ViewCamera::screenPointToRay(Vec2 point, Vec2 screenSize) const {
+    const float aspect = screenSize.x / screenSize.y;
+    const float nx = 2.0f * point.x / screenSize.x - 1.0f;
+    const float ny = 2.0f * point.y / screenSize.y - 1.0f;
+    const Quat r = object().rotation();
+    const Vec3 p = object().position();
+    if (projection == Projection::Orthographic) {
+        const Vec3 local{nx * orthographicSize * aspect, ny * orthographicSize, 0.0f};
+        return {p + r * local, normalized(r * Vec3{0.0f, 0.0f, 1.0f})};
+    }
+    const float t = tanHalfFov(fieldOfView);
+    return {p, normalized(r * Vec3{nx * t * aspect, ny * t, 1.0f})};
+}
+
+std::optional<Vec3> ViewCamera::worldToScreen(Vec3 world, Vec2 screenSize) const {
+    const Vec3 local = inverse(object().rotation()) * (world - object().position());
+    if (local.z < nearPlane || local.z > farPlane) {
+        return std::nullopt;
+    }
+    const float aspect = screenSize.x / screenSize.y;
+    float nx = 0.0f;
+    float ny = 0.0f;
+    if (projection == Projection::Orthographic) {
+        nx = local.x / (orthographicSize * aspect);
+        ny = local.y / orthographicSize;
+    } else {
+        const float t = tanHalfFov(fieldOfView);
+        nx = local.x / (local.z * t * aspect);
+        ny = local.y / (local.z * t);
+    }
+    return Vec3{(nx + 1.0f) * 0.5f * screenSize.x, (ny + 1.0f) * 0.5f * screenSize.y, local.z};
+}
+
+} // namespace dovrel

@@ -1,0 +1,376 @@
+#include "core/Lang.hpp"
+
+#include "backends/host/StreamLog.hpp"
+#include "platform/Resources.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+namespace {
+
+// Packaged texts read from the resources folder named by DOVREL_RESOURCES, else the source tree.
+class FolderResources final : public Resources {
+public:
+    FolderResources() {
+        const char* folder = std::getenv("DOVREL_RESOURCES");
+        root_ = folder != nullptr && *folder != '\0' ? folder : DOVREL_SOURCE_RESOURCES;
+    }
+    std::optional<std::string> text(std::string_view path) override {
+        std::ifstream in(root_ / (std::string(path) + ".xml"), std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    PicturePtr picture(std::string_view) override { return nullptr; }
+    std::string filePath(std::string_view) override { return {}; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Texts held in memory by path; any other path is missing.
+class FixtureResources final : public Resources {
+public:
+    void add(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }
+    std::optional<std::string> text(std::string_view path) override {
+        const auto found = texts_.find(path);
+        if (found == texts_.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+    PicturePtr picture(std::string_view) override { return nullptr; }
+    std::string filePath(std::string_view) override { return {}; }
+
+private:
+    std::map<std::string, std::string, std::less<>> texts_;
+};
+
+std::vector<std::string> errorLines(const StreamLog& log) {
+    std::vector<std::string> lines;
+    for (const StreamLog::Line& line : log.lines()) {
+        if (line.level == StreamLog::Level::Error) {
+            lines.push_back(line.text);
+        }
+    }
+    return lines;
+}
+
+const std::set<std::string> allKeys = {
+    "Absencedobstacles",
+    "ActivezServicedelocalisation",
+    "ActivezvotreGPS",
+    "Affinerlesreglages",
+    "Aimez-vous",
+    "Annuler",
+    "Apresavoirdesserre",
+    "Boussole",
+    "Cesatelliteestinvisible",
+    "Choisissezunsatellite",
+    "Cliquezicipourafficher",
+    "Cliquezicipourcentrer",
+    "Cliquezpourchoisirunsatellite",
+    "Commencer",
+    "ConsigneBoussole1",
+    "ConsigneBoussole2",
+    "ConsigneBoussole3",
+    "ConsigneBoussole4",
+    "ConsigneRA1",
+    "ConsigneRA2",
+    "ConsigneRA3",
+    "ConsigneRA4",
+    "ConsigneRA5",
+    "ConsigneRA6",
+    "ConsigneRA7",
+    "Contact",
+    "Deplacezlemarqueur",
+    "Elevation",
+    "ElevationAzimutPolarisation",
+    "Emplacement",
+    "Filplomb",
+    "FilplombBtn",
+    "Finalisation",
+    "Installation",
+    "InternetAlert",
+    "Later",
+    "Lematde",
+    "Lessatellitesne",
+    "Localisation",
+    "MailText",
+    "MerciNoter",
+    "Mettezvousen",
+    "NecessiteBoussole",
+    "Non",
+    "Noter",
+    "Orientation",
+    "Orienterlantenne",
+    "Oui",
+    "Outils",
+    "PassezALEtape",
+    "Polarisation",
+    "Presque",
+    "Quitter",
+    "QuitterTXT",
+    "Reglerlazimut",
+    "Reglerlelevation",
+    "Sansgyroscopevous",
+    "Satellites",
+    "Selectionnezlessatellitesafficher",
+    "Selectionnezpouvoircontinuer",
+    "Suivezlafleche",
+    "Terminer",
+    "Tournerlatete",
+    "Toutdeselectionner",
+    "Toutselectionner",
+    "Update",
+    "Verificationdusupport",
+    "Verifiezquil",
+    "Veuillezchoisirunsatellite",
+    "Voiciunrecapitulatif",
+    "Vousdevezmaintenant",
+};
+
+// Keys whose text is the caption of a button.
+const std::set<std::string> buttonKeys = {
+    "Annuler",          "Boussole", "Commencer",  "Contact",  "FilplombBtn",
+    "Installation",     "Later",    "Non",        "Noter",    "Oui",
+    "Outils",           "Quitter",  "Satellites", "Terminer", "Toutdeselectionner",
+    "Toutselectionner", "Update",
+};
+
+const std::vector<std::string> packagedLanguages = {
+    "Language/LanguageFr",
+    "Language/LanguageEn",
+    "Language/LanguagePo",
+    "Language/LanguageEs",
+};
+
+std::size_t codePoints(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
+    ASSERT_EQ(allKeys.size(), 71u) << "the key list of this test is incomplete";
+    FolderResources resources;
+    for (const std::string& path : packagedLanguages) {
+        SCOPED_TRACE(path);
+        StreamLog log(nullptr);
+        const Lang lang(resources, log, path);
+
+        EXPECT_TRUE(lang.loaded());
+        EXPECT_TRUE(errorLines(log).empty());
+        std::set<std::string> keys;
+        for (const auto& [key, text] : lang.Strings) {
+            keys.insert(key);
+            SCOPED_TRACE(key);
+            ASSERT_FALSE(text.empty());
+            // Indentation of the file must not leak into a text.
+            EXPECT_FALSE(isSpace(text.front()) || isSpace(text.back())) << '"' << text << '"';
+        }
+        EXPECT_EQ(keys, allKeys);
+    }
+}
+
+TEST(Lang_PackagedResources, KeepButtonCaptionsShort) {
+    constexpr std::size_t longestCaption = 20;
+    FolderResources resources;
+    for (const std::string& path : packagedLanguages) {
+        StreamLog log(nullptr);
+        const Lang lang(resources, log, path);
+        for (const std::string& key : buttonKeys) {
+            const std::string text = lang.getString(key);
+            EXPECT_LE(codePoints(text), longestCaption) << path << " " << key << ": " << text;
+        }
+        EXPECT_TRUE(errorLines(log).empty()) << path;
+    }
+}
+
+TEST(Lang_PackagedResources, KeepAccentsAndCharacterReferences) {
+    struct Case {
+        std::string path;
+        std::string key;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"Language/LanguageFr", "Elevation", "Élévation"},
+        {"Language/LanguageFr", "QuitterTXT", "Voulez-vous vraiment quitter l'application\u00A0?"},
+        {"Language/LanguageEn", "ElevationAzimutPolarisation", "Elevation:\nAzimuth:\nSkew:"},
+        {"Language/LanguagePo", "Non", "Não"},
+        {"Language/LanguageEs", "Aimez-vous", "¿Le gusta Dovrel?"},
+    };
+    FolderResources resources;
+    for (const Case& c : cases) {
+        StreamLog log(nullptr);
+        const Lang lang(resources, log, c.path);
+        EXPECT_EQ(lang.getString(c.key), c.text) << c.path << " " << c.key;
+    }
+}
+
+TEST(Lang_SetLanguage, ParsesStringsFromTheDocument) {
+    struct Case {
+        std::string name;
+        std::string document;
+        Lang::Table strings;
+    };
+    const std::vector<Case> cases = {
+        {"nested elements' text concatenated",
+         R"(<r><s name="k">Turn <b>the</b> <i>dish</i> east</s></r>)",
+         {{"k", "Turn the dish east"}}},
+        {"deep nesting in document order",
+         R"(<r><s name="k">a<b>b<c>c</c></b>d<e/>e</s></r>)",
+         {{"k", "abcde"}}},
+        {"CDATA is text", R"(<r><s name="k">x<![CDATA[<y>]]></s></r>)", {{"k", "x<y>"}}},
+        {"entities and character references",
+         R"(<r><s name="k">a &amp; b&#10;c&#176;</s></r>)",
+         {{"k", "a & b\nc°"}}},
+        {"missing name is the empty key",
+         R"(<r><s>anonymous</s><s name="k">v</s></r>)",
+         {{"", "anonymous"}, {"k", "v"}}},
+        {"empty texts", R"(<r><s name="a"/><s name="b"></s></r>)", {{"a", ""}, {"b", ""}}},
+        {"element and root names are free",
+         R"(<Any><other name="k">v</other></Any>)",
+         {{"k", "v"}}},
+        {"keys are case-sensitive",
+         R"(<r><s name="k">lower</s><s name="K">upper</s></r>)",
+         {{"k", "lower"}, {"K", "upper"}}},
+        {"surrounding whitespace of a text is kept",
+         R"(<r><s name="k">  v </s></r>)",
+         {{"k", "  v "}}},
+        {"whitespace and comments between strings skipped",
+         "<?xml version=\"1.0\"?>\n<!-- head -->\n<r>\n\t<s name=\"a\">1</s>\n  <!-- note "
+         "-->\n<?pi x?>\n<s name=\"b\">2</s>\n</r>\n",
+         {{"a", "1"}, {"b", "2"}}},
+        {"a root without strings", "<r>\n</r>", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureResources resources;
+        resources.add("Language/Test", c.document);
+        StreamLog log(nullptr);
+        const Lang lang(resources, log, "Language/Test");
+        EXPECT_TRUE(lang.loaded());
+        EXPECT_EQ(lang.Strings, c.strings) << c.document;
+        EXPECT_TRUE(errorLines(log).empty()) << c.document;
+    }
+}
+
+TEST(Lang_GetString, AnswersFromTheTableAndLogsEachMiss) {
+    FixtureResources resources;
+    resources.add("Language/Test", R"(<r><s name="Oui">Yes</s><s name="Vide"/></r>)");
+    StreamLog log(nullptr);
+    const Lang lang(resources, log, "Language/Test");
+
+    EXPECT_EQ(lang.getString("Oui"), "Yes");
+    EXPECT_EQ(lang.getString("Vide"), "");
+    EXPECT_TRUE(errorLines(log).empty());
+
+    EXPECT_EQ(lang.getString("Absent"), "");
+    EXPECT_EQ(lang.getString("Absent"), "");
+    EXPECT_EQ(lang.getString("oui"), "");
+    const std::vector<std::string> expected = {"The specified string does not exist: Absent",
+                                               "The specified string does not exist: Absent",
+                                               "The specified string does not exist: oui"};
+    EXPECT_EQ(errorLines(log), expected);
+}
+
+TEST(Lang_SetLanguage, LogsAndGivesAnEmptyTableWithoutRootElement) {
+    const std::vector<std::string> documents = {"", " \n\t", "<?xml version=\"1.0\"?>\n",
+                                                "<!-- nothing else -->"};
+    for (const std::string& document : documents) {
+        SCOPED_TRACE('"' + document + '"');
+        FixtureResources resources;
+        resources.add("Language/Good", R"(<r><s name="k">v</s></r>)");
+        resources.add("Language/Empty", document);
+        StreamLog log(nullptr);
+        Lang lang(resources, log, "Language/Good");
+        ASSERT_EQ(lang.Strings.size(), 1u);
+
+        EXPECT_TRUE(lang.setLanguage("Language/Empty"));
+        EXPECT_TRUE(lang.loaded());
+        EXPECT_TRUE(lang.Strings.empty());
+        const std::vector<std::string> expected = {
+            "DovrelLog Lang The specified language does not exist: "};
+        EXPECT_EQ(errorLines(log), expected);
+    }
+}
+
+TEST(Lang_SetLanguage, ReportsAFailedLoadAndLeavesNoTable) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> document; // none: the resource is missing
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"missing resource", std::nullopt, "not found"},
+        {"mismatched end tag", R"(<r><s name="a">x</r>)", "not well-formed"},
+        {"unclosed root", R"(<r><s name="a">x</s>)", "not well-formed"},
+        {"bad attribute", R"(<r><s name=a>x</s></r>)", "not well-formed"},
+        {"second root element", R"(<r><s name="a">x</s></r><q/>)", "not well-formed"},
+        {"text under the root", R"(<r>stray<s name="a">x</s></r>)", "text outside"},
+        {"CDATA under the root", R"(<r><s name="a">x</s><![CDATA[y]]></r>)", "text outside"},
+        {"repeated key", R"(<r><s name="a">1</s><s name="b">2</s><s name="a">3</s></r>)",
+         "repeats the key \"a\""},
+        {"repeated empty key", R"(<r><s>1</s><t>2</t></r>)", "repeats the key \"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureResources resources;
+        resources.add("Language/Good", R"(<r><s name="k">v</s></r>)");
+        if (c.document) {
+            resources.add("Language/Bad", *c.document);
+        }
+        StreamLog log(nullptr);
+        Lang lang(resources, log, "Language/Good");
+        ASSERT_TRUE(lang.loaded());
+
+        EXPECT_FALSE(lang.setLanguage("Language/Bad"));
+        EXPECT_FALSE(lang.loaded());
+        EXPECT_TRUE(lang.Strings.empty());
+        const std::vector<std::string> lines = errorLines(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("DovrelLog Lang ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("Language/Bad"), std::string::npos) << lines[0];
+
+        // The constructor reports the same failure.
+        const Lang fresh(resources, log, "Language/Bad");
+        EXPECT_FALSE(fresh.loaded());
+        EXPECT_TRUE(fresh.Strings.empty());
+    }
+}
+
+TEST(Lang_SetLanguage, ReplacesTheTable) {
+    FixtureResources resources;
+    resources.add("Language/A", R"(<r><s name="a">1</s><s name="both">A</s></r>)");
+    resources.add("Language/B", R"(<r><s name="both">B</s></r>)");
+    StreamLog log(nullptr);
+    Lang lang(resources, log, "Language/A");
+
+    EXPECT_TRUE(lang.setLanguage("Language/B"));
+    EXPECT_EQ(lang.Strings, (Lang::Table{{"both", "B"}}));
+}
+
+} // namespace
+} // namespace dovrel

@@ -1,0 +1,121 @@
+#include "backends/sim/SimAngle.hpp"
+#include "backends/sim/SimPhone.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace dovrel {
+namespace {
+
+float angleDifference(float a, float b) {
+    return wrapDegrees(a - b + 180.0f) - 180.0f;
+}
+
+struct HeadingRow {
+    float yaw, pitch, roll, declination;
+    float magnetic, trueHeading;
+    const char* why;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeadingRow& r) {
+    return out << r.why << ": pose(" << r.yaw << ", " << r.pitch << ", " << r.roll
+               << ") declination " << r.declination;
+}
+
+class SimCompassTest : public testing::Test {
+protected:
+    SimCompassTest() { phone.compass().setEnabled(true); }
+    SimPhone phone;
+};
+
+TEST_F(SimCompassTest, HeadingsFollowYawAndDeclination) {
+    const HeadingRow rows[] = {
+        {0, 0, 0, 0, 0, 0, "upright, north"},
+        {123, 0, 0, 0, 123, 123, "upright"},
+        {123, 0, 0, 2.5f, 120.5f, 123, "east declination"},
+        {10, 0, 0, 20, 350, 10, "magnetic wraps below 0"},
+        {350, 0, 0, -20, 10, 350, "magnetic wraps above 360"},
+        {-30, 0, 0, 0, 330, 330, "negative yaw"},
+        {725, 0, 0, 0, 5, 5, "yaw beyond a turn"},
+        {45, 60, 0, 0, 45, 45, "camera up"},
+        {200, -45, 0, 1, 199, 200, "screen tilted back"},
+        {200, -90, 0, 0, 200, 200, "flat, top towards yaw"},
+        {0, -90, 90, 0, 90, 90, "flat, turned clockwise: top east"},
+        {80, 0, 40, 0, 80, 80, "upright rolled: back still at yaw"},
+    };
+    for (const HeadingRow& row : rows) {
+        SCOPED_TRACE(row);
+        phone.setPose(row.yaw, row.pitch, row.roll);
+        phone.setDeclination(row.declination);
+        const float magnetic = phone.compass().magneticHeading();
+        const float trueHeading = phone.compass().trueHeading();
+        EXPECT_NEAR(angleDifference(magnetic, row.magnetic), 0.0f, 0.01f) << magnetic;
+        EXPECT_NEAR(angleDifference(trueHeading, row.trueHeading), 0.0f, 0.01f) << trueHeading;
+        EXPECT_NEAR(angleDifference(trueHeading, magnetic + row.declination), 0.0f, 0.01f);
+        for (float heading : {magnetic, trueHeading}) {
+            EXPECT_GE(heading, 0.0f);
+            EXPECT_LT(heading, 360.0f);
+        }
+    }
+}
+
+// The raw field must agree with the headings: its horizontal part points to magnetic north, so
+// the angle from it to the back camera's horizontal direction is the magnetic heading.
+TEST_F(SimCompassTest, RawVectorAgreesWithGravityAndHeading) {
+    for (float declination : {0.0f, 14.0f, -7.0f}) {
+        for (float yaw : {0.0f, 60.0f, 185.0f, 300.0f}) {
+            for (float pitch : {-60.0f, -20.0f, 0.0f, 35.0f}) {
+                SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch
+                                                << " declination " << declination);
+                phone.setPose(yaw, pitch, 0.0f);
+                phone.setDeclination(declination);
+                const Vec3 m = phone.compass().rawVector();
+                const Vec3 down = phone.accelerometer().acceleration();
+                EXPECT_NEAR(length(m), SimCompass::fieldMicrotesla, 1e-3f);
+                EXPECT_NEAR(dot(m, down) / length(m), std::sin(toRadians(SimCompass::dipDegrees)),
+                            1e-4f);
+                const Vec3 north = normalized(m - down * dot(m, down));
+                const Vec3 back{0.0f, 0.0f, -1.0f};
+                const Vec3 facing = normalized(back - down * dot(back, down));
+                // From north to facing, clockwise seen from above (device axes are right-handed).
+                const float angle =
+                    toDegrees(std::atan2(dot(cross(north, facing), down), dot(north, facing)));
+                EXPECT_NEAR(angleDifference(angle, phone.compass().magneticHeading()), 0.0f, 0.05f)
+                    << angle;
+            }
+        }
+    }
+}
+
+TEST_F(SimCompassTest, SilentCompassIsOnButDeliversNothing) {
+    phone.setPose(90.0f, -40.0f, 0.0f);
+    phone.compass().setMode(SimCompass::Mode::Silent);
+    phone.compass().setEnabled(true);
+    EXPECT_TRUE(phone.compass().enabled());
+    EXPECT_EQ(phone.compass().rawVector(), Vec3{});
+    EXPECT_EQ(phone.compass().magneticHeading(), 0.0f);
+    EXPECT_EQ(phone.compass().trueHeading(), 0.0f);
+
+    phone.compass().setMode(SimCompass::Mode::On);
+    EXPECT_NE(phone.compass().rawVector(), Vec3{});
+    EXPECT_NEAR(phone.compass().trueHeading(), 90.0f, 0.01f);
+}
+
+TEST_F(SimCompassTest, MissingOrSwitchedOffCompassReadsZero) {
+    phone.setPose(90.0f, 0.0f, 0.0f);
+    phone.compass().setMode(SimCompass::Mode::Off);
+    EXPECT_FALSE(phone.compass().enabled()) << "losing the compass switches it off";
+    phone.compass().setEnabled(true);
+    EXPECT_FALSE(phone.compass().enabled());
+    EXPECT_EQ(phone.compass().rawVector(), Vec3{});
+    EXPECT_EQ(phone.compass().magneticHeading(), 0.0f);
+
+    phone.compass().setMode(SimCompass::Mode::On);
+    phone.compass().setEnabled(false);
+    EXPECT_EQ(phone.compass().rawVector(), Vec3{});
+    EXPECT_EQ(phone.compass().trueHeading(), 0.0f);
+}
+
+} // namespace
+} // namespace dovrel

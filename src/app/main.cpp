@@ -13,10 +13,12 @@ namespace {
 // Headless boot: the runtime on the first screen with the fixed step for a few seconds.
 int runHeadless(const Settings& settings, const char* argv0, double seconds) {
     SimulatedDevice::Config config;
-    config.preferences = settings.preferencesPath.empty() ? defaultPreferencePath()
-                                                          : settings.preferencesPath;
-    config.resources = settings.resourcesPath.empty() ? findResourceRoot(argv0)
-                                                      : settings.resourcesPath;
+    config.preferences = settings.preferencesPath.empty()
+                             ? defaultPreferencePath()
+                             : std::filesystem::path(settings.preferencesPath);
+    config.resources = settings.resourcesPath.empty()
+                           ? findResourceRoot(argv0)
+                           : std::filesystem::path(settings.resourcesPath);
     config.logStream = &std::cerr;
     config.version = std::to_string(settings.version);
     SimulatedDevice device(config);

@@ -7,11 +7,11 @@ namespace dovrel {
 SimulatedDevice::SimulatedDevice(const Config& config)
     : log_(config.logStream), preferences_(config.preferences, log_),
       resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
-      http_(config.version, config.httpTimeout),
+      http_(config.version, config.httpTimeout), network_(http_),
       services_{log_,
                 preferences_,
                 resources_,
-                http_,
+                network_,
                 phone_.input(),
                 phone_.location(),
                 phone_.compass(),

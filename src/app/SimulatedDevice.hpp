@@ -3,6 +3,7 @@
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
+#include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "platform/Services.hpp"
@@ -15,7 +16,8 @@
 namespace dovrel {
 
 // Every device service of a run on the simulated phone: real log, preference store, resources
-// and HTTP client; simulated sensors, location, camera, vibration, input, audio and system.
+// and HTTP client behind a switchable network; simulated sensors, location, camera, vibration,
+// input, audio and system.
 class SimulatedDevice {
 public:
     struct Config {
@@ -35,12 +37,14 @@ public:
     StreamLog& log() { return log_; }
     SqlitePreferences& preferences() { return preferences_; }
     FileResources& resources() { return resources_; }
+    SimNetwork& network() { return network_; }
 
 private:
     StreamLog log_;
     SqlitePreferences preferences_;
     FileResources resources_;
     CurlHttp http_;
+    SimNetwork network_;
     SimPhone phone_;
     Services services_;
 };

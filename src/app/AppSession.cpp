@@ -1,0 +1,36 @@
+#include "app/AppSession.hpp"
+
+#include "app/SimulatedDevice.hpp"
+#include "core/ProcessState.hpp"
+
+namespace dovrel {
+
+AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& controllers,
+                       Vec2 screenSize, FrameRenderer* renderer)
+    : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer) {
+    start();
+}
+
+void AppSession::start() {
+    runtime_.reset();
+    ProcessState::reset();
+    runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
+    runtime_->setScreenSize(screenSize_);
+    runtime_->setRenderer(renderer_);
+    runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
+    runtime_->loadScreen(splashScreen);
+}
+
+void AppSession::quit() {
+    if (!runtime_->finished()) {
+        runtime_->quit();
+        runtime_->step();
+    }
+}
+
+void AppSession::restart() {
+    quit();
+    start();
+}
+
+} // namespace dovrel

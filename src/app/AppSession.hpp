@@ -1,0 +1,40 @@
+#pragma once
+
+#include "math/Vector.hpp"
+#include "runtime/Runtime.hpp"
+
+#include <memory>
+
+namespace dovrel {
+
+class ControllerFactory;
+class FrameRenderer;
+class SimulatedDevice;
+
+// One run of the application on a device: a runtime that starts at the splash screen, and the
+// restart of the process (every process-wide value back to its start, same preference store).
+class AppSession {
+public:
+    static constexpr int splashScreen = 0;
+
+    // device, controllers and renderer outlive the session; renderer may be null.
+    AppSession(SimulatedDevice& device, const ControllerFactory& controllers, Vec2 screenSize,
+               FrameRenderer* renderer);
+
+    Runtime& runtime() { return *runtime_; }
+    // Ends the current run through its quit handlers (if it has not ended), then starts anew.
+    void restart();
+    // Quits as the exit confirmation does: the quit handlers run at the end of one more frame.
+    void quit();
+
+private:
+    void start();
+
+    SimulatedDevice& device_;
+    const ControllerFactory& controllers_;
+    Vec2 screenSize_;
+    FrameRenderer* renderer_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+} // namespace dovrel

@@ -1,0 +1,77 @@
+#include "app/CommandLine.hpp"
+
+#include <charconv>
+
+namespace dovrel {
+
+namespace {
+
+std::optional<Vec2> parseSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    const char* mid = text.data() + x;
+    const char* end = text.data() + text.size();
+    const auto w = std::from_chars(text.data(), mid, width);
+    const auto h = std::from_chars(mid + 1, end, height);
+    constexpr int largest = 8192;
+    if (w.ptr != mid || h.ptr != end || w.ec != std::errc() || h.ec != std::errc() || width < 1 ||
+        height < 1 || width > largest || height > largest) {
+        return std::nullopt;
+    }
+    return Vec2{static_cast<float>(width), static_cast<float>(height)};
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(std::span<const std::string_view> args, std::string& error) {
+    CommandLine line;
+    if (!args.empty() && args.front() == "angles") {
+        line.mode = Mode::Angles;
+        line.angles.assign(args.begin() + 1, args.end());
+        return line;
+    }
+    bool screenshots = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--help" || arg == "-h") {
+            line.mode = Mode::Help;
+            return line;
+        } else if (arg == "--headless") {
+            if (line.mode == Mode::Window) {
+                line.mode = Mode::Headless;
+            }
+        } else if (arg == "--scenario" && hasValue) {
+            line.mode = Mode::Scenario;
+            line.scenario = args[++i];
+        } else if (arg == "--screenshots" && hasValue) {
+            line.screenshots = args[++i];
+            screenshots = true;
+        } else if (arg == "--size" && hasValue) {
+            line.size = parseSize(args[++i]);
+            if (!line.size) {
+                error = "bad size '" + std::string(args[i]) + "' (expected WxH, such as 1080x1920)";
+                return line;
+            }
+        } else {
+            error = "unknown argument '" + std::string(arg) + "'";
+            return line;
+        }
+    }
+    if (screenshots && line.mode != Mode::Scenario) {
+        error = "--screenshots goes with --scenario";
+    }
+    return line;
+}
+
+const char* CommandLine::usage() {
+    return "usage: dovrel [--headless] [--size WxH]\n"
+           "       dovrel --scenario FILE [--screenshots DIR] [--size WxH]\n"
+           "       dovrel angles LAT LON SAT\n";
+}
+
+} // namespace dovrel

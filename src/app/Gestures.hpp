@@ -1,0 +1,32 @@
+#pragma once
+
+#include "math/Vector.hpp"
+
+namespace dovrel {
+
+class AppSession;
+class SimInput;
+
+// A user's finger and back key on the simulated phone, played through the frame loop: each
+// gesture runs the frames it takes. Points are screen pixels from the bottom left.
+class Gestures {
+public:
+    // session and input outlive the gestures.
+    Gestures(AppSession& session, SimInput& input) : session_(session), input_(input) {}
+
+    void tap(Vec2 point);
+    // From one point to another in a straight line over seconds, then lifted.
+    void drag(Vec2 from, Vec2 to, float seconds);
+    // Pressed at a point for seconds, then lifted.
+    void hold(Vec2 point, float seconds);
+    void back();
+
+private:
+    void frame();
+
+    static constexpr int finger = 0;
+    AppSession& session_;
+    SimInput& input_;
+};
+
+} // namespace dovrel

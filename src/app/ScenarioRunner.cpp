@@ -1,0 +1,443 @@
+#include "app/ScenarioRunner.hpp"
+
+#include "app/AppSession.hpp"
+#include "app/Gestures.hpp"
+#include "app/ScreenQuery.hpp"
+#include "app/SimulatedDevice.hpp"
+#include "geometry/NumberText.hpp"
+#include "runtime/ScrollArea.hpp"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <ostream>
+
+namespace dovrel {
+
+namespace {
+
+constexpr float revealDragSeconds = 0.3f;
+constexpr int revealDragsAtMost = 40;
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = text.find_first_not_of(" \t", i);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+        out.push_back(text.substr(start, end - start));
+        i = end;
+    }
+    return out;
+}
+
+std::optional<float> number(std::string_view word) {
+    float value = 0.0f;
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Exactly count numbers, or none.
+std::optional<std::vector<float>> numbers(std::string_view arguments, std::size_t count) {
+    const auto w = words(arguments);
+    if (w.size() != count) {
+        return std::nullopt;
+    }
+    std::vector<float> out;
+    for (std::string_view word : w) {
+        const auto v = number(word);
+        if (!v) {
+            return std::nullopt;
+        }
+        out.push_back(*v);
+    }
+    return out;
+}
+
+std::string needs(std::string_view what) { return "needs " + std::string(what); }
+
+std::optional<bool> onOff(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() == 1 && (w[0] == "on" || w[0] == "off")) {
+        return w[0] == "on";
+    }
+    return std::nullopt;
+}
+
+bool containsPoint(const ScreenRect& area, Vec2 p) { return area.width > 0.0f && area.contains(p); }
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(AppSession& session, SimulatedDevice& device,
+                               std::filesystem::path folder, Screenshot screenshot)
+    : session_(session), device_(device), folder_(std::move(folder)),
+      screenshot_(std::move(screenshot)) {}
+
+const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner::commands() {
+    static const std::map<std::string, Entry, std::less<>> table{
+        {"wait", {&ScenarioRunner::wait, false}},
+        {"tap", {&ScenarioRunner::tap, false}},
+        {"drag", {&ScenarioRunner::drag, false}},
+        {"hold", {&ScenarioRunner::hold, false}},
+        {"tap-button", {&ScenarioRunner::tapButton, false}},
+        {"tap-label", {&ScenarioRunner::tapLabel, true}},
+        {"back", {&ScenarioRunner::back, false}},
+        {"pose", {&ScenarioRunner::pose, false}},
+        {"location", {&ScenarioRunner::location, false}},
+        {"gyroscope", {&ScenarioRunner::gyroscope, false}},
+        {"compass", {&ScenarioRunner::compass, false}},
+        {"camera", {&ScenarioRunner::camera, false}},
+        {"declination", {&ScenarioRunner::declination, false}},
+        {"http-fail", {&ScenarioRunner::httpFail, false}},
+        {"screenshot", {&ScenarioRunner::screenshot, false}},
+        {"expect-screen", {&ScenarioRunner::expectScreen, false}},
+        {"expect-text", {&ScenarioRunner::expectText, true}},
+        {"expect-no-text", {&ScenarioRunner::expectNoText, true}},
+        {"expect-log", {&ScenarioRunner::expectLog, true}},
+        {"expect-pref", {&ScenarioRunner::expectPref, true}},
+        {"expect-no-pref", {&ScenarioRunner::expectNoPref, false}},
+        {"quit", {&ScenarioRunner::quit, false}},
+        {"restart", {&ScenarioRunner::restart, false}},
+    };
+    return table;
+}
+
+int ScenarioRunner::run(std::string_view script, std::ostream& out) {
+    int passed = 0;
+    int lineNumber = 0;
+    while (!script.empty()) {
+        ++lineNumber;
+        const std::size_t eol = std::min(script.find('\n'), script.size());
+        std::string_view line = script.substr(0, eol);
+        script.remove_prefix(std::min(eol + 1, script.size()));
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        line = trimWhiteSpace(line);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::size_t blank = line.find_first_of(" \t");
+        const std::string_view name = line.substr(0, blank);
+        std::string_view arguments =
+            blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+        std::string failure;
+        const auto entry = commands().find(name);
+        if (entry == commands().end()) {
+            failure = "unknown command";
+        } else {
+            if (!entry->second.textArgument) {
+                arguments = trimWhiteSpace(arguments.substr(0, arguments.find('#')));
+            }
+            failure = (this->*entry->second.run)(arguments);
+        }
+        if (!failure.empty()) {
+            out << "line " << lineNumber << ": " << line << ": " << failure << '\n';
+            out << "scenario: " << passed << " passed, 1 failed" << std::endl;
+            return 1;
+        }
+        ++passed;
+    }
+    out << "scenario: " << passed << " passed, 0 failed" << std::endl;
+    return 0;
+}
+
+std::string ScenarioRunner::wait(std::string_view arguments) {
+    const auto s = numbers(arguments, 1);
+    if (!s || (*s)[0] < 0.0f) {
+        return needs("a number of seconds");
+    }
+    session_.runtime().runFor((*s)[0]);
+    return {};
+}
+
+namespace {
+// A point given as fractions of the screen from the top left, in pixels from the bottom left.
+Vec2 screenPoint(const Runtime& runtime, float fx, float fy) {
+    const Vec2 size = runtime.screenSize();
+    return {fx * size.x, (1.0f - fy) * size.y};
+}
+} // namespace
+
+std::string ScenarioRunner::tap(std::string_view arguments) {
+    const auto p = numbers(arguments, 2);
+    if (!p) {
+        return needs("X Y as fractions of the screen");
+    }
+    Gestures(session_, device_.phone().input()).tap(screenPoint(session_.runtime(), (*p)[0], (*p)[1]));
+    return {};
+}
+
+std::string ScenarioRunner::drag(std::string_view arguments) {
+    const auto p = numbers(arguments, 5);
+    if (!p || (*p)[4] < 0.0f) {
+        return needs("X1 Y1 X2 Y2 SECONDS");
+    }
+    const Runtime& runtime = session_.runtime();
+    Gestures(session_, device_.phone().input())
+        .drag(screenPoint(runtime, (*p)[0], (*p)[1]), screenPoint(runtime, (*p)[2], (*p)[3]),
+              (*p)[4]);
+    return {};
+}
+
+std::string ScenarioRunner::hold(std::string_view arguments) {
+    const auto p = numbers(arguments, 3);
+    if (!p || (*p)[2] < 0.0f) {
+        return needs("X Y SECONDS");
+    }
+    Gestures(session_, device_.phone().input())
+        .hold(screenPoint(session_.runtime(), (*p)[0], (*p)[1]), (*p)[2]);
+    return {};
+}
+
+std::string ScenarioRunner::tapShown(SceneObject* button, std::string_view what) {
+    if (button == nullptr) {
+        return "no shown, interactable button " + std::string(what);
+    }
+    Runtime& runtime = session_.runtime();
+    Gestures fingers(session_, device_.phone().input());
+    ScrollArea* scroll = ScreenQuery::enclosingScrollArea(*button);
+    for (int i = 0; i < revealDragsAtMost; ++i) {
+        const ScreenRect area = ScreenQuery::visibleArea(runtime, *button);
+        const ScreenRect r = runtime.screenRect(*button);
+        const bool whole = r.y >= area.y && r.y + r.height <= area.y + area.height;
+        if (containsPoint(area, r.center()) && (whole || scroll == nullptr)) {
+            break;
+        }
+        if (scroll == nullptr) {
+            return "button " + std::string(what) + " lies outside the screen";
+        }
+        // The finger moves the content: up to bring up what lies below the viewport.
+        const ScreenRect view = runtime.screenRect(scroll->object());
+        const float missing = r.y < area.y ? area.y - r.y : (area.y + area.height) - (r.y + r.height);
+        const float reach = view.height * 0.4f;
+        const float travel = std::clamp(missing + std::copysign(TouchDispatcher::dragThreshold * 2.0f, missing),
+                                        -reach, reach);
+        const Vec2 from = view.center() - Vec2{0.0f, travel * 0.5f};
+        const float before = scroll->offset();
+        fingers.drag(from, from + Vec2{0.0f, travel}, revealDragSeconds);
+        if (scroll->offset() == before) {
+            return "button " + std::string(what) + " cannot be scrolled into view";
+        }
+    }
+    fingers.tap(runtime.screenRect(*button).center());
+    return {};
+}
+
+std::string ScenarioRunner::tapButton(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() != 1) {
+        return needs("an operation name");
+    }
+    return tapShown(ScreenQuery::buttonWithOperation(session_.runtime(), w[0]),
+                    "bound to " + std::string(w[0]));
+}
+
+std::string ScenarioRunner::tapLabel(std::string_view arguments) {
+    if (arguments.empty()) {
+        return needs("a text");
+    }
+    return tapShown(ScreenQuery::buttonWithLabel(session_.runtime(), arguments),
+                    "labelled \"" + std::string(arguments) + "\"");
+}
+
+std::string ScenarioRunner::back(std::string_view arguments) {
+    if (!arguments.empty()) {
+        return needs("no argument");
+    }
+    Gestures(session_, device_.phone().input()).back();
+    return {};
+}
+
+std::string ScenarioRunner::pose(std::string_view arguments) {
+    const auto p = numbers(arguments, 3);
+    if (!p) {
+        return needs("YAW PITCH ROLL in degrees");
+    }
+    device_.phone().setPose((*p)[0], (*p)[1], (*p)[2]);
+    return {};
+}
+
+std::string ScenarioRunner::location(std::string_view arguments) {
+    SimLocation& location = device_.phone().location();
+    const auto w = words(arguments);
+    const std::string_view what = w.empty() ? std::string_view() : w[0];
+    if (w.size() == 1 && (what == "on" || what == "off")) {
+        location.setFailing(false);
+        location.setEnabledByUser(what == "on");
+    } else if (w.size() == 1 && what == "failed") {
+        location.setFailing(true);
+    } else if (w.size() == 3 && what == "fix" && number(w[1]) && number(w[2]) &&
+               std::fabs(*number(w[1])) <= 90.0f && std::fabs(*number(w[2])) <= 180.0f) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        std::from_chars(w[1].data(), w[1].data() + w[1].size(), latitude);
+        std::from_chars(w[2].data(), w[2].data() + w[2].size(), longitude);
+        location.setFix(latitude, longitude);
+    } else if (w.size() == 2 && what == "initialising" && number(w[1]) && *number(w[1]) >= 0.0f) {
+        location.setInitialisingTime(*number(w[1]));
+    } else {
+        return needs("off, on, fix LAT LON, initialising SECONDS or failed");
+    }
+    return {};
+}
+
+std::string ScenarioRunner::gyroscope(std::string_view arguments) {
+    const auto on = onOff(arguments);
+    if (!on) {
+        return needs("on or off");
+    }
+    device_.phone().gyroscope().setPresent(*on);
+    return {};
+}
+
+std::string ScenarioRunner::compass(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() != 1 || (w[0] != "on" && w[0] != "off" && w[0] != "silent")) {
+        return needs("on, off or silent");
+    }
+    device_.phone().compass().setMode(w[0] == "on"    ? SimCompass::Mode::On
+                                      : w[0] == "off" ? SimCompass::Mode::Off
+                                                      : SimCompass::Mode::Silent);
+    return {};
+}
+
+std::string ScenarioRunner::camera(std::string_view arguments) {
+    const auto on = onOff(arguments);
+    if (!on) {
+        return needs("on or off");
+    }
+    device_.phone().camera().setPresent(*on);
+    return {};
+}
+
+std::string ScenarioRunner::declination(std::string_view arguments) {
+    const auto d = numbers(arguments, 1);
+    if (!d) {
+        return needs("degrees, east positive");
+    }
+    device_.phone().setDeclination((*d)[0]);
+    return {};
+}
+
+std::string ScenarioRunner::httpFail(std::string_view arguments) {
+    const auto on = onOff(arguments);
+    if (!on) {
+        return needs("on or off");
+    }
+    device_.network().setOffline(*on);
+    return {};
+}
+
+std::string ScenarioRunner::screenshot(std::string_view arguments) {
+    const auto w = words(arguments);
+    const bool plainName = w.size() == 1 && w[0].find_first_of("/\\") == std::string_view::npos &&
+                           w[0] != "." && w[0] != "..";
+    if (!plainName) {
+        return needs("a file name without folders");
+    }
+    if (!screenshot_) {
+        return "no renderer to take screenshots";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    return screenshot_(folder_ / (std::string(w[0]) + ".png"));
+}
+
+std::string ScenarioRunner::expectScreen(std::string_view arguments) {
+    const auto n = numbers(arguments, 1);
+    if (!n) {
+        return needs("a screen build index");
+    }
+    const int shown = session_.runtime().activeScreenIndex();
+    if (static_cast<float>(shown) == (*n)[0]) {
+        return {};
+    }
+    return "the screen is " + std::to_string(shown);
+}
+
+std::string ScenarioRunner::expectText(std::string_view arguments) {
+    if (ScreenQuery::showsText(session_.runtime(), arguments)) {
+        return {};
+    }
+    return "shown: " + ScreenQuery::shownTexts(session_.runtime());
+}
+
+std::string ScenarioRunner::expectNoText(std::string_view arguments) {
+    if (!ScreenQuery::showsText(session_.runtime(), arguments)) {
+        return {};
+    }
+    return "shown: " + ScreenQuery::shownTexts(session_.runtime());
+}
+
+std::string ScenarioRunner::expectLog(std::string_view arguments) {
+    if (device_.log().contains(arguments)) {
+        return {};
+    }
+    return "no log line contains it";
+}
+
+std::string ScenarioRunner::storedText(std::string_view key) {
+    Preferences& prefs = device_.services().preferences;
+    if (prefs.getInt(key, INT_MIN) == prefs.getInt(key, INT_MAX)) {
+        return std::to_string(prefs.getInt(key, 0));
+    }
+    if (const float f = prefs.getFloat(key, NAN); !std::isnan(f)) {
+        return formatGeneral(f);
+    }
+    return prefs.getString(key);
+}
+
+std::string ScenarioRunner::expectPref(std::string_view arguments) {
+    const std::size_t blank = arguments.find(' ');
+    if (blank == std::string_view::npos || blank == 0) {
+        return needs("KEY VALUE");
+    }
+    const std::string_view key = arguments.substr(0, blank);
+    const std::string_view value = arguments.substr(blank + 1);
+    if (!device_.services().preferences.hasKey(key)) {
+        return "the key is not stored";
+    }
+    const std::string stored = storedText(key);
+    if (stored == value) {
+        return {};
+    }
+    return "stored: " + stored;
+}
+
+std::string ScenarioRunner::expectNoPref(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() != 1) {
+        return needs("a key");
+    }
+    if (!device_.services().preferences.hasKey(w[0])) {
+        return {};
+    }
+    return "stored: " + storedText(w[0]);
+}
+
+std::string ScenarioRunner::quit(std::string_view arguments) {
+    if (!arguments.empty()) {
+        return needs("no argument");
+    }
+    session_.quit();
+    return {};
+}
+
+std::string ScenarioRunner::restart(std::string_view arguments) {
+    if (!arguments.empty()) {
+        return needs("no argument");
+    }
+    session_.restart();
+    return {};
+}
+
+} // namespace dovrel

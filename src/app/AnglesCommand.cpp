@@ -38,8 +38,8 @@ std::optional<double> parseWithin(std::string_view text, double limit) {
 
 std::optional<double> AnglesCommand::parseSatellitePosition(std::string_view text) {
     double sign = 1.0;
-    if (!text.empty() && (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' ||
-                          text.back() == 'w')) {
+    if (!text.empty() &&
+        (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' || text.back() == 'w')) {
         sign = text.back() == 'W' || text.back() == 'w' ? -1.0 : 1.0;
         text.remove_suffix(1);
         if (text.empty() || text.front() == '-' || text.front() == '+') {
@@ -79,8 +79,7 @@ int AnglesCommand::run(std::span<const std::string_view> args, std::ostream& out
         << '\n'
         << "elevation: "
         << formatDegrees(SatCalcul::getElevation(*latitude, *longitude, *satellite)) << '\n'
-        << "skew: " << formatDegrees(SatCalcul::getSkew(*latitude, *longitude, *satellite))
-        << '\n';
+        << "skew: " << formatDegrees(SatCalcul::getSkew(*latitude, *longitude, *satellite)) << '\n';
     return 0;
 }
 

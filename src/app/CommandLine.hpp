@@ -20,7 +20,7 @@ struct CommandLine {
     Mode mode = Mode::Window;
     std::string scenario;
     std::string screenshots = "screenshots";
-    std::optional<Vec2> size;              // screen pixels; the mode's default when absent
+    std::optional<Vec2> size;             // screen pixels; the mode's default when absent
     std::vector<std::string_view> angles; // LAT LON SAT, checked by the command itself
 
     // The parsed line, or a one-line reason it is not one.

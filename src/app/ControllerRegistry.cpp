@@ -1,5 +1,7 @@
 #include "app/ControllerRegistry.hpp"
 
+#include "core/ParametreScript.hpp"
+
 namespace dovrel {
 
 std::unique_ptr<Controller> ControllerRegistry::create(std::string_view className) const {
@@ -9,6 +11,7 @@ std::unique_ptr<Controller> ControllerRegistry::create(std::string_view classNam
 
 ControllerRegistry ControllerRegistry::application() {
     ControllerRegistry registry;
+    registry.add<ParametreScript>("ParametreScript");
     return registry;
 }
 

@@ -8,7 +8,9 @@
 
 namespace dovrel {
 
-void Gestures::frame() { session_.runtime().step(); }
+void Gestures::frame() {
+    session_.runtime().step();
+}
 
 void Gestures::tap(Vec2 point) {
     input_.press(finger, point);

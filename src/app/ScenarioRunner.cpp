@@ -62,7 +62,9 @@ std::optional<std::vector<float>> numbers(std::string_view arguments, std::size_
     return out;
 }
 
-std::string needs(std::string_view what) { return "needs " + std::string(what); }
+std::string needs(std::string_view what) {
+    return "needs " + std::string(what);
+}
 
 std::optional<bool> onOff(std::string_view arguments) {
     const auto w = words(arguments);
@@ -72,7 +74,9 @@ std::optional<bool> onOff(std::string_view arguments) {
     return std::nullopt;
 }
 
-bool containsPoint(const ScreenRect& area, Vec2 p) { return area.width > 0.0f && area.contains(p); }
+bool containsPoint(const ScreenRect& area, Vec2 p) {
+    return area.width > 0.0f && area.contains(p);
+}
 
 } // namespace
 
@@ -172,7 +176,8 @@ std::string ScenarioRunner::tap(std::string_view arguments) {
     if (!p) {
         return needs("X Y as fractions of the screen");
     }
-    Gestures(session_, device_.phone().input()).tap(screenPoint(session_.runtime(), (*p)[0], (*p)[1]));
+    Gestures(session_, device_.phone().input())
+        .tap(screenPoint(session_.runtime(), (*p)[0], (*p)[1]));
     return {};
 }
 
@@ -217,10 +222,11 @@ std::string ScenarioRunner::tapShown(SceneObject* button, std::string_view what)
         }
         // The finger moves the content: up to bring up what lies below the viewport.
         const ScreenRect view = runtime.screenRect(scroll->object());
-        const float missing = r.y < area.y ? area.y - r.y : (area.y + area.height) - (r.y + r.height);
+        const float missing =
+            r.y < area.y ? area.y - r.y : (area.y + area.height) - (r.y + r.height);
         const float reach = view.height * 0.4f;
-        const float travel = std::clamp(missing + std::copysign(TouchDispatcher::dragThreshold * 2.0f, missing),
-                                        -reach, reach);
+        const float travel = std::clamp(
+            missing + std::copysign(TouchDispatcher::dragThreshold * 2.0f, missing), -reach, reach);
         const Vec2 from = view.center() - Vec2{0.0f, travel * 0.5f};
         const float before = scroll->offset();
         fingers.drag(from, from + Vec2{0.0f, travel}, revealDragSeconds);

@@ -55,13 +55,13 @@ ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
 } // namespace
 
 SceneObject* ScreenQuery::buttonWithOperation(const Runtime& runtime, std::string_view operation) {
-    return firstButton(runtime,
-                       [&](const SceneObject&, const Button& b) { return b.operation == operation; });
+    return firstButton(
+        runtime, [&](const SceneObject&, const Button& b) { return b.operation == operation; });
 }
 
 SceneObject* ScreenQuery::buttonWithLabel(const Runtime& runtime, std::string_view text) {
-    return firstButton(runtime,
-                       [&](const SceneObject& o, const Button&) { return labelBelowContains(o, text); });
+    return firstButton(
+        runtime, [&](const SceneObject& o, const Button&) { return labelBelowContains(o, text); });
 }
 
 bool ScreenQuery::showsText(const Runtime& runtime, std::string_view text) {

@@ -20,6 +20,8 @@ void SimNetwork::pump() {
     failing_.clear();
 }
 
-int SimNetwork::pending() const { return client_.pending() + static_cast<int>(failing_.size()); }
+int SimNetwork::pending() const {
+    return client_.pending() + static_cast<int>(failing_.size());
+}
 
 } // namespace dovrel

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/ChosenSatellite.hpp"
+
 #include <string>
-#include <string_view>
 
 namespace dovrel {
 
@@ -14,14 +15,9 @@ struct Satellite {
     friend bool operator==(const Satellite&, const Satellite&) = default;
 };
 
-// East-positive longitude in degrees: negated when the side is exactly "W" (case-sensitive);
-// every other side, "w" and "" included, counts as east.
-inline float signedLongitude(float longitude, std::string_view orientation) {
-    return orientation == "W" ? -longitude : longitude;
-}
-
+// East-positive longitude in degrees: negated when the side is exactly "W".
 inline float signedLongitude(const Satellite& satellite) {
-    return signedLongitude(satellite.longitude, satellite.orientation);
+    return ChosenSatellite::signedLongitude(satellite.longitude, satellite.orientation);
 }
 
 } // namespace dovrel

@@ -11,12 +11,10 @@ namespace {
 
 constexpr char entrySeparator = '|';
 constexpr char fieldSeparator = ';';
+constexpr std::size_t fieldCount = 3;
 
-// No chosen satellite: a reference that excludes nothing.
-constexpr float noReferenceLongitude = 360.0f;
-constexpr std::string_view noReferenceSide = "N";
-constexpr float closeDegrees = 10.0f;
 constexpr std::size_t defaultStride = 5;
+constexpr float closeDegrees = 10.0f;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -30,13 +28,19 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     return parts;
 }
 
+// Same side (ordinal) and less than 10 degrees apart, unsigned longitudes.
+bool isNear(const Satellite& candidate, const Satellite& chosen) {
+    return candidate.orientation == chosen.orientation &&
+           std::abs(chosen.longitude - candidate.longitude) < closeDegrees;
+}
+
 } // namespace
 
 std::vector<Satellite> SatelliteCatalogue::readEntries(std::string_view text) {
     std::vector<Satellite> satellites;
     for (const std::string_view entry : split(text, entrySeparator)) {
         const std::vector<std::string_view> fields = split(trimWhiteSpace(entry), fieldSeparator);
-        if (fields.size() != 3) {
+        if (fields.size() != fieldCount) {
             continue;
         }
         satellites.push_back(
@@ -45,7 +49,7 @@ std::vector<Satellite> SatelliteCatalogue::readEntries(std::string_view text) {
     return satellites;
 }
 
-bool SatelliteCatalogue::isVisible(const Satellite& satellite, const Site& site) {
+bool SatelliteCatalogue::isVisible(const Satellite& satellite, const GoogleMapLocation& site) {
     // NaN compares false, so an undefined elevation is not visible either.
     return SatCalcul::getElevation(site.latitude, site.longitude, signedLongitude(satellite)) >
            0.0f;
@@ -53,7 +57,7 @@ bool SatelliteCatalogue::isVisible(const Satellite& satellite, const Site& site)
 
 std::vector<Satellite>
 SatelliteCatalogue::LoadAllVisiblesSatellittes(std::string_view catalogueText,
-                                               const std::optional<Site>& site) {
+                                               const std::optional<GoogleMapLocation>& site) {
     std::vector<Satellite> visible;
     for (Satellite& satellite : readEntries(catalogueText)) {
         if (!site || isVisible(satellite, *site)) {
@@ -63,43 +67,30 @@ SatelliteCatalogue::LoadAllVisiblesSatellittes(std::string_view catalogueText,
     return visible;
 }
 
-std::string SatelliteCatalogue::entryText(const Satellite& satellite) {
-    return satellite.name + fieldSeparator + formatGeneral(satellite.longitude) + fieldSeparator +
-           satellite.orientation;
-}
-
 std::string SatelliteCatalogue::writeFavourites(const std::vector<Satellite>& favourites) {
     std::string text;
     for (const Satellite& satellite : favourites) {
-        text += entryText(satellite);
+        text += satellite.name;
+        text += fieldSeparator;
+        text += formatGeneral(satellite.longitude);
+        text += fieldSeparator;
+        text += satellite.orientation;
         text += entrySeparator;
     }
     return text;
 }
 
-std::optional<std::vector<Satellite>>
-SatelliteCatalogue::readFavourites(const std::optional<std::string>& stored) {
-    if (!stored) {
-        return std::nullopt;
-    }
-    return readEntries(*stored);
-}
-
-std::string SatelliteCatalogue::FavorisDefaukltList(const std::vector<Satellite>& allSatVsbl,
-                                                    const std::optional<Satellite>& chosen) {
-    const float referenceLongitude = chosen ? chosen->longitude : noReferenceLongitude;
-    const std::string_view referenceSide = chosen ? chosen->orientation : noReferenceSide;
-
+std::vector<Satellite>
+SatelliteCatalogue::defaultFavourites(const std::vector<Satellite>& allSatVsbl,
+                                      const std::optional<Satellite>& chosen) {
     std::vector<Satellite> taken;
     for (std::size_t i = 0; i < allSatVsbl.size(); i += defaultStride) {
         const Satellite& candidate = allSatVsbl[i];
-        const bool nearChosen = candidate.orientation == referenceSide &&
-                                std::abs(referenceLongitude - candidate.longitude) < closeDegrees;
-        if (!nearChosen) {
+        if (!chosen || !isNear(candidate, *chosen)) {
             taken.push_back(candidate);
         }
     }
-    return writeFavourites(taken);
+    return taken;
 }
 
 } // namespace dovrel

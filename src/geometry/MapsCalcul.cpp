@@ -7,9 +7,10 @@ namespace dovrel {
 
 namespace {
 
-constexpr double offset = MapsCalcul::GOOGLEOFFSET;
-constexpr double radius = MapsCalcul::GOOGLEOFFSET_RADIUS;
-constexpr double degToRad = MapsCalcul::MATHPI_180;
+// The single-precision constants, widened: every step below is double precision.
+constexpr auto offset = static_cast<double>(MapsCalcul::GOOGLEOFFSET);
+constexpr auto radius = static_cast<double>(MapsCalcul::GOOGLEOFFSET_RADIUS);
+constexpr auto degToRad = static_cast<double>(MapsCalcul::MATHPI_180);
 constexpr double halfPi = 1.5707963267948966;
 constexpr double pi = 3.141592653589793;
 
@@ -30,20 +31,25 @@ double roundHalfEven(double v) {
 double roundSixDecimals(double v) {
     const double w = v * 1e6;
     const double r = v >= 0.0 ? std::ceil(w - 0.5) : std::floor(w + 0.5);
-    return r / 1e6;
+    // ceil of a small negative fraction is -0: keep the sign off a zero result.
+    return r == 0.0 ? 0.0 : r / 1e6;
 }
 
 // delta pixels in grid units at zoom: a 32-bit shift whose count is taken modulo 32.
 double pixelsToUnits(int delta, int zoom) {
-    const auto count = static_cast<std::uint32_t>(21 - zoom) & 31u;
+    const auto count = (21u - static_cast<std::uint32_t>(zoom)) & 31u;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(delta) << count);
 }
 
 } // namespace
 
-double MapsCalcul::LonToX(double lon) { return offset * lon / 180.0; }
+double MapsCalcul::LonToX(double lon) {
+    return offset * lon / 180.0;
+}
 
-double MapsCalcul::XToLon(double x) { return x * 180.0 / offset; }
+double MapsCalcul::XToLon(double x) {
+    return x * 180.0 / offset;
+}
 
 double MapsCalcul::LatToY(double lat) {
     const double s = std::sin(degToRad * lat);

@@ -12,7 +12,7 @@ namespace dovrel {
 namespace {
 
 constexpr int generalDigits = 7;
-constexpr int lowestPlainExponent = -5;
+constexpr int lowestPlainExponent = -4;
 constexpr int firstScientificExponent = 7;
 
 // A decimal value as sign, significant digits and the position of the point: the value is
@@ -23,8 +23,12 @@ struct Decimal {
     int pointPos = 0;
 };
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads "[-]ddd[.ddd][e[+-]dd]" as printed by to_chars.
 Decimal toDecimal(std::string_view text) {
@@ -78,7 +82,8 @@ Decimal exactDecimal(double value) {
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                    std::chars_format::fixed, precision)
                          .ptr;
-    return toDecimal(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+    return toDecimal(
+        std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
 // Keeps the first `keep` significant digits, an exact half away from zero.
@@ -186,11 +191,14 @@ std::string formatFixed(double value, int decimals) {
     return plain(d, decimals);
 }
 
-std::string formatDegrees(float degrees) { return formatFixed(degrees, 2) + "°"; }
+std::string formatDegrees(float degrees) {
+    return formatFixed(static_cast<double>(degrees), 2) + "°";
+}
 
 std::string formatGeneral(float value) {
+    const auto wide = static_cast<double>(value);
     if (!std::isfinite(value)) {
-        return nonFinite(value);
+        return nonFinite(wide);
     }
     std::array<char, 64> buffer{};
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
@@ -199,11 +207,11 @@ std::string formatGeneral(float value) {
     Decimal d =
         toDecimal(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
     if (static_cast<int>(d.digits.size()) > generalDigits) {
-        d = exactDecimal(value);
+        d = exactDecimal(wide);
         roundTo(d, generalDigits);
     }
     if (d.digits.empty()) {
-        return d.negative ? "-0" : "0";
+        return "0";
     }
     const int exponent = d.pointPos - 1;
     if (exponent < lowestPlainExponent || exponent >= firstScientificExponent) {
@@ -269,8 +277,8 @@ float parseLenientFloat(std::string_view text) {
     }
 
     float value = 0.0f;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
+    const auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         value = magnitude + exponent > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
     } else if (ec != std::errc() || ptr != text.data() + text.size()) {

@@ -18,12 +18,14 @@ constexpr float twoPi = 6.2831855f;
 constexpr float nudge = 0.01f;
 // Earth radius over the geostationary orbit radius.
 constexpr float radiusRatio = 0.1512f;
-constexpr float equatorialRadius = 6378137.0f;  // metres
+constexpr float equatorialRadius = 6378137.0f; // metres
 constexpr float eccentricity = 0.08181862f;
 constexpr float oneMinusEccentricitySquared = 0.99330574f;
 constexpr float orbitRadius = 42200000.0f; // metres
 
-float toRadians(double degrees) { return static_cast<float>(degrees * degToRadWide); }
+float toRadians(double degrees) {
+    return static_cast<float>(degrees * degToRadWide);
+}
 
 } // namespace
 
@@ -112,6 +114,8 @@ std::array<float, 2> SatCalcul::getLookAngle(const LocationFix& site, float satL
     return {azimuth * radToDeg, elevation * radToDeg};
 }
 
-float SatCalcul::getMagneticDeclination(const LocationFix& /*site*/) { return 0.0f; }
+float SatCalcul::getMagneticDeclination(const LocationFix& /*site*/) {
+    return 0.0f;
+}
 
 } // namespace dovrel

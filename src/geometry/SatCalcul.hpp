@@ -17,8 +17,8 @@ class SatCalcul {
 public:
     SatCalcul() = delete;
 
-    // Compass bearing of the satellite, clockwise from north, in [0, 360). A site on the equator
-    // (latitude exactly 0) gives 90.
+    // Compass bearing of the satellite, clockwise from north, in [0, 360); a bearing a hair
+    // west of north may round up to 360. A site on the equator (latitude exactly 0) gives 90.
     //   siteLatitude:  degrees, [-90, 90]
     //   siteLongitude: degrees, [-180, 180]
     //   satLongitude:  degrees, signed, [-180, 180]

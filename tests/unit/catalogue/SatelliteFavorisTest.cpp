@@ -1,0 +1,108 @@
+#include "catalogue/SatelliteFavoris.hpp"
+
+#include "SatellitePrint.hpp"
+#include "TempDir.hpp"
+#include "backends/host/StreamLog.hpp"
+#include "backends/sqlite/SqlitePreferences.hpp"
+#include "core/PreferenceKeys.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+namespace {
+
+using Sats = std::vector<Satellite>;
+
+// A fresh durable preference store in a temporary folder.
+class SatelliteFavorisTest : public ::testing::Test {
+protected:
+    test::TempDir folder_;
+    StreamLog log_{nullptr};
+    SqlitePreferences preferences_{folder_ / "prefs.sqlite", log_};
+
+    void choose(const Satellite& satellite) {
+        preferences_.setString(PreferenceKeys::satName, satellite.name);
+        preferences_.setFloat(PreferenceKeys::satLongitude, satellite.longitude);
+        preferences_.setString(PreferenceKeys::satEW, satellite.orientation);
+    }
+    std::string storedFavoris() {
+        return preferences_.getString(PreferenceKeys::favorisSatellitesList, "<absent>");
+    }
+};
+
+TEST_F(SatelliteFavorisTest, NeverStoredFavouritesAreAbsentNotEmpty) {
+    ASSERT_TRUE(preferences_.isDurable());
+    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), std::nullopt);
+
+    preferences_.setString(PreferenceKeys::favorisSatellitesList, "");
+    const std::optional<Sats> empty = SatelliteFavoris::FindFavorisSat(preferences_);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(SatelliteFavorisTest, StoredFavouritesReadWithTheCatalogueRules) {
+    preferences_.setString(PreferenceKeys::favorisSatellitesList,
+                           "Alpha;19.2;E|Bad;1|Gamma; 5;w|;;|");
+    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_),
+              (Sats{{"Alpha", 19.2f, "E"}, {"Gamma", 5.0f, "w"}, {"", 0.0f, ""}}));
+}
+
+TEST_F(SatelliteFavorisTest, SavedFavouritesReadBackEqual) {
+    const Sats favourites{
+        {"Astra 1KR", 19.2f, "E"}, {"Thor 5", 0.8f, "W"}, {"Optus D3", 156.0f, "E"}};
+    SatelliteFavoris::saveFavoris(preferences_, favourites);
+    EXPECT_EQ(storedFavoris(), "Astra 1KR;19.2;E|Thor 5;0.8;W|Optus D3;156;E|");
+    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), favourites);
+
+    SatelliteFavoris::saveFavoris(preferences_, {});
+    EXPECT_EQ(storedFavoris(), "");
+    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), Sats{});
+}
+
+TEST_F(SatelliteFavorisTest, ChosenSatelliteExistsOnlyWithItsName) {
+    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), std::nullopt);
+
+    preferences_.setFloat(PreferenceKeys::satLongitude, 19.2f);
+    preferences_.setString(PreferenceKeys::satEW, "E");
+    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), std::nullopt);
+
+    preferences_.setString(PreferenceKeys::satName, "Alpha");
+    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), (Satellite{"Alpha", 19.2f, "E"}));
+}
+
+// Six visible satellites: the candidates are 13 E at position 0 and 13 W at position 5.
+const Sats sixVisible{{"Near", 13.0f, "E"}, {"A", 40.0f, "E"}, {"B", 41.0f, "E"},
+                      {"C", 42.0f, "E"},    {"D", 43.0f, "E"}, {"OtherSide", 13.0f, "W"}};
+
+TEST_F(SatelliteFavorisTest, DefaultListExcludesNearTheChosenSatellite) {
+    preferences_.setString(PreferenceKeys::favorisSatellitesList, "Edited;1;E|");
+    choose({"Chosen", 20.0f, "E"});
+    SatelliteFavoris::FavorisDefaukltList(preferences_, sixVisible);
+    EXPECT_EQ(storedFavoris(), "OtherSide;13;W|");
+}
+
+TEST_F(SatelliteFavorisTest, DefaultListWithoutChoiceTakesEveryFifth) {
+    // Longitude and side left over without a name are not a choice.
+    preferences_.setFloat(PreferenceKeys::satLongitude, 13.0f);
+    preferences_.setString(PreferenceKeys::satEW, "E");
+    SatelliteFavoris::FavorisDefaukltList(preferences_, sixVisible);
+    EXPECT_EQ(storedFavoris(), "Near;13;E|OtherSide;13;W|");
+}
+
+TEST_F(SatelliteFavorisTest, DefaultListIsStoredEvenWhenEmpty) {
+    preferences_.setString(PreferenceKeys::favorisSatellitesList, "Edited;1;E|");
+    choose({"Chosen", 15.0f, "E"});
+    SatelliteFavoris::FavorisDefaukltList(preferences_, {{"Near", 13.0f, "E"}});
+    EXPECT_EQ(storedFavoris(), "");
+    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), Sats{});
+
+    SatelliteFavoris::FavorisDefaukltList(preferences_, {});
+    EXPECT_TRUE(preferences_.hasKey(PreferenceKeys::favorisSatellitesList));
+    EXPECT_EQ(storedFavoris(), "");
+}
+
+} // namespace
+} // namespace dovrel

@@ -1,0 +1,226 @@
+#include "geometry/NumberText.hpp"
+
+#include <clocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <locale>
+#include <string>
+
+namespace dovrel {
+namespace {
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+struct FixedRow {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+TEST(NumberText_FormatFixed, RoundsTheExactValueHalfAwayFromZero) {
+    const FixedRow rows[] = {
+        {48.858258, 6, "48.858258"},
+        {2.295202, 6, "2.295202"},
+        {-33.87, 6, "-33.870000"},
+        {19.0, 1, "19.0"},
+        {19.25, 1, "19.3"},   // exact half, away from zero
+        {-19.25, 1, "-19.3"}, // exact half, away from zero
+        {0.125, 2, "0.13"},
+        {1.005, 2, "1.00"}, // the double is just below 1.005
+        {2.675, 2, "2.67"}, // the double is just below 2.675
+        {9.999, 2, "10.00"},
+        {0.285, 2, "0.28"}, // the double is just below 0.285
+        {0.006, 2, "0.01"},
+        {0.004, 2, "0.00"},
+        {0.0004, 2, "0.00"},
+        {-0.004, 2, "0.00"}, // no sign on a zero readout
+        {-0.0, 2, "0.00"},
+        {0.5, 0, "1"},
+        {0.4, 0, "0"},
+        {1234567.891, 2, "1234567.89"}, // no digit grouping
+        {1e21, 1, "1000000000000000000000.0"},
+        {5e-324, 2, "0.00"},
+        {std::nan(""), 2, "NaN"},
+        {-std::numeric_limits<double>::infinity(), 2, "-Infinity"},
+    };
+    for (const FixedRow& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "formatFixed(" << row.value << ", " << row.decimals << ")");
+        EXPECT_EQ(formatFixed(row.value, row.decimals), row.expected);
+    }
+}
+
+struct FloatTextRow {
+    float value;
+    const char* expected;
+};
+
+TEST(NumberText_FormatDegrees, TwoDecimalsOfTheFloatAndADegreeSign) {
+    const FloatTextRow rows[] = {
+        {158.02296f, "158.02°"}, {-14.253834f, "-14.25°"}, {90.0f, "90.00°"}, {0.0f, "0.00°"},
+        {-8.597998f, "-8.60°"},  {0.125f, "0.13°"}, // exactly representable half
+        {2.675f, "2.67°"},                          // the float is 2.67499995...
+        {359.999f, "360.00°"},                      // rounding may reach the end of the range
+        {std::nanf(""), "NaN°"},
+    };
+    for (const FloatTextRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "formatDegrees(" << row.value << ")");
+        EXPECT_EQ(formatDegrees(row.value), row.expected);
+    }
+}
+
+TEST(NumberText_FormatGeneral, ShortestTextOfAtMostSevenDigits) {
+    const FloatTextRow rows[] = {
+        {19.2f, "19.2"},
+        {13.0f, "13"},
+        {2.2f, "2.2"},
+        {0.8f, "0.8"},
+        {180.0f, "180"},
+        {-19.2f, "-19.2"},
+        {48.858258f, "48.85826"}, // 8 digits would be needed: 7 kept
+        {2.295202f, "2.295202"},
+        {1.0f / 3.0f, "0.3333333"},
+        {16777215.0f, "1.677722E+07"},
+        {1234567.0f, "1234567"},
+        {9999999.0f, "9999999"},
+        {12345678.0f, "1.234568E+07"},
+        {1e7f, "1E+07"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {0.000015f, "1.5E-05"},
+        {3.4028235e38f, "3.402823E+38"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {infinity, "Infinity"},
+        {-infinity, "-Infinity"},
+        {std::nanf(""), "NaN"},
+    };
+    for (const FloatTextRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "formatGeneral(" << row.expected << ")");
+        EXPECT_EQ(formatGeneral(row.value), row.expected);
+    }
+}
+
+// "19.200" without its trailing zeros and point: "19.2".
+std::string withoutTrailingZeros(std::string text) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+TEST(NumberText_FormatGeneral, CatalogueLongitudesReadBackAsTheSameFloat) {
+    // Every longitude written with up to three decimals prints in its own short form and reads
+    // back unchanged, so favourites compare equal to the catalogue's satellites.
+    for (int thousandths = 0; thousandths <= 180000; thousandths += 7) {
+        const std::string written = formatFixed(thousandths / 1000.0, 3);
+        const float value = parseLenientFloat(written);
+        const std::string general = formatGeneral(value);
+        SCOPED_TRACE(testing::Message() << written << " printed as " << general);
+        ASSERT_EQ(general, withoutTrailingZeros(written));
+        ASSERT_EQ(parseLenientFloat(general), value);
+    }
+}
+
+struct TrimRow {
+    const char* text;
+    const char* expected;
+};
+
+TEST(NumberText_TrimWhiteSpace, RemovesBlanksTabsAndLineBreaksAtBothEnds) {
+    const TrimRow rows[] = {
+        {"Alpha;19.2;E", "Alpha;19.2;E"},
+        {"  Alpha;19.2;E \t", "Alpha;19.2;E"},
+        {"\r\nAlpha;19.2;E\n", "Alpha;19.2;E"},
+        {"Alpha ; 19.2 ;E", "Alpha ; 19.2 ;E"}, // inner blanks stay
+        {" \t\r\n\v\f", ""},
+        {"", ""},
+    };
+    for (const TrimRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "text = \"" << row.text << "\"");
+        EXPECT_EQ(trimWhiteSpace(row.text), row.expected);
+    }
+}
+
+struct ParseRow {
+    const char* text;
+    float expected;
+};
+
+TEST(NumberText_ParseLenientFloat, ReadsDecimalNumbersAndZeroForAnythingElse) {
+    const ParseRow rows[] = {
+        {"19.2", 19.2f},      {" 19.2", 19.2f},  {"19.2\r\n", 19.2f},
+        {"\t-5.0 ", -5.0f},   {"+30", 30.0f},    {"-1.5e2", -150.0f},
+        {"2.5E-1", 0.25f},    {"1e+3", 1000.0f}, {".5", 0.5f},
+        {"5.", 5.0f},         {"2.3\n", 2.3f},   {"1e39", infinity},
+        {"-1e39", -infinity}, {"1e-50", 0.0f},   {"0e999999", 0.0f},
+        {"19,2", 0.0f}, // the comma is not a decimal separator
+        {"1,000", 0.0f},      {"", 0.0f},        {"   ", 0.0f},
+        {".", 0.0f},          {"-", 0.0f},       {"e5", 0.0f},
+        {"1e", 0.0f},         {"1e+", 0.0f},     {"--1", 0.0f},
+        {"+-1", 0.0f},        {"1.5.2", 0.0f},   {"1.5 2", 0.0f},
+        {"19.2E ", 0.0f},     {"19.2f", 0.0f},   {"0x10", 0.0f},
+        {"inf", 0.0f},        {"NaN", 0.0f},     {"Alpha", 0.0f},
+    };
+    for (const ParseRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "text = \"" << row.text << "\"");
+        EXPECT_EQ(parseLenientFloat(row.text), row.expected);
+    }
+}
+
+TEST(NumberText_ParseLenientFloat, KeepsTinyValuesAndTheSignOfZero) {
+    EXPECT_EQ(parseLenientFloat("1e-45"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(parseLenientFloat("3.4028235e38"), std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::signbit(parseLenientFloat("-0")));
+}
+
+// Sets a process-wide locale for the scope, in both the C and the C++ library.
+class ScopedGlobalLocale {
+public:
+    explicit ScopedGlobalLocale(const std::locale& locale)
+        : previousCpp_(std::locale::global(locale)), previousC_(std::setlocale(LC_ALL, nullptr)) {
+        std::setlocale(LC_ALL, locale.name().c_str());
+    }
+    ~ScopedGlobalLocale() {
+        std::setlocale(LC_ALL, previousC_.c_str());
+        std::locale::global(previousCpp_);
+    }
+    ScopedGlobalLocale(const ScopedGlobalLocale&) = delete;
+    ScopedGlobalLocale& operator=(const ScopedGlobalLocale&) = delete;
+
+private:
+    std::locale previousCpp_;
+    std::string previousC_;
+};
+
+TEST(NumberText_Locale, CommaDecimalLocaleChangesNothing) {
+    std::locale commaLocale;
+    bool found = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        try {
+            commaLocale = std::locale(name);
+            found = true;
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    if (!found) {
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    }
+    const ScopedGlobalLocale scoped(commaLocale);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    EXPECT_EQ(formatFixed(1234567.891, 2), "1234567.89");
+    EXPECT_EQ(formatFixed(48.858258, 6), "48.858258");
+    EXPECT_EQ(formatDegrees(158.02296f), "158.02°");
+    EXPECT_EQ(formatGeneral(19.2f), "19.2");
+    EXPECT_EQ(formatGeneral(1e7f), "1E+07");
+    EXPECT_EQ(parseLenientFloat(" 19.2 "), 19.2f);
+    EXPECT_EQ(parseLenientFloat("-1.5e2"), -150.0f);
+    EXPECT_EQ(parseLenientFloat("19,2"), 0.0f);
+}
+
+} // namespace
+} // namespace dovrel

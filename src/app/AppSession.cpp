@@ -1,19 +1,23 @@
 #include "app/AppSession.hpp"
 
 #include "app/SimulatedDevice.hpp"
+#include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 
 namespace dovrel {
 
 AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& controllers,
-                       Vec2 screenSize, FrameRenderer* renderer)
-    : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer) {
+                       Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
+    : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer),
+      start_(std::move(process)) {
     start();
 }
 
 void AppSession::start() {
     runtime_.reset();
     ProcessState::reset();
+    ParametreScript::language = start_.language;
+    ParametreScript::version = start_.version;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);

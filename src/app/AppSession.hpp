@@ -4,12 +4,19 @@
 #include "runtime/Runtime.hpp"
 
 #include <memory>
+#include <string>
 
 namespace dovrel {
 
 class ControllerFactory;
 class FrameRenderer;
 class SimulatedDevice;
+
+// What a new process of the application takes from the settings.
+struct ProcessStart {
+    std::string language = "En";
+    float version = 2.2f;
+};
 
 // One run of the application on a device: a runtime that starts at the splash screen, and the
 // restart of the process (every process-wide value back to its start, same preference store).
@@ -19,7 +26,7 @@ public:
 
     // device, controllers and renderer outlive the session; renderer may be null.
     AppSession(SimulatedDevice& device, const ControllerFactory& controllers, Vec2 screenSize,
-               FrameRenderer* renderer);
+               FrameRenderer* renderer, ProcessStart process = {});
 
     Runtime& runtime() { return *runtime_; }
     // Ends the current run through its quit handlers (if it has not ended), then starts anew.
@@ -34,6 +41,7 @@ private:
     const ControllerFactory& controllers_;
     Vec2 screenSize_;
     FrameRenderer* renderer_;
+    ProcessStart start_;
     std::unique_ptr<Runtime> runtime_;
 };
 

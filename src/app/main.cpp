@@ -40,7 +40,8 @@ SimulatedDevice::Config deviceConfig(const Settings& settings, const char* argv0
 int runHeadless(const Settings& settings, const CommandLine& line, const char* argv0) {
     SimulatedDevice device(deviceConfig(settings, argv0, std::cerr));
     const ControllerRegistry controllers = ControllerRegistry::application();
-    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr);
+    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr,
+                       {settings.language, settings.version});
     session.runtime().runFor(headlessSeconds);
     session.quit();
     device.log().info("headless run ended after " +
@@ -58,7 +59,8 @@ int runScenario(const Settings& settings, const CommandLine& line, const char* a
     script << file.rdbuf();
     SimulatedDevice device(deviceConfig(settings, argv0, std::cout));
     const ControllerRegistry controllers = ControllerRegistry::application();
-    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr);
+    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr,
+                       {settings.language, settings.version});
     ScenarioRunner runner(session, device, line.screenshots, nullptr);
     return runner.run(script.str(), std::cout);
 }

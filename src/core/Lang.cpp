@@ -54,10 +54,10 @@ Lang::Lang(Resources& resources, Log& log, std::string_view path)
 }
 
 bool Lang::setLanguage(std::string_view path) {
-    Strings.clear();
-    loaded_ = load(path);
-    if (!loaded_) {
-        Strings.clear();
+    std::optional<Table> table = load(path);
+    loaded_ = table.has_value();
+    if (loaded_) {
+        Strings = std::move(*table);
     }
     return loaded_;
 }
@@ -71,12 +71,12 @@ std::string Lang::getString(std::string_view name) const {
     return found->second;
 }
 
-bool Lang::load(std::string_view path) {
+std::optional<Lang::Table> Lang::load(std::string_view path) const {
     const std::string where(path);
     const std::optional<std::string> text = resources_.text(path);
     if (!text) {
         log_.error("DovrelLog Lang Language resource not found: " + where);
-        return false;
+        return std::nullopt;
     }
 
     pugi::xml_document document;
@@ -84,20 +84,21 @@ bool Lang::load(std::string_view path) {
         document.load_buffer(text->data(), text->size(), parseOptions);
     if (parsed.status == pugi::status_no_document_element) {
         log_.error("DovrelLog Lang The specified language does not exist: ");
-        return true;
+        return Table{};
     }
     const std::string notWellFormed = "DovrelLog Lang Language resource is not well-formed XML: ";
     if (!parsed) {
         log_.error(notWellFormed + where + " (" + parsed.description() + " at offset " +
                    std::to_string(parsed.offset) + ")");
-        return false;
+        return std::nullopt;
     }
     const pugi::xml_node root = document.document_element();
     if (hasSecondRoot(root)) {
         log_.error(notWellFormed + where + " (more than one root element)");
-        return false;
+        return std::nullopt;
     }
 
+    Table strings;
     for (const pugi::xml_node& child : root.children()) {
         if (child.type() == pugi::node_pcdata && isBlank(child.value())) {
             continue;
@@ -105,18 +106,18 @@ bool Lang::load(std::string_view path) {
         if (child.type() != pugi::node_element) {
             log_.error("DovrelLog Lang Language resource holds text outside a string element: " +
                        where);
-            return false;
+            return std::nullopt;
         }
         std::string value;
         appendText(child, value);
         const std::string key = child.attribute("name").value();
-        if (!Strings.emplace(key, std::move(value)).second) {
+        if (!strings.emplace(key, std::move(value)).second) {
             log_.error("DovrelLog Lang Language resource repeats the key \"" + key +
                        "\": " + where);
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return strings;
 }
 
 } // namespace dovrel

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,8 @@ class Resources;
 //
 // A load fails when the resource is missing, is not well-formed XML (a second root element
 // included), holds text or CDATA directly under the root, or repeats a key. A failed load logs
-// one error line naming the path and the cause, and leaves `Strings` empty. A document without
-// a root element is not a failure: it logs its own line and gives the empty table.
+// one error line naming the path and the cause, and leaves `Strings` as it was. A document
+// without a root element is not a failure: it logs its own line and gives the empty table.
 //
 // The resources and the log are borrowed and must outlive the object.
 class Lang {
@@ -33,7 +34,7 @@ public:
     Lang(Resources& resources, Log& log, std::string_view path);
 
     // Replaces `Strings` with the table of the resource at `path`. Returns false, with
-    // `Strings` empty, when the load fails.
+    // `Strings` unchanged, when the load fails.
     bool setLanguage(std::string_view path);
 
     // The text for `name`; when absent, logs an error and returns the empty text.
@@ -45,7 +46,7 @@ public:
     Table Strings;
 
 private:
-    bool load(std::string_view path);
+    std::optional<Table> load(std::string_view path) const;
 
     Resources& resources_;
     Log& log_;

@@ -1,7 +1,9 @@
 #include "core/Lang.hpp"
 
+#include "BadLanguageDocuments.hpp"
+#include "TempDir.hpp"
+#include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
-#include "platform/Resources.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,52 +12,31 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace dovrel {
 namespace {
 
-// Packaged texts read from the resources folder named by DOVREL_RESOURCES, else the source tree.
-class FolderResources final : public Resources {
+// The packaged resources folder, as the test runner names it, else the source tree's.
+std::filesystem::path packagedRoot() {
+    const char* folder = std::getenv("DOVREL_RESOURCES");
+    return folder != nullptr && *folder != '\0' ? folder : DOVREL_SOURCE_RESOURCES;
+}
+
+// A resources folder of language files written by the test.
+class FixtureResources {
 public:
-    FolderResources() {
-        const char* folder = std::getenv("DOVREL_RESOURCES");
-        root_ = folder != nullptr && *folder != '\0' ? folder : DOVREL_SOURCE_RESOURCES;
+    void add(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = dir_ / (path + ".xml");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
     }
-    std::optional<std::string> text(std::string_view path) override {
-        std::ifstream in(root_ / (std::string(path) + ".xml"), std::ios::binary);
-        if (!in) {
-            return std::nullopt;
-        }
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-    PicturePtr picture(std::string_view) override { return nullptr; }
-    std::string filePath(std::string_view) override { return {}; }
+    Resources& resources() { return resources_; }
 
 private:
-    std::filesystem::path root_;
-};
-
-// Texts held in memory by path; any other path is missing.
-class FixtureResources final : public Resources {
-public:
-    void add(std::string path, std::string text) { texts_[std::move(path)] = std::move(text); }
-    std::optional<std::string> text(std::string_view path) override {
-        const auto found = texts_.find(path);
-        if (found == texts_.end()) {
-            return std::nullopt;
-        }
-        return found->second;
-    }
-    PicturePtr picture(std::string_view) override { return nullptr; }
-    std::string filePath(std::string_view) override { return {}; }
-
-private:
-    std::map<std::string, std::string, std::less<>> texts_;
+    test::TempDir dir_;
+    FileResources resources_{dir_.path(), {}};
 };
 
 std::vector<std::string> errorLines(const StreamLog& log) {
@@ -173,11 +154,11 @@ bool isSpace(char c) {
 
 TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
     ASSERT_EQ(allKeys.size(), 71u) << "the key list of this test is incomplete";
-    FolderResources resources;
+    FileResources packaged(packagedRoot(), {});
     for (const std::string& path : packagedLanguages) {
         SCOPED_TRACE(path);
         StreamLog log(nullptr);
-        const Lang lang(resources, log, path);
+        const Lang lang(packaged, log, path);
 
         EXPECT_TRUE(lang.loaded());
         EXPECT_TRUE(errorLines(log).empty());
@@ -195,10 +176,10 @@ TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
 
 TEST(Lang_PackagedResources, KeepButtonCaptionsShort) {
     constexpr std::size_t longestCaption = 20;
-    FolderResources resources;
+    FileResources packaged(packagedRoot(), {});
     for (const std::string& path : packagedLanguages) {
         StreamLog log(nullptr);
-        const Lang lang(resources, log, path);
+        const Lang lang(packaged, log, path);
         for (const std::string& key : buttonKeys) {
             const std::string text = lang.getString(key);
             EXPECT_LE(codePoints(text), longestCaption) << path << " " << key << ": " << text;
@@ -220,10 +201,10 @@ TEST(Lang_PackagedResources, KeepAccentsAndCharacterReferences) {
         {"Language/LanguagePo", "Non", "Não"},
         {"Language/LanguageEs", "Aimez-vous", "¿Le gusta Dovrel?"},
     };
-    FolderResources resources;
+    FileResources packaged(packagedRoot(), {});
     for (const Case& c : cases) {
         StreamLog log(nullptr);
-        const Lang lang(resources, log, c.path);
+        const Lang lang(packaged, log, c.path);
         EXPECT_EQ(lang.getString(c.key), c.text) << c.path << " " << c.key;
     }
 }
@@ -269,7 +250,7 @@ TEST(Lang_SetLanguage, ParsesStringsFromTheDocument) {
         FixtureResources resources;
         resources.add("Language/Test", c.document);
         StreamLog log(nullptr);
-        const Lang lang(resources, log, "Language/Test");
+        const Lang lang(resources.resources(), log, "Language/Test");
         EXPECT_TRUE(lang.loaded());
         EXPECT_EQ(lang.Strings, c.strings) << c.document;
         EXPECT_TRUE(errorLines(log).empty()) << c.document;
@@ -280,7 +261,7 @@ TEST(Lang_GetString, AnswersFromTheTableAndLogsEachMiss) {
     FixtureResources resources;
     resources.add("Language/Test", R"(<r><s name="Oui">Yes</s><s name="Vide"/></r>)");
     StreamLog log(nullptr);
-    const Lang lang(resources, log, "Language/Test");
+    const Lang lang(resources.resources(), log, "Language/Test");
 
     EXPECT_EQ(lang.getString("Oui"), "Yes");
     EXPECT_EQ(lang.getString("Vide"), "");
@@ -304,7 +285,7 @@ TEST(Lang_SetLanguage, LogsAndGivesAnEmptyTableWithoutRootElement) {
         resources.add("Language/Good", R"(<r><s name="k">v</s></r>)");
         resources.add("Language/Empty", document);
         StreamLog log(nullptr);
-        Lang lang(resources, log, "Language/Good");
+        Lang lang(resources.resources(), log, "Language/Good");
         ASSERT_EQ(lang.Strings.size(), 1u);
 
         EXPECT_TRUE(lang.setLanguage("Language/Empty"));
@@ -316,25 +297,8 @@ TEST(Lang_SetLanguage, LogsAndGivesAnEmptyTableWithoutRootElement) {
     }
 }
 
-TEST(Lang_SetLanguage, ReportsAFailedLoadAndLeavesNoTable) {
-    struct Case {
-        std::string name;
-        std::optional<std::string> document; // none: the resource is missing
-        std::string logged;
-    };
-    const std::vector<Case> cases = {
-        {"missing resource", std::nullopt, "not found"},
-        {"mismatched end tag", R"(<r><s name="a">x</r>)", "not well-formed"},
-        {"unclosed root", R"(<r><s name="a">x</s>)", "not well-formed"},
-        {"bad attribute", R"(<r><s name=a>x</s></r>)", "not well-formed"},
-        {"second root element", R"(<r><s name="a">x</s></r><q/>)", "not well-formed"},
-        {"text under the root", R"(<r>stray<s name="a">x</s></r>)", "text outside"},
-        {"CDATA under the root", R"(<r><s name="a">x</s><![CDATA[y]]></r>)", "text outside"},
-        {"repeated key", R"(<r><s name="a">1</s><s name="b">2</s><s name="a">3</s></r>)",
-         "repeats the key \"a\""},
-        {"repeated empty key", R"(<r><s>1</s><t>2</t></r>)", "repeats the key \"\""},
-    };
-    for (const Case& c : cases) {
+TEST(Lang_SetLanguage, ReportsAFailedLoadAndKeepsThePreviousTable) {
+    for (const test::BadLanguageDocument& c : test::badLanguageDocuments()) {
         SCOPED_TRACE(c.name);
         FixtureResources resources;
         resources.add("Language/Good", R"(<r><s name="k">v</s></r>)");
@@ -342,20 +306,20 @@ TEST(Lang_SetLanguage, ReportsAFailedLoadAndLeavesNoTable) {
             resources.add("Language/Bad", *c.document);
         }
         StreamLog log(nullptr);
-        Lang lang(resources, log, "Language/Good");
+        Lang lang(resources.resources(), log, "Language/Good");
         ASSERT_TRUE(lang.loaded());
 
         EXPECT_FALSE(lang.setLanguage("Language/Bad"));
         EXPECT_FALSE(lang.loaded());
-        EXPECT_TRUE(lang.Strings.empty());
+        EXPECT_EQ(lang.Strings, (Lang::Table{{"k", "v"}}));
         const std::vector<std::string> lines = errorLines(log);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("DovrelLog Lang ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("Language/Bad"), std::string::npos) << lines[0];
 
-        // The constructor reports the same failure.
-        const Lang fresh(resources, log, "Language/Bad");
+        // The constructor reports the same failure, with no table.
+        const Lang fresh(resources.resources(), log, "Language/Bad");
         EXPECT_FALSE(fresh.loaded());
         EXPECT_TRUE(fresh.Strings.empty());
     }
@@ -366,7 +330,7 @@ TEST(Lang_SetLanguage, ReplacesTheTable) {
     resources.add("Language/A", R"(<r><s name="a">1</s><s name="both">A</s></r>)");
     resources.add("Language/B", R"(<r><s name="both">B</s></r>)");
     StreamLog log(nullptr);
-    Lang lang(resources, log, "Language/A");
+    Lang lang(resources.resources(), log, "Language/A");
 
     EXPECT_TRUE(lang.setLanguage("Language/B"));
     EXPECT_EQ(lang.Strings, (Lang::Table{{"both", "B"}}));

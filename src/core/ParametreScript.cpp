@@ -1,0 +1,144 @@
+#include "core/ParametreScript.hpp"
+
+#include "core/ChosenSatellite.hpp"
+#include "core/PreferenceKeys.hpp"
+#include "core/ProcessState.hpp"
+#include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
+#include "runtime/Runtime.hpp"
+
+namespace dovrel {
+
+int ParametreScript::zoom;
+std::optional<GoogleMapLocation> ParametreScript::centerLocation;
+bool ParametreScript::isUserCorrection;
+bool ParametreScript::isGPSRunning;
+bool ParametreScript::isTheFirstRun;
+bool ParametreScript::isTheFirstRunAfterInstall;
+bool ParametreScript::canvasHelpAlreadyShown;
+bool ParametreScript::isChoosingOneSatScene;
+bool ParametreScript::isInstallation;
+bool ParametreScript::isCommingBackFromList;
+int ParametreScript::previousLevel;
+int ParametreScript::toolToLoad;
+bool ParametreScript::isListSceneVisited;
+bool ParametreScript::isRASceneVisited;
+bool ParametreScript::isAppRated;
+bool ParametreScript::showVersionMsg;
+bool ParametreScript::showInternetMsg;
+std::string ParametreScript::language;
+float ParametreScript::version;
+std::optional<Lang::Table> ParametreScript::lang;
+bool ParametreScript::singleton_exist;
+Resources* ParametreScript::resources_;
+Log* ParametreScript::log_;
+
+void ParametreScript::restoreStartValues() {
+    zoom = 5;
+    centerLocation.reset();
+    isUserCorrection = false;
+    isGPSRunning = false;
+    isTheFirstRun = true;
+    isTheFirstRunAfterInstall = false;
+    canvasHelpAlreadyShown = false;
+    isChoosingOneSatScene = true;
+    isInstallation = false;
+    isCommingBackFromList = false;
+    previousLevel = 0;
+    toolToLoad = 0;
+    isListSceneVisited = false;
+    isRASceneVisited = false;
+    isAppRated = false;
+    showVersionMsg = true;
+    showInternetMsg = true;
+    language = "En";
+    version = 2.2f;
+    lang.reset();
+    singleton_exist = false;
+    usePlatform(nullptr, nullptr);
+}
+
+namespace {
+const ProcessState::Registration registration(&ParametreScript::restoreStartValues);
+
+constexpr double defaultSiteLatitude = 48.858258;
+constexpr double defaultSiteLongitude = 2.295202;
+} // namespace
+
+ParametreScript::~ParametreScript() {
+    if (bound_ != nullptr && resources_ == bound_) {
+        usePlatform(nullptr, nullptr);
+    }
+}
+
+void ParametreScript::bind(Binder& /*binder*/) {}
+
+void ParametreScript::created() {
+    if (singleton_exist) {
+        runtime().scene().destroy(object());
+        return;
+    }
+    Services& services = runtime().services();
+    usePlatform(&services.resources, &services.log);
+    bound_ = &services.resources;
+
+    InitLanguage();
+    singleton_exist = true;
+    runtime().scene().keep(object());
+
+    centerLocation = GoogleMapLocation{};
+    centerLocation->latitude = defaultSiteLatitude;
+    centerLocation->longitude = defaultSiteLongitude;
+
+    Preferences& preferences = services.preferences;
+    ChosenSatellite::forget(preferences);
+
+    if (preferences.hasKey(PreferenceKeys::notFirstExecution)) {
+        isTheFirstRunAfterInstall = false;
+    } else {
+        PreferenceKeys::storePresence(preferences, PreferenceKeys::notFirstExecution);
+        isTheFirstRunAfterInstall = true;
+    }
+
+    isListSceneVisited = preferences.hasKey(PreferenceKeys::isListSceneVisited);
+    isRASceneVisited = preferences.hasKey(PreferenceKeys::isRASceneVisited);
+    isAppRated = preferences.hasKey(PreferenceKeys::isAppRated);
+}
+
+void ParametreScript::usePlatform(Resources* resources, Log* log) {
+    resources_ = resources;
+    log_ = log;
+}
+
+void ParametreScript::InitLanguage() {
+    if (resources_ == nullptr || log_ == nullptr) {
+        return;
+    }
+    const char* file = language == "Fr"   ? "LanguageFr"
+                       : language == "En" ? "LanguageEn"
+                       : language == "Po" ? "LanguagePo"
+                                          : "LanguageEs";
+    Lang table(*resources_, *log_, std::string("Language") + "/" + file);
+    if (table.loaded()) {
+        lang = std::move(table.Strings);
+    }
+}
+
+std::string ParametreScript::getString(std::string_view name) {
+    if (!lang || lang->empty()) {
+        InitLanguage();
+    }
+    if (lang) {
+        if (const auto found = lang->find(name); found != lang->end()) {
+            return found->second;
+        }
+    }
+    if (log_ != nullptr) {
+        log_->error("DovrelLog ParametreScript getString : The specified string does not exist "
+                    "Or init failed: " +
+                    std::string(name));
+    }
+    return "???????";
+}
+
+} // namespace dovrel

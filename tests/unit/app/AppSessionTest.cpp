@@ -1,0 +1,40 @@
+#include "app/AppSession.hpp"
+
+#include "TempDir.hpp"
+#include "app/ControllerRegistry.hpp"
+#include "app/SimulatedDevice.hpp"
+#include "core/ParametreScript.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace dovrel {
+namespace {
+
+TEST(AppSession, EveryStartTakesLanguageAndVersionFromTheSettingsAndResetsTheRest) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "res" / "layouts");
+    std::ofstream(dir.path() / "res" / "layouts" / "0.xml")
+        << "<screen index=\"0\" name=\"Boot\"><object name=\"Canvas\"/></screen>";
+    SimulatedDevice::Config config;
+    config.preferences = dir.path() / "prefs.sqlite";
+    config.resources = dir.path() / "res";
+    SimulatedDevice device(config);
+    const ControllerRegistry controllers;
+    AppSession session(device, controllers, {540.0f, 960.0f}, nullptr, {"Fr", 2.5f});
+    EXPECT_EQ(ParametreScript::language, "Fr");
+    EXPECT_EQ(ParametreScript::version, 2.5f);
+
+    ParametreScript::language = "Po";
+    ParametreScript::toolToLoad = 3;
+    session.runtime().runFor(0.5);
+    session.restart();
+    EXPECT_EQ(ParametreScript::language, "Fr");
+    EXPECT_EQ(ParametreScript::toolToLoad, 0);
+    session.runtime().step();
+    EXPECT_EQ(session.runtime().activeScreenIndex(), AppSession::splashScreen);
+    EXPECT_EQ(session.runtime().screenSize().x, 540.0f);
+}
+
+} // namespace
+} // namespace dovrel

@@ -1,0 +1,201 @@
+#include "BadLanguageDocuments.hpp"
+#include "TempDir.hpp"
+#include "backends/host/FileResources.hpp"
+#include "backends/host/StreamLog.hpp"
+#include "core/ParametreScript.hpp"
+#include "core/ProcessState.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+namespace {
+
+const std::string missingKeyLine =
+    "DovrelLog ParametreScript getString : The specified string does not exist Or init failed: ";
+const std::string noRootLine = "DovrelLog Lang The specified language does not exist: ";
+
+// A fresh process whose string lookups read language files written by the test.
+class ParametreScriptStrings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProcessState::reset();
+        ParametreScript::usePlatform(&resources_, &log_);
+    }
+    void TearDown() override { ProcessState::reset(); }
+
+    void write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories(dir_ / "Language");
+        std::ofstream(dir_ / "Language" / (file + ".xml"), std::ios::binary) << text;
+    }
+    void remove(const std::string& file) {
+        std::filesystem::remove(dir_ / "Language" / (file + ".xml"));
+    }
+    std::vector<std::string> errors() const {
+        std::vector<std::string> lines;
+        for (const StreamLog::Line& line : log_.lines()) {
+            if (line.level == StreamLog::Level::Error) {
+                lines.push_back(line.text);
+            }
+        }
+        return lines;
+    }
+    bool infoLogged() const {
+        for (const StreamLog::Line& line : log_.lines()) {
+            if (line.level == StreamLog::Level::Info) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    test::TempDir dir_;
+    FileResources resources_{dir_.path(), {}};
+    StreamLog log_{nullptr};
+};
+
+TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
+    const std::vector<std::string> files = {"LanguageFr", "LanguageEn", "LanguagePo", "LanguageEs"};
+    for (const std::string& file : files) {
+        write(file, "<r><s name=\"which\">" + file + "</s></r>");
+    }
+    struct Case {
+        std::string language;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"Fr", "LanguageFr"},  {"En", "LanguageEn"}, {"Po", "LanguagePo"}, {"Es", "LanguageEs"},
+        {"fr", "LanguageEs"},  {"EN", "LanguageEs"}, {"", "LanguageEs"},   {"De", "LanguageEs"},
+        {"En ", "LanguageEs"}, {"Pt", "LanguageEs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("language \"" + c.language + "\"");
+        ParametreScript::lang.reset();
+        ParametreScript::language = c.language;
+        ParametreScript::InitLanguage();
+        ASSERT_TRUE(ParametreScript::lang.has_value());
+        EXPECT_EQ(ParametreScript::lang->size(), 1u);
+        EXPECT_EQ(ParametreScript::getString("which"), c.file);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ParametreScriptStrings, EachPackagedLanguageAnswersInItsOwnWords) {
+    const char* root = std::getenv("DOVREL_RESOURCES");
+    FileResources packaged(root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES, {});
+    ParametreScript::usePlatform(&packaged, &log_);
+    struct Case {
+        std::string language;
+        std::string yes;
+    };
+    const std::vector<Case> cases = {
+        {"Fr", "Oui"}, {"En", "Yes"}, {"Po", "Sim"}, {"Es", "Sí"}, {"It", "Sí"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ParametreScript::language = c.language;
+        ParametreScript::InitLanguage();
+        EXPECT_EQ(ParametreScript::getString("Oui"), c.yes);
+        EXPECT_EQ(ParametreScript::lang->size(), 71u);
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ParametreScriptStrings, AFailedLoadLeavesThePreviousTable) {
+    ParametreScript::language = "Es";
+    for (const test::BadLanguageDocument& c : test::badLanguageDocuments()) {
+        SCOPED_TRACE(c.name);
+        write("LanguageEs", R"(<r><s name="k">v</s></r>)");
+        ParametreScript::InitLanguage();
+        ASSERT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
+        log_.clear();
+
+        if (c.document) {
+            write("LanguageEs", *c.document);
+        } else {
+            remove("LanguageEs");
+        }
+        ParametreScript::InitLanguage();
+        EXPECT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
+        EXPECT_EQ(ParametreScript::getString("k"), "v");
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].find(c.logged), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(ParametreScriptStrings, AFailedFirstLoadIsRetriedByTheNextLookup) {
+    ParametreScript::language = "Po";
+    write("LanguagePo", R"(<r><s name="k">v</s><s name="k">w</s></r>)");
+    ParametreScript::InitLanguage();
+    EXPECT_FALSE(ParametreScript::lang.has_value());
+
+    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_FALSE(ParametreScript::lang.has_value());
+    EXPECT_EQ(errors().back(), missingKeyLine + "k");
+
+    write("LanguagePo", R"(<r><s name="k">v</s></r>)");
+    EXPECT_EQ(ParametreScript::getString("k"), "v");
+}
+
+TEST_F(ParametreScriptStrings, AMissingKeyLogsEachTimeAndLeavesTheTable) {
+    write(
+        "LanguageEn",
+        R"(<r><s name="Oui">Yes</s><s name="Vide"/><s>no name</s><s name="Nested">a <b>b</b> c</s></r>)");
+    ParametreScript::InitLanguage();
+    const Lang::Table loaded = *ParametreScript::lang;
+
+    EXPECT_EQ(ParametreScript::getString("Oui"), "Yes");
+    EXPECT_EQ(ParametreScript::getString("Vide"), "");
+    EXPECT_EQ(ParametreScript::getString(""), "no name");
+    EXPECT_EQ(ParametreScript::getString("Nested"), "a b c");
+    EXPECT_TRUE(errors().empty());
+
+    EXPECT_EQ(ParametreScript::getString("Absent"), "???????");
+    EXPECT_EQ(ParametreScript::getString("Absent"), "???????");
+    EXPECT_EQ(ParametreScript::getString("oui"), "???????");
+    const std::vector<std::string> expected = {missingKeyLine + "Absent", missingKeyLine + "Absent",
+                                               missingKeyLine + "oui"};
+    EXPECT_EQ(errors(), expected);
+    EXPECT_FALSE(infoLogged());
+    EXPECT_EQ(ParametreScript::lang, loaded);
+}
+
+TEST_F(ParametreScriptStrings, AnEmptyTableIsReloadedOnEveryLookup) {
+    write("LanguageEn", "<?xml version=\"1.0\"?>\n<!-- no strings -->\n");
+    ParametreScript::InitLanguage();
+    ASSERT_TRUE(ParametreScript::lang.has_value());
+    EXPECT_TRUE(ParametreScript::lang->empty());
+    EXPECT_EQ(errors(), std::vector<std::string>{noRootLine});
+
+    log_.clear();
+    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    const std::vector<std::string> twice = {noRootLine, missingKeyLine + "k", noRootLine,
+                                            missingKeyLine + "k"};
+    EXPECT_EQ(errors(), twice);
+
+    // A root without strings gives an empty table too, reloaded the same way.
+    write("LanguageEn", "<r/>");
+    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    write("LanguageEn", R"(<r><s name="k">v</s></r>)");
+    EXPECT_EQ(ParametreScript::getString("k"), "v");
+}
+
+TEST_F(ParametreScriptStrings, AFirstLookupLoadsTheTable) {
+    write("LanguageEn", R"(<r><s name="k">v</s></r>)");
+    ASSERT_FALSE(ParametreScript::lang.has_value());
+    EXPECT_EQ(ParametreScript::getString("k"), "v");
+    EXPECT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
+}
+
+TEST_F(ParametreScriptStrings, WithoutPlatformALookupAnswersTheMissingText) {
+    ParametreScript::usePlatform(nullptr, nullptr);
+    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_FALSE(ParametreScript::lang.has_value());
+}
+
+} // namespace
+} // namespace dovrel

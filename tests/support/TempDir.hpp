@@ -13,7 +13,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& leaf) const { return path_ / leaf; }
+    std::filesystem::path operator/(const std::filesystem::path& leaf) const {
+        return path_ / leaf;
+    }
 
 private:
     std::filesystem::path path_;

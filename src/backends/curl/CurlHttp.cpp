@@ -2,9 +2,8 @@
 
 #include "backends/sdl/ImageCodec.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <curl/curl.h>
 #include <mutex>
 #include <string>
 
@@ -137,6 +136,8 @@ void CurlHttp::pump() {
     }
 }
 
-int CurlHttp::pending() const { return static_cast<int>(transfers_.size()); }
+int CurlHttp::pending() const {
+    return static_cast<int>(transfers_.size());
+}
 
 } // namespace dovrel

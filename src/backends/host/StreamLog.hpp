@@ -8,8 +8,9 @@
 
 namespace dovrel {
 
-// Writes each line to a stream ("I " or "E " before it) and keeps every line for readers
-// such as tests and the scenario runner.
+// Writes each message to a stream as one line ("I " or "E " before it; line breaks inside it
+// written as \n and \r) and keeps every message as given for readers such as tests and the
+// scenario runner.
 class StreamLog final : public Log {
 public:
     enum class Level { Info, Error };

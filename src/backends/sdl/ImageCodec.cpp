@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -51,7 +50,9 @@ PicturePtr decodeImage(const void* data, std::size_t size) {
     return toPicture(IMG_Load_RW(stream, 1));
 }
 
-PicturePtr loadImageFile(const std::string& path) { return toPicture(IMG_Load(path.c_str())); }
+PicturePtr loadImageFile(const std::string& path) {
+    return toPicture(IMG_Load(path.c_str()));
+}
 
 bool savePng(const Picture& picture, const std::string& path) {
     const auto rowBytes = static_cast<std::size_t>(picture.width) * 4;

@@ -1,8 +1,9 @@
 #include "backends/sqlite/SqlitePreferences.hpp"
 
-#include <sqlite3.h>
-
 #include <limits>
+#include <memory>
+#include <sqlite3.h>
+#include <utility>
 
 namespace dovrel {
 
@@ -47,6 +48,20 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+// A file with a sound header but damaged pages would fail later, one write at a time; the store
+// is small, so it is checked whole once at opening. An empty text when sound, else the reason.
+// Leaves no statement running, so the journal mode can change afterwards.
+std::string checkPages(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> check(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK || sqlite3_step(raw) != SQLITE_ROW) {
+        return sqlite3_errmsg(db);
+    }
+    const std::string_view verdict = columnText(raw, 0);
+    return verdict == "ok" ? std::string() : "damaged: " + std::string(verdict);
+}
+
 // Resets a statement when the reading caller is done with its row.
 class ResetOnExit {
 public:
@@ -61,7 +76,9 @@ private:
 
 } // namespace
 
-void SqlitePreferences::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqlitePreferences::DatabaseCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 void SqlitePreferences::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
     sqlite3_finalize(statement);
@@ -90,8 +107,8 @@ std::string SqlitePreferences::open(const std::string& name) {
     upsert_.reset();
     erase_.reset();
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     auto fail = [this](std::string reason) {
         select_.reset();
@@ -104,19 +121,12 @@ std::string SqlitePreferences::open(const std::string& name) {
         return fail(sqlite3_errmsg(raw));
     }
     sqlite3_busy_timeout(raw, busyTimeoutMs);
+    // Before the journal switch, which rewrites the header of a file in the other format.
+    if (std::string damage = checkPages(raw); !damage.empty()) {
+        return fail(std::move(damage));
+    }
     if (sqlite3_exec(raw, journalSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail(sqlite3_errmsg(raw));
-    }
-    // A file with a sound header but damaged pages would fail later, one write at a time; the
-    // store is small, so check it whole once here.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr);
-    const Statement checkOwner(check);
-    if (rc != SQLITE_OK || sqlite3_step(check) != SQLITE_ROW) {
-        return fail(sqlite3_errmsg(raw));
-    }
-    if (const std::string_view verdict = columnText(check, 0); verdict != "ok") {
-        return fail("damaged: " + std::string(verdict));
     }
     if (sqlite3_exec(raw, tableSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail(sqlite3_errmsg(raw));

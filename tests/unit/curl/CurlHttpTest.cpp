@@ -1,15 +1,13 @@
-#include "LoopbackServer.hpp"
-#include "TempDir.hpp"
 #include "backends/curl/CurlHttp.hpp"
-#include "backends/sdl/ImageCodec.hpp"
 
-#include <gtest/gtest.h>
+#include "LoopbackServer.hpp"
+#include "SamplePicture.hpp"
+#include "SelfSignedCertificate.hpp"
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -19,27 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A 3x2 picture with distinct channels and partial alpha, so any channel swap, premultiplication
-// or row flip shows.
-Picture samplePicture() {
-    Picture picture;
-    picture.width = 3;
-    picture.height = 2;
-    picture.rgba = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
-                    10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 255};
-    return picture;
-}
-
-std::string pngBytes(const Picture& picture) {
-    const test::TempDir dir;
-    const auto path = (dir / "sample.png").string();
-    if (!savePng(picture, path)) {
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct FrameRun {
     int frames = 0;
     Clock::duration longestPump{};
@@ -47,8 +24,7 @@ struct FrameRun {
 
 // Runs frames of 1/60 s (real time: the peer is a real server) until `done` holds or `limit`
 // passes, pumping the client once a frame.
-FrameRun runFrames(Http& http, const std::function<bool()>& done,
-                   Clock::duration limit = 10s) {
+FrameRun runFrames(Http& http, const std::function<bool()>& done, Clock::duration limit = 10s) {
     FrameRun run;
     const auto end = Clock::now() + limit;
     while (!done() && Clock::now() < end) {
@@ -62,7 +38,8 @@ FrameRun runFrames(Http& http, const std::function<bool()>& done,
 }
 
 FrameRun runUntilDone(Http& http, const HttpRequestPtr& request, Clock::duration limit = 10s) {
-    return runFrames(http, [&] { return request->done; }, limit);
+    return runFrames(
+        http, [&] { return request->done; }, limit);
 }
 
 class CurlHttpTest : public ::testing::Test {
@@ -110,7 +87,7 @@ protected:
     }
 
     // Members are destroyed in reverse order: the server stops after the hang is released.
-    std::string png_ = pngBytes(samplePicture());
+    std::string png_ = test::SamplePicture::pngBytes(test::SamplePicture::make());
     std::mutex hangMutex_;
     std::condition_variable hangReleased_;
     bool released_ = false;
@@ -146,7 +123,7 @@ TEST_F(CurlHttpTest, CurlHttp_PngBodyDecodes) {
     ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "");
     ASSERT_NE(request->image, nullptr);
-    const Picture expected = samplePicture();
+    const Picture expected = test::SamplePicture::make();
     EXPECT_EQ(request->image->width, expected.width);
     EXPECT_EQ(request->image->height, expected.height);
     EXPECT_EQ(request->image->rgba, expected.rgba);
@@ -169,8 +146,7 @@ TEST_F(CurlHttpTest, CurlHttp_ErrorStatusGivesStatusLineAndBody) {
         const auto request = http.get(server_.url("/status/" + std::to_string(status)));
         runUntilDone(http, request);
         ASSERT_TRUE(request->done);
-        EXPECT_NE(request->error.find(std::to_string(status)), std::string::npos)
-            << request->error;
+        EXPECT_NE(request->error.find(std::to_string(status)), std::string::npos) << request->error;
         EXPECT_EQ(request->status, status);
         EXPECT_EQ(request->text, "bad key");
         EXPECT_EQ(request->image, nullptr);
@@ -216,7 +192,7 @@ TEST_F(CurlHttpTest, CurlHttp_HangingServerEndsWithTimeoutError) {
     const auto request = http.get(server_.url("/hang"));
     const FrameRun run = runUntilDone(http, request);
     ASSERT_TRUE(request->done);
-    EXPECT_NE(request->error, "");
+    EXPECT_NE(request->error.find("timed out"), std::string::npos) << request->error;
     EXPECT_EQ(request->text, "");
     EXPECT_GE(Clock::now() - start, 1s);
     EXPECT_LT(Clock::now() - start, 5s);
@@ -274,8 +250,28 @@ TEST(CurlHttpNoServer, CurlHttp_RefusedConnectionGivesError) {
     EXPECT_EQ(request->image, nullptr);
 }
 
+// Peers are verified: a server whose certificate no authority signed is refused, its body unread.
+TEST(CurlHttpTls, CurlHttp_UntrustedCertificateIsRefused) {
+    const test::SelfSignedCertificate certificate;
+    const test::LoopbackServer server(
+        [](httplib::Server& s) {
+            s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+                res.set_content("must not be read", "text/plain");
+            });
+        },
+        certificate);
+    CurlHttp http("2.2");
+    const auto request = http.get(server.url("/text"));
+    runUntilDone(http, request);
+    ASSERT_TRUE(request->done);
+    EXPECT_NE(request->error.find("certificate"), std::string::npos) << request->error;
+    EXPECT_EQ(request->text, "");
+    EXPECT_EQ(request->status, 0);
+}
+
 TEST(CurlHttpNoServer, CurlHttp_OnlyWebSchemesAreFetched) {
-    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/", "nonsense"}) {
+    for (const char* url :
+         {"file:///etc/hostname", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "http://"}) {
         SCOPED_TRACE(url);
         CurlHttp http("2.2");
         const auto request = http.get(url);

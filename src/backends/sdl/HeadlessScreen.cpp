@@ -1,0 +1,66 @@
+#include "backends/sdl/HeadlessScreen.hpp"
+
+#include "backends/sdl/ImageCodec.hpp"
+#include "backends/sdl/SdlCanvas.hpp"
+#include "backends/sdl/SdlHandles.hpp"
+
+#include <stdexcept>
+
+namespace dovrel {
+
+// Declared in destruction order reversed: the canvas goes first, the surface last.
+struct HeadlessScreen::Parts {
+    SdlSurfacePtr surface;
+    SdlRendererPtr renderer;
+    std::unique_ptr<SdlCanvas> canvas;
+};
+
+HeadlessScreen::HeadlessScreen(int width, int height)
+    : HeadlessScreen(width, height, FontFiles{}) {}
+
+HeadlessScreen::HeadlessScreen(int width, int height, const FontFiles& fonts)
+    : parts_(std::make_unique<Parts>()) {
+    parts_->surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!parts_->surface) {
+        throw std::runtime_error(std::string("cannot make the screen surface: ") + SDL_GetError());
+    }
+    parts_->renderer.reset(SDL_CreateSoftwareRenderer(parts_->surface.get()));
+    if (!parts_->renderer) {
+        throw std::runtime_error(std::string("cannot make the software renderer: ") +
+                                 SDL_GetError());
+    }
+    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), fonts);
+}
+
+HeadlessScreen::~HeadlessScreen() = default;
+
+Canvas& HeadlessScreen::canvas() {
+    return *parts_->canvas;
+}
+
+Picture HeadlessScreen::capture() const {
+    SDL_RenderFlush(parts_->renderer.get());
+    const SDL_Surface& s = *parts_->surface;
+    Picture picture;
+    picture.width = s.w;
+    picture.height = s.h;
+    picture.rgba.resize(static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
+    SDL_ConvertPixels(s.w, s.h, SDL_PIXELFORMAT_ARGB8888, s.pixels, s.pitch, SDL_PIXELFORMAT_RGBA32,
+                      picture.rgba.data(), s.w * 4);
+    return picture;
+}
+
+bool HeadlessScreen::savePng(const std::string& path) const {
+    return dovrel::savePng(capture(), path);
+}
+
+std::size_t HeadlessScreen::textRenders() const {
+    return parts_->canvas->texts().renders();
+}
+
+std::size_t HeadlessScreen::pictureConversions() const {
+    return parts_->canvas->pictures().conversions();
+}
+
+} // namespace dovrel

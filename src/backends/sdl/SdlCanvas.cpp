@@ -1,0 +1,153 @@
+#include "backends/sdl/SdlCanvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dovrel {
+namespace {
+
+// Whole pixels covering the rectangle; edges rounded, so a rectangle's size never depends on
+// where it lies.
+SDL_Rect pixels(const CanvasRect& r) {
+    const int x0 = static_cast<int>(std::lround(r.x));
+    const int y0 = static_cast<int>(std::lround(r.y));
+    const int w = static_cast<int>(std::lround(r.width));
+    const int h = static_cast<int>(std::lround(r.height));
+    return {x0, y0, w, h};
+}
+
+void tint(SDL_Texture* texture, CanvasColor c) {
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+}
+
+SdlTextCache::Align lineAlign(float alignX) {
+    if (alignX < 0.25f) {
+        return SdlTextCache::Align::Left;
+    }
+    return alignX > 0.75f ? SdlTextCache::Align::Right : SdlTextCache::Align::Center;
+}
+
+} // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
+    : renderer_(renderer), pictures_(renderer), texts_(renderer, std::move(fonts)) {}
+
+int SdlCanvas::width() const {
+    int w = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, nullptr);
+    return w;
+}
+
+int SdlCanvas::height() const {
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, nullptr, &h);
+    return h;
+}
+
+void SdlCanvas::begin(CanvasColor clear) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::finish() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+    pictures_.sweep();
+    texts_.sweep();
+}
+
+void SdlCanvas::clip(std::optional<CanvasRect> rect) {
+    if (!rect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r = pixels(*rect);
+    r.w = std::max(0, r.w); // an empty clip hides everything
+    r.h = std::max(0, r.h);
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle) {
+    if (color.a == 0 || rect.width <= 0.0f || rect.height <= 0.0f) {
+        return;
+    }
+    if (angle == 0.0f) {
+        const SDL_Rect r = pixels(rect);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    // Two triangles over the corners turned about the centre.
+    const float rad = angle * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(rad);
+    const float s = std::sin(rad);
+    const float cx = rect.x + rect.width * 0.5f;
+    const float cy = rect.y + rect.height * 0.5f;
+    const float hw = rect.width * 0.5f;
+    const float hh = rect.height * 0.5f;
+    const SDL_Color col{color.r, color.g, color.b, color.a};
+    SDL_Vertex v[4];
+    const float corners[4][2] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0];
+        const float y = corners[i][1];
+        v[i] = SDL_Vertex{SDL_FPoint{cx + x * c - y * s, cy + x * s + y * c}, col, SDL_FPoint{}};
+    }
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, CanvasColor tint_,
+                            float angle, bool flipped) {
+    const SDL_Rect r = pixels(rect);
+    if (tint_.a == 0 || r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    const SdlPictureCache::Texture t = pictures_.texture(picture, r.w, r.h);
+    if (t.texture == nullptr) {
+        return;
+    }
+    tint(t.texture, tint_);
+    SDL_SetTextureBlendMode(t.texture,
+                            t.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (angle == 0.0f && !flipped) {
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &r);
+    } else {
+        SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
+                         flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    }
+}
+
+void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
+                         CanvasColor color, float angle) {
+    if (color.a == 0) {
+        return;
+    }
+    const int size = static_cast<int>(std::lround(style.size));
+    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
+    const SdlTextCache::Text t =
+        texts_.text(text, size, style.bold, wrapWidth, lineAlign(style.alignX));
+    if (t.texture == nullptr) {
+        return;
+    }
+    const float x = box.x + (box.width - static_cast<float>(t.width)) * style.alignX;
+    const float y = box.y + (box.height - static_cast<float>(t.height)) * style.alignY;
+    const SDL_Rect r{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t.width,
+                     t.height};
+    tint(t.texture, color);
+    if (angle == 0.0f) {
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &r);
+        return;
+    }
+    // Turned about the box's centre, not the text's.
+    const SDL_Point centre{static_cast<int>(std::lround(box.x + box.width * 0.5f)) - r.x,
+                           static_cast<int>(std::lround(box.y + box.height * 0.5f)) - r.y};
+    SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, &centre, SDL_FLIP_NONE);
+}
+
+} // namespace dovrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "backends/sdl/SdlHandles.hpp"
+#include "platform/Picture.hpp"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+namespace dovrel {
+
+// Textures of pictures at the sizes they are drawn at. A picture is converted (and scaled when
+// drawn at another size than its own) once, and again only when its revision changes.
+class SdlPictureCache {
+public:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false; // every pixel fully opaque
+    };
+
+    explicit SdlPictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Null texture when the picture is empty or malformed.
+    Texture texture(const PicturePtr& picture, int width, int height);
+    // Ends a frame: drops the textures of pictures that are gone or were not drawn lately.
+    void sweep();
+    // Copies made so far (conversions and rescales).
+    std::size_t conversions() const { return conversions_; }
+
+private:
+    struct Key {
+        const Picture* picture;
+        int width;
+        int height;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+    struct Entry {
+        std::weak_ptr<Picture> source;
+        std::uint64_t revision = 0;
+        SdlTexturePtr texture;
+        bool opaque = false;
+        std::uint64_t lastUsed = 0;
+    };
+
+    bool update(Entry& entry, const Picture& picture, int width, int height);
+
+    SDL_Renderer* renderer_;
+    std::map<Key, Entry> entries_;
+    std::uint64_t frame_ = 0;
+    std::size_t conversions_ = 0;
+};
+
+} // namespace dovrel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "backends/sdl/SdlHandles.hpp"
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace dovrel {
+
+struct FontFiles {
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+// Rendered texts as white textures (tinted when drawn), kept while they are drawn, so an
+// unchanged text is rasterised once.
+class SdlTextCache {
+public:
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    enum class Align { Left, Center, Right }; // of the lines of a wrapped text
+
+    // Throws std::runtime_error when a font file cannot be opened.
+    SdlTextCache(SDL_Renderer* renderer, FontFiles fonts);
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+    ~SdlTextCache();
+
+    // wrapWidth 0: lines break only at line breaks. Null texture for an empty text.
+    Text text(std::string_view text, int size, bool bold, int wrapWidth, Align align);
+    // Ends a frame: drops the texts not drawn lately.
+    void sweep();
+    // Texts rasterised so far.
+    std::size_t renders() const { return renders_; }
+
+private:
+    struct Key {
+        std::string text;
+        int size;
+        bool bold;
+        int wrapWidth;
+        Align align;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+    struct Entry {
+        SdlTexturePtr texture;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    TTF_Font* font(int size, bool bold);
+
+    SDL_Renderer* renderer_;
+    FontFiles files_;
+    std::map<std::pair<int, bool>, TtfFontPtr> fonts_;
+    std::map<Key, Entry> entries_;
+    std::uint64_t frame_ = 0;
+    std::size_t renders_ = 0;
+};
+
+} // namespace dovrel

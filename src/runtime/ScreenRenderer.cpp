@@ -1,0 +1,228 @@
+#include "runtime/ScreenRenderer.hpp"
+
+#include "runtime/Button.hpp"
+#include "runtime/Image.hpp"
+#include "runtime/Label.hpp"
+#include "runtime/PlaneCollider.hpp"
+#include "runtime/ScrollArea.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace dovrel {
+namespace {
+
+constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
+
+CanvasColor toCanvasColor(const Color& c) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// The object's world turn about the view axis, degrees clockwise on the canvas.
+float canvasAngle(const SceneObject& object) {
+    const Vec3 x = object.rotation() * Vec3{1.0f, 0.0f, 0.0f};
+    if (std::abs(x.x) + std::abs(x.y) < 1e-6f) {
+        return 0.0f;
+    }
+    const float counterClockwise = std::atan2(x.y, x.x) * degreesPerRadian;
+    return std::abs(counterClockwise) < 1e-3f ? 0.0f : -counterClockwise;
+}
+
+// The largest rectangle of the picture's aspect centred in rect.
+CanvasRect fitted(const CanvasRect& rect, const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) {
+        return rect;
+    }
+    const float scale = std::min(rect.width / static_cast<float>(picture.width),
+                                 rect.height / static_cast<float>(picture.height));
+    const float w = static_cast<float>(picture.width) * scale;
+    const float h = static_cast<float>(picture.height) * scale;
+    return {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
+}
+
+CanvasRect intersect(const CanvasRect& a, const CanvasRect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+float alignFraction(HAlign a) {
+    return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f;
+}
+
+float alignFraction(VAlign a) {
+    return a == VAlign::Top ? 0.0f : a == VAlign::Middle ? 0.5f : 1.0f;
+}
+
+} // namespace
+
+void ScreenRenderer::render(const Runtime& runtime) {
+    Frame frame{runtime};
+    canvas_.begin(CanvasColor{0, 0, 0, 255});
+    // Cameras clear the screen with their background before anything is drawn.
+    for (const SceneObject* o : runtime.scene().all()) {
+        const auto* camera = o->get<ViewCamera>();
+        if (camera == nullptr || !o->activeInHierarchy()) {
+            continue;
+        }
+        const bool orthographic = camera->projection == ViewCamera::Projection::Orthographic;
+        const ViewCamera*& slot = orthographic ? frame.mapCamera : frame.skyCamera;
+        if (slot == nullptr) {
+            slot = camera;
+        }
+        if (camera->background.a > 0.0f) {
+            const CanvasRect all{0.0f, 0.0f, static_cast<float>(canvas_.width()),
+                                 static_cast<float>(canvas_.height())};
+            canvas_.fillRect(all, toCanvasColor(camera->background), 0.0f);
+        }
+    }
+    for (const auto& root : runtime.scene().roots()) {
+        drawObject(*root, frame, std::nullopt);
+    }
+    canvas_.finish();
+}
+
+void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
+                                std::optional<CanvasRect> clip) {
+    if (!object.activeSelf() || object.destroyed()) {
+        return;
+    }
+    for (const auto& component : object.components()) {
+        if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+            if (object.get<PlaneCollider>() != nullptr) {
+                drawMapPlane(object, *image, frame);
+            } else {
+                drawImage(object, *image, frame);
+            }
+        } else if (const auto* label = dynamic_cast<const Label*>(component.get())) {
+            drawLabel(object, *label, frame);
+        } else if (const auto* label3d = dynamic_cast<const Label3D*>(component.get())) {
+            drawLabel3D(object, *label3d, frame);
+        }
+    }
+    const std::optional<CanvasRect> outer = clip;
+    if (object.get<ScrollArea>() != nullptr) {
+        const CanvasRect viewport = toCanvas(frame.runtime.screenRect(object), frame);
+        clip = outer ? intersect(*outer, viewport) : viewport;
+        canvas_.clip(clip);
+    }
+    for (const auto& child : object.children()) {
+        drawObject(*child, frame, clip);
+    }
+    if (object.get<ScrollArea>() != nullptr) {
+        canvas_.clip(outer);
+    }
+}
+
+void ScreenRenderer::drawImage(const SceneObject& object, const Image& image, const Frame& frame) {
+    if (!image.enabled) {
+        return;
+    }
+    Color color = image.color;
+    color.a *= image.displayAlpha();
+    if (const auto* button = object.get<Button>()) {
+        color = color * (button->interactable ? button->normalColor : button->normalColor * dimmed);
+    }
+    if (color.a <= 0.0f) {
+        return;
+    }
+    CanvasRect rect = toCanvas(frame.runtime.screenRect(object), frame);
+    const float angle = canvasAngle(object);
+    if (!image.picture) {
+        canvas_.fillRect(rect, toCanvasColor(color), angle);
+        return;
+    }
+    if (image.preserveAspect) {
+        rect = fitted(rect, *image.picture);
+    }
+    canvas_.drawPicture(image.picture, rect, toCanvasColor(color), angle, false);
+}
+
+void ScreenRenderer::drawMapPlane(const SceneObject& object, const Image& image,
+                                  const Frame& frame) {
+    if (!image.enabled || !image.picture || frame.mapCamera == nullptr) {
+        return;
+    }
+    Color color = image.color;
+    color.a *= image.displayAlpha();
+    if (color.a <= 0.0f) {
+        return;
+    }
+    // The picture's top edge lies along the plane's local +z side, its left edge along -x.
+    const Vec2 half = object.get<PlaneCollider>()->size * 0.5f;
+    const Vec2 screen = frame.runtime.screenSize();
+    Vec2 corners[3];
+    const Vec3 local[3] = {
+        {-half.x, 0.0f, half.y}, {half.x, 0.0f, half.y}, {-half.x, 0.0f, -half.y}};
+    for (int i = 0; i < 3; ++i) {
+        const auto p = frame.mapCamera->worldToScreen(object.transformPoint(local[i]), screen);
+        if (!p) {
+            return;
+        }
+        corners[i] = toCanvas(Vec2{p->x, p->y}, frame);
+    }
+    const Vec2 top = corners[1] - corners[0];  // top left to top right
+    const Vec2 side = corners[2] - corners[0]; // top left to bottom left
+    const Vec2 centre = (corners[1] + corners[2]) * 0.5f;
+    const float w = length(top);
+    const float h = length(side);
+    const float angle = std::atan2(top.y, top.x) * degreesPerRadian;
+    const bool flipped = top.x * side.y - top.y * side.x < 0.0f;
+    canvas_.drawPicture(image.picture, {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h},
+                        toCanvasColor(color), angle, flipped);
+}
+
+void ScreenRenderer::drawLabel(const SceneObject& object, const Label& label, const Frame& frame) {
+    if (label.text.empty() || label.color.a <= 0.0f) {
+        return;
+    }
+    TextStyle style;
+    style.size = label.fontSize * frame.runtime.uiScale() * canvasScale(frame);
+    style.bold = label.bold;
+    style.wrap = label.wrap;
+    style.alignX = alignFraction(label.align);
+    style.alignY = alignFraction(label.valign);
+    canvas_.drawText(label.text, style, toCanvas(frame.runtime.screenRect(object), frame),
+                     toCanvasColor(label.color), canvasAngle(object));
+}
+
+void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label,
+                                 const Frame& frame) {
+    if (label.text.empty() || label.color.a <= 0.0f || frame.skyCamera == nullptr) {
+        return;
+    }
+    const auto p = frame.skyCamera->worldToScreen(object.position(), frame.runtime.screenSize());
+    if (!p) {
+        return;
+    }
+    TextStyle style;
+    style.size = label.fontSize * 100.0f / p->z * frame.runtime.uiScale() * canvasScale(frame);
+    style.wrap = false;
+    style.alignX = 0.5f;
+    style.alignY = 0.5f;
+    const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
+    canvas_.drawText(label.text, style, {at.x, at.y, 0.0f, 0.0f}, toCanvasColor(label.color), 0.0f);
+}
+
+Vec2 ScreenRenderer::toCanvas(Vec2 point, const Frame& frame) const {
+    const Vec2 screen = frame.runtime.screenSize();
+    const float sx = static_cast<float>(canvas_.width()) / screen.x;
+    const float sy = static_cast<float>(canvas_.height()) / screen.y;
+    return {point.x * sx, (screen.y - point.y) * sy};
+}
+
+CanvasRect ScreenRenderer::toCanvas(const ScreenRect& rect, const Frame& frame) const {
+    const Vec2 topLeft = toCanvas(Vec2{rect.x, rect.y + rect.height}, frame);
+    const Vec2 bottomRight = toCanvas(Vec2{rect.x + rect.width, rect.y}, frame);
+    return {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+}
+
+float ScreenRenderer::canvasScale(const Frame& frame) const {
+    return static_cast<float>(canvas_.height()) / frame.runtime.screenSize().y;
+}
+
+} // namespace dovrel

@@ -1,0 +1,161 @@
+#include "RenderFixture.hpp"
+#include "backends/sdl/ImageCodec.hpp"
+#include "runtime/Image.hpp"
+
+namespace dovrel::test {
+namespace {
+
+constexpr Rgba red{255, 0, 0};
+constexpr Rgba green{0, 255, 0};
+constexpr Rgba blue{0, 0, 255};
+
+using PanelTest = RenderFixture;
+
+TEST_F(PanelTest, DrawsInTreeOrderAndSkipsHiddenAndDisabledImages) {
+    show(R"(<object name="Red" anchor="0 1" size="200 200" at="200 -200"><image color="#FF0000"/>
+              <object name="Green" anchors="0.5 0 1 1"><image color="#00FF00"/></object>
+            </object>
+            <object name="Blue" anchor="0 1" size="200 200" at="300 -300"><image color="#0000FF"/></object>
+            <object name="Hidden" active="false" anchor="0 1" size="100 100" at="700 -700">
+              <image color="#FFFFFF"/></object>
+            <object name="Off" anchor="0 1" size="100 100" at="900 -700">
+              <image color="#FFFFFF" enabled="false"/></object>)");
+    const Picture frame = screen_.capture();
+    const struct {
+        int x, y;
+        Rgba expected;
+    } cases[] = {
+        {60, 60, red},    // the parent
+        {120, 60, green}, // its child, over it
+        {120, 120, blue}, // a later sibling, over the earlier one's child
+        {60, 140, red},   // outside both
+        {180, 180, blue}, // the later sibling alone
+        {10, 10, background},   {350, 350, background}, // inactive object
+        {450, 350, background},                         // disabled image
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(near(pixel(frame, c.x, c.y), c.expected))
+            << "at " << c.x << ", " << c.y << ": " << pixel(frame, c.x, c.y);
+    }
+}
+
+TEST_F(PanelTest, ColourAlphaAndDisplayOpacityBothBlend) {
+    show(R"(<object name="Dark" anchor="0 1" size="400 400" at="300 -300"><image color="#000000"/>
+              <object name="Half" anchors="0 0 1 1"><image color="#FFFFFF80"/></object>
+            </object>)");
+    EXPECT_TRUE(near(pixel(150, 150), {128, 128, 128})) << pixel(150, 150);
+    object("Half").get<Image>()->crossFadeAlpha(0.5f, 0.0f);
+    step();
+    EXPECT_TRUE(near(pixel(150, 150), {64, 64, 64})) << pixel(150, 150);
+    object("Half").get<Image>()->crossFadeAlpha(0.0f, 0.0f);
+    step();
+    EXPECT_TRUE(near(pixel(150, 150), {0, 0, 0})) << pixel(150, 150);
+}
+
+TEST_F(PanelTest, ButtonsTintTheirImageAndDimWhenNotInteractable) {
+    show(R"(<object name="Black" anchors="0 0 1 1"><image color="#000000"/></object>
+            <object name="On" anchor="0 1" size="200 200" at="200 -200">
+              <image color="#FFFFFF"/><button color="#00FF00"/></object>
+            <object name="Off" anchor="0 1" size="200 200" at="600 -200">
+              <image color="#FFFFFF"/><button interactable="false"/></object>)");
+    EXPECT_TRUE(near(pixel(100, 100), green)) << pixel(100, 100);
+    // 0.78 white at half opacity over black.
+    EXPECT_TRUE(near(pixel(300, 100), {100, 100, 100})) << pixel(300, 100);
+}
+
+TEST_F(PanelTest, RotatedPictureTurnsAboutItsCentre) {
+    // A 200 x 100 box centred at (270, 480): red left half, blue right half.
+    const struct {
+        const char* rotation;
+        Rgba top;
+        Rgba bottom;
+    } cases[] = {
+        {"0 0 90", blue, red},  // counter-clockwise: the right half goes up
+        {"0 0 -90", red, blue}, // clockwise
+    };
+    for (const auto& c : cases) {
+        RuntimeHarness harness;
+        show(harness,
+             std::string(
+                 R"(<object name="Needle" anchor="0 0" size="400 200" at="540 960" rotation=")") +
+                 c.rotation + R"("><image/></object>)");
+        Runtime& runtime = harness.runtime();
+        runtime.scene().find("Needle")->get<Image>()->picture = picture(40, 20, red, blue, 'x');
+        runtime.step();
+        const Picture frame = screen_.capture();
+        SCOPED_TRACE(c.rotation);
+        EXPECT_TRUE(near(pixel(frame, 270, 400), c.top)) << pixel(frame, 270, 400);
+        EXPECT_TRUE(near(pixel(frame, 270, 560), c.bottom)) << pixel(frame, 270, 560);
+        // Corners of the turned box are covered, those of the unturned box are not.
+        EXPECT_FALSE(near(pixel(frame, 224, 384), background));
+        EXPECT_FALSE(near(pixel(frame, 316, 576), background));
+        EXPECT_TRUE(near(pixel(frame, 175, 435), background)) << pixel(frame, 175, 435);
+        EXPECT_TRUE(near(pixel(frame, 365, 525), background)) << pixel(frame, 365, 525);
+    }
+}
+
+TEST_F(PanelTest, MapPlaneIsDrawnThroughTheOrthographicCamera) {
+    // Ten world units over the 960 pixels: the 2 x 2 plane covers 192 x 192 pixels.
+    show(
+        R"(<object name="MapCamera" position="0 0 -10"><camera projection="orthographic" size="5"/></object>
+            <object name="Plane" rotation="-90 0 0"><image/><collider size="2 2"/></object>)");
+    object("Plane").get<Image>()->picture = picture(64, 64, red, blue, 'y');
+    step();
+    const Picture frame = screen_.capture();
+    EXPECT_TRUE(near(pixel(frame, 270, 390), red)) << pixel(frame, 270, 390);
+    EXPECT_TRUE(near(pixel(frame, 270, 570), blue)) << pixel(frame, 270, 570);
+    for (auto [x, y] : {std::pair{170, 480}, {370, 480}, {270, 380}, {270, 580}}) {
+        EXPECT_TRUE(near(pixel(frame, x, y), background)) << x << ", " << y;
+    }
+    object("Plane").localPosition = {1.0f, 0.0f, 0.0f}; // one unit right
+    step();
+    EXPECT_TRUE(near(pixel(270 + 96, 390), red));
+    EXPECT_TRUE(near(pixel(200, 390), background));
+}
+
+TEST_F(PanelTest, ScrollAreaClipsItsContent) {
+    show(
+        R"(<object name="View" anchor="0 1" size="400 400" at="300 -300"><scroll content="Content"/>
+              <object name="Content" anchors="0 0 1 1">
+                <object name="Tall" anchors="0 -1 1 1"><image color="#FF0000"/></object>
+              </object>
+            </object>
+            <object name="After" anchor="0 1" size="100 100" at="300 -700"><image color="#00FF00"/></object>)");
+    EXPECT_TRUE(near(pixel(150, 240), red));
+    EXPECT_TRUE(near(pixel(150, 300), background)) << pixel(150, 300);
+    EXPECT_TRUE(near(pixel(150, 350), green)) << "clip is lifted after the scroll area";
+}
+
+TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
+    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+    const PicturePtr photo = picture(100, 100, red, green, 'y');
+    object("Photo").get<Image>()->picture = photo;
+    const std::size_t before = screen_.pictureConversions();
+    for (int i = 0; i < 3; ++i) {
+        step();
+    }
+    EXPECT_EQ(screen_.pictureConversions(), before + 1);
+    EXPECT_TRUE(near(pixel(270, 200), red));
+    photo->rgba.assign(photo->rgba.size(), 255); // all white
+    ++photo->revision;
+    step();
+    step();
+    EXPECT_EQ(screen_.pictureConversions(), before + 2);
+    EXPECT_TRUE(near(pixel(270, 200), {255, 255, 255}));
+}
+
+TEST_F(PanelTest, SavedPngHoldsTheFrame) {
+    show(
+        R"(<object name="Red" anchor="0 1" size="200 200" at="200 -200"><image color="#FF0000"/></object>)");
+    const std::string file = (files_ / "frame.png").string();
+    ASSERT_TRUE(screen_.savePng(file));
+    const PicturePtr saved = loadImageFile(file);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->width, width);
+    EXPECT_EQ(saved->height, height);
+    EXPECT_TRUE(near(pixel(*saved, 100, 100), red));
+    EXPECT_TRUE(near(pixel(*saved, 300, 300), background));
+}
+
+} // namespace
+} // namespace dovrel::test

@@ -1,0 +1,122 @@
+#include "RenderFixture.hpp"
+#include "runtime/Label.hpp"
+
+namespace dovrel::test {
+namespace {
+
+using TextTest = RenderFixture;
+
+// A label box of 300 x 100 pixels: [120, 420) x [150, 250).
+constexpr Box labelBox{120, 150, 420, 250};
+
+std::string boxedLabel(const std::string& attributes) {
+    return R"(<object name="Title" anchor="0 1" size="600 200" at="540 -400"><label )" +
+           attributes + "/></object>";
+}
+
+TEST_F(TextTest, LabelInksOnlyInsideItsBox) {
+    show(boxedLabel(R"(text="Hello °é" size="80" color="#FFFFFF" align="center")"));
+    const Box ink = inked();
+    ASSERT_LT(ink.x0, ink.x1) << "nothing drawn";
+    EXPECT_GE(ink.x0, labelBox.x0);
+    EXPECT_LE(ink.x1, labelBox.x1);
+    EXPECT_GE(ink.y0, labelBox.y0);
+    EXPECT_LE(ink.y1, labelBox.y1);
+    EXPECT_GT(ink.x1 - ink.x0, 100) << ink;
+    EXPECT_GT(ink.y1 - ink.y0, 25) << ink;
+    // Glyph cores are the label's colour.
+    const Picture frame = screen_.capture();
+    int brightest = 0;
+    for (int y = ink.y0; y < ink.y1; ++y) {
+        for (int x = ink.x0; x < ink.x1; ++x) {
+            brightest = std::max(brightest, pixel(frame, x, y).r);
+        }
+    }
+    EXPECT_GE(brightest, 250);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheTextInItsBox) {
+    const struct {
+        const char* align;
+        const char* valign;
+        float x; // where the ink sits across the box: 0 left edge, 0.5 centre, 1 right edge
+        float y;
+    } cases[] = {
+        {"left", "top", 0.0f, 0.0f},
+        {"center", "middle", 0.5f, 0.5f},
+        {"right", "bottom", 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.align) + " " + c.valign);
+        RuntimeHarness harness;
+        show(harness, boxedLabel(std::string(R"(text="Hi" size="60" color="#FFFFFF" align=")") +
+                                 c.align + R"(" valign=")" + c.valign + R"(")"));
+        const Box ink = inked();
+        ASSERT_LT(ink.x0, ink.x1);
+        const float freeX = static_cast<float>((labelBox.x1 - labelBox.x0) - (ink.x1 - ink.x0));
+        const float freeY = static_cast<float>((labelBox.y1 - labelBox.y0) - (ink.y1 - ink.y0));
+        EXPECT_NEAR(static_cast<float>(ink.x0 - labelBox.x0), freeX * c.x, 8.0f) << ink;
+        EXPECT_NEAR(static_cast<float>(ink.y0 - labelBox.y0), freeY * c.y, 12.0f) << ink;
+    }
+}
+
+TEST_F(TextTest, WrapBreaksLinesAtTheBoxWidth) {
+    // A 100 x 200 pixel box at [220, 320) x [300, 500).
+    const std::string text = R"(text="one two three four five six" size="40" color="#FFFFFF")";
+    auto layout = [&](const char* wrap) {
+        return R"(<object name="Body" anchor="0 1" size="200 400" at="540 -800"><label )" + text +
+               " wrap=\"" + wrap + "\"/></object>";
+    };
+    show(layout("true"));
+    const Box wrapped = inked();
+    EXPECT_GE(wrapped.x0, 220);
+    EXPECT_LE(wrapped.x1, 320);
+    EXPECT_GT(wrapped.y1 - wrapped.y0, 60) << "at least three lines: " << wrapped;
+
+    object("Body").get<Label>()->wrap = false;
+    step();
+    const Box single = inked();
+    EXPECT_GT(single.x1 - single.x0, 150) << "one line overflows the box: " << single;
+    EXPECT_LT(single.y1 - single.y0, 30) << single;
+}
+
+TEST_F(TextTest, UnchangedTextIsRenderedOnce) {
+    show(
+        R"(<object name="A" anchor="0 1" size="600 100" at="400 -200"><label text="Same" size="50"/></object>
+            <object name="B" anchor="0 1" size="600 100" at="400 -400"><label text="Same" size="50"/></object>)");
+    EXPECT_EQ(screen_.textRenders(), 1u);
+    for (int i = 0; i < 5; ++i) {
+        step();
+    }
+    EXPECT_EQ(screen_.textRenders(), 1u);
+    object("B").get<Label>()->color = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    step();
+    EXPECT_EQ(screen_.textRenders(), 1u) << "a colour change only tints";
+    object("B").get<Label>()->text = "Other";
+    step();
+    step();
+    EXPECT_EQ(screen_.textRenders(), 2u);
+}
+
+TEST_F(TextTest, Label3DStandsWhereThePerspectiveCameraSeesIt) {
+    show(R"(<object name="SkyCamera"><camera projection="perspective" fov="60"/></object>
+            <object name="Marker" position="0 0 100"><label3d text="SAT" size="40"/></object>)");
+    const Box far = inked();
+    ASSERT_LT(far.x0, far.x1);
+    EXPECT_NEAR((far.x0 + far.x1) / 2, width / 2, 4) << far;
+    EXPECT_NEAR((far.y0 + far.y1) / 2, height / 2, 6) << far;
+
+    object("Marker").localPosition = {0.0f, 0.0f, 50.0f}; // twice nearer: twice the size
+    step();
+    const Box near = inked();
+    EXPECT_NEAR(static_cast<float>(near.x1 - near.x0), 2.0f * static_cast<float>(far.x1 - far.x0),
+                4.0f);
+
+    object("Marker").localPosition = {0.0f, 0.0f, -100.0f}; // behind the camera
+    step();
+    const Box none = inked();
+    EXPECT_GE(none.x0, none.x1) << none;
+}
+
+} // namespace
+} // namespace dovrel::test

@@ -5,9 +5,11 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sqlite/PreferencePath.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/LayoutError.hpp"
+#include "runtime/ScreenRenderer.hpp"
 
 #include <fstream>
 #include <iostream>
@@ -59,9 +61,20 @@ int runScenario(const Settings& settings, const CommandLine& line, const char* a
     script << file.rdbuf();
     SimulatedDevice device(deviceConfig(settings, argv0, std::cout));
     const ControllerRegistry controllers = ControllerRegistry::application();
-    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr,
-                       {settings.language, settings.version});
-    ScenarioRunner runner(session, device, line.screenshots, nullptr);
+    const Vec2 size = line.size.value_or(headlessSize);
+    AppSession session(device, controllers, size, nullptr, {settings.language, settings.version});
+    // Frames are drawn only for screenshots: drawing leaves the application's state alone.
+    HeadlessScreen screen(static_cast<int>(size.x), static_cast<int>(size.y));
+    ScreenRenderer renderer(screen.canvas());
+    const auto screenshot = [&](const std::filesystem::path& file) -> std::string {
+        renderer.render(session.runtime());
+        if (!screen.savePng(file.string())) {
+            return "cannot write " + file.string();
+        }
+        device.log().info("screenshot " + file.string());
+        return {};
+    };
+    ScenarioRunner runner(session, device, line.screenshots, screenshot);
     return runner.run(script.str(), std::cout);
 }
 

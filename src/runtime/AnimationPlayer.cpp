@@ -24,7 +24,7 @@ void AnimationPlayer::play(const std::string& clip) {
         return;
     }
     state_ = clip;
-    normalizedTime_ = 0.0f;
+    normalizedTime_ = 0.0;
     playing_ = true;
 }
 
@@ -33,9 +33,11 @@ void AnimationPlayer::everyFrame() {
     if (!playing_ || clip == nullptr) {
         return;
     }
-    normalizedTime_ += speed * runtime().clock().deltaTime() / clip->length;
-    if (!clip->loop && normalizedTime_ >= 1.0f) {
-        normalizedTime_ = 1.0f;
+    const double length = static_cast<double>(clip->length);
+    normalizedTime_ +=
+        static_cast<double>(speed) * static_cast<double>(runtime().clock().deltaTime()) / length;
+    if (!clip->loop && normalizedTime_ * length + FrameClock::timeTolerance >= length) {
+        normalizedTime_ = 1.0;
         playing_ = false;
     }
 }

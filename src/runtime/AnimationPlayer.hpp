@@ -27,13 +27,13 @@ public:
 
     const std::string& state() const { return state_; }
     bool isPlaying(const std::string& clip) const { return state_ == clip && playing_; }
-    float normalizedTime() const { return normalizedTime_; }
+    float normalizedTime() const { return static_cast<float>(normalizedTime_); }
 
 private:
     const Clip* find(const std::string& name) const;
 
     std::string state_;
-    float normalizedTime_ = 0.0f;
+    double normalizedTime_ = 0.0; // summed in double so n frames make n steps exactly
     bool playing_ = false;
 };
 

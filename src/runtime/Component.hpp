@@ -10,7 +10,7 @@ class SceneObject;
 // Behaviour attached to a scene object. The frame loop calls the five moments:
 // created (once, when the object is first active), becameActive (each activation),
 // beforeFirstFrame (once, before the first everyFrame), everyFrame, and quitting (once, when
-// the application quits while the object exists).
+// the application quits, if created and not destroyed by then).
 class Component {
 public:
     Component() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/Component.hpp"
+#include "runtime/Template.hpp"
 
 #include <functional>
 #include <map>
@@ -11,7 +12,6 @@
 namespace dovrel {
 
 class SceneObject;
-struct Template;
 
 // Declares what a layout may bind on a controller: fields that point at objects, widgets or
 // templates, plain values, and the operations buttons call.
@@ -24,11 +24,12 @@ public:
     void field(const std::string& name, SceneObject*& ref);
     // A widget or controller on the named object.
     template <class W>
-        requires std::is_base_of_v<Component, W>
+    requires std::is_base_of_v<Component, W>
     void field(const std::string& name, W*& ref) {
         objects_[name] = [&ref](SceneObject* o) -> std::string {
             ref = findOn<W>(o);
-            return ref != nullptr ? std::string() : std::string("lacks the component the field needs");
+            return ref != nullptr ? std::string()
+                                  : std::string("lacks the component the field needs");
         };
     }
     void field(const std::string& name, const Template*& ref);

@@ -9,10 +9,15 @@ class FrameClock {
 public:
     static constexpr float defaultStep = 1.0f / 60.0f;
     static constexpr float maxStep = 1.0f / 3.0f;
+    // Times are sums of float steps: a wait or fade of exactly n steps must not need n + 1.
+    static constexpr double timeTolerance = 1e-6;
 
     explicit FrameClock(float fixedStep = defaultStep) : step_(fixedStep) {}
 
-    void setFixedStep(float step) { step_ = step; fixed_ = true; }
+    void setFixedStep(float step) {
+        step_ = step;
+        fixed_ = true;
+    }
     void setRealTime() { fixed_ = false; }
     bool fixed() const { return fixed_; }
     float step() const { return step_; }

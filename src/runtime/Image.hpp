@@ -30,7 +30,7 @@ private:
     float fadeFrom_ = 1.0f;
     float fadeTo_ = 1.0f;
     float fadeDuration_ = 0.0f;
-    float fadeElapsed_ = 0.0f;
+    double fadeElapsed_ = 0.0; // summed in double so n frames make n steps exactly
 };
 
 } // namespace dovrel

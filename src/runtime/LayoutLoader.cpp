@@ -30,6 +30,8 @@ public:
 
     SceneObject& object(pugi::xml_node node, SceneObject* parent);
     void bindAll();
+    // Destroys what this build made, so a failed build leaves no half-bound controllers.
+    void discard();
 
 private:
     [[noreturn]] void fail(const std::string& what) const {
@@ -244,7 +246,8 @@ void Build::component(pugi::xml_node node, SceneObject& o) {
         a.playOnStart = node.attribute("autoplay").as_bool(true);
         for (pugi::xml_node clip : node.children("clip")) {
             allow(clip, {"name", "length", "loop"});
-            a.clips.push_back({clip.attribute("name").value(), clip.attribute("length").as_float(1.0f),
+            a.clips.push_back({clip.attribute("name").value(),
+                               clip.attribute("length").as_float(1.0f),
                                clip.attribute("loop").as_bool(false)});
         }
     } else if (kind == "scroll") {
@@ -378,6 +381,12 @@ void Build::bindButton(Button& b, SceneObject& owner) const {
     fail("button '" + owner.name() + "' names a missing operation '" + b.operation + "'");
 }
 
+void Build::discard() {
+    for (SceneObject* o : built_) {
+        runtime_.scene().destroy(*o); // children of an object destroyed before are skipped
+    }
+}
+
 void Build::bindAll() {
     for (auto& [c, node] : controllers_) {
         bindController(*c, node);
@@ -435,16 +444,22 @@ std::unique_ptr<LoadedScreen> LayoutLoader::load(int index) {
             Template{t.attribute("name").value(), screen->file, t, doc}));
     }
     Build build(runtime_, factory_, screen->file, screen.get());
-    for (pugi::xml_node child : root.children()) {
-        if (child.type() != pugi::node_element || std::strcmp(child.name(), "template") == 0) {
-            continue;
+    try {
+        for (pugi::xml_node child : root.children()) {
+            if (child.type() != pugi::node_element || std::strcmp(child.name(), "template") == 0) {
+                continue;
+            }
+            if (std::strcmp(child.name(), "object") != 0) {
+                throw LayoutError(screen->file + ": unknown element <" + child.name() +
+                                  "> in <screen>");
+            }
+            build.object(child, nullptr);
         }
-        if (std::strcmp(child.name(), "object") != 0) {
-            throw LayoutError(screen->file + ": unknown element <" + child.name() + "> in <screen>");
-        }
-        build.object(child, nullptr);
+        build.bindAll();
+    } catch (const LayoutError&) {
+        build.discard();
+        throw;
     }
-    build.bindAll();
     return screen;
 }
 
@@ -455,9 +470,14 @@ SceneObject& LayoutLoader::instantiate(const Template& t, SceneObject* parent,
     if (!body || body.next_sibling("object")) {
         throw LayoutError(t.file + ": template '" + t.name + "' must hold exactly one <object>");
     }
-    SceneObject& o = build.object(body, parent);
-    build.bindAll();
-    return o;
+    try {
+        SceneObject& o = build.object(body, parent);
+        build.bindAll();
+        return o;
+    } catch (const LayoutError&) {
+        build.discard();
+        throw;
+    }
 }
 
 int LayoutLoader::indexOf(const std::string& screenName) {

@@ -1,15 +1,14 @@
 #include "runtime/TaskScheduler.hpp"
 
+#include "runtime/FrameClock.hpp"
+
 #include <algorithm>
 
 namespace dovrel {
 
-namespace {
-// Frame times are sums of float steps; a wait of 2.5 s must not miss the frame at 2.5 s.
-constexpr double timeTolerance = 1e-6;
-} // namespace
-
-TaskScheduler::~TaskScheduler() { cancelAll(); }
+TaskScheduler::~TaskScheduler() {
+    cancelAll();
+}
 
 void TaskScheduler::start(Task task, SceneObject* owner, double now) {
     Task::Handle h = task.release();
@@ -28,7 +27,7 @@ bool TaskScheduler::ready(const Entry& e, double now, bool endOfFrame) const {
     const TaskWait& w = e.handle.promise().wait;
     switch (w.kind) {
     case TaskWait::Kind::Seconds:
-        return !endOfFrame && now + timeTolerance >= e.until;
+        return !endOfFrame && now + FrameClock::timeTolerance >= e.until;
     case TaskWait::Kind::Request:
         return !endOfFrame && (!w.request || w.request->done);
     case TaskWait::Kind::EndOfFrame:
@@ -92,13 +91,19 @@ void TaskScheduler::sweep() {
     if (running_ > 0) {
         return; // a task is on the stack; its frame must not be destroyed under it
     }
-    auto finished = [](const Entry& e) { return e.cancelled || e.handle.done(); };
-    for (Entry& e : entries_) {
-        if (finished(e)) {
-            e.handle.destroy();
+    // Unlist first, destroy after: a destroyed frame must not be asked done() again, and the
+    // destructors of its locals may reach back into the scheduler.
+    std::vector<Task::Handle> finished;
+    std::erase_if(entries_, [&](const Entry& e) {
+        if (!e.cancelled && !e.handle.done()) {
+            return false;
         }
+        finished.push_back(e.handle);
+        return true;
+    });
+    for (Task::Handle h : finished) {
+        h.destroy();
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), finished), entries_.end());
 }
 
 int TaskScheduler::count() const {

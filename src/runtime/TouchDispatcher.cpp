@@ -58,7 +58,9 @@ void TouchDispatcher::dispatch() {
         switch (t.phase) {
         case TouchPhase::Began: {
             SceneObject* hit = hitTest(t.position);
-            fingers_[t.id] = Finger{hit, nearestUp<ScrollArea>(hit), t.position, false};
+            ScrollArea* scroll = nearestUp<ScrollArea>(hit);
+            fingers_[t.id] =
+                Finger{hit, scroll != nullptr ? &scroll->object() : nullptr, t.position, false};
             break;
         }
         case TouchPhase::Moved:
@@ -72,8 +74,10 @@ void TouchDispatcher::dispatch() {
             if (!f.dragging && std::hypot(moved.x, moved.y) > dragThreshold) {
                 f.dragging = f.scroll != nullptr;
             }
-            if (f.dragging && inScene(runtime_.scene(), &f.scroll->object())) {
-                f.scroll->scrollBy(t.deltaPosition.y);
+            if (f.dragging && inScene(runtime_.scene(), f.scroll)) {
+                if (auto* scroll = f.scroll->get<ScrollArea>()) {
+                    scroll->scrollBy(t.deltaPosition.y);
+                }
             }
             break;
         }

@@ -6,9 +6,7 @@
 
 namespace dovrel {
 
-class Button;
 class Runtime;
-class ScrollArea;
 class SceneObject;
 
 // Turns this frame's touches into button taps and scroll drags. A tap is a touch that began
@@ -26,9 +24,11 @@ public:
     static constexpr float dragThreshold = 12.0f; // screen pixels
 
 private:
+    // Objects, not components: either may be destroyed while the finger is down, so each is
+    // looked up in the scene before use.
     struct Finger {
-        SceneObject* pressed = nullptr; // object with the button under the finger at Began
-        ScrollArea* scroll = nullptr;   // scroll area that the finger may drag
+        SceneObject* pressed = nullptr; // object under the finger at Began
+        SceneObject* scroll = nullptr;  // object of the scroll area that the finger may drag
         Vec2 start;
         bool dragging = false;
     };

@@ -39,9 +39,7 @@ private:
 // resources folder.
 class RuntimeHarness {
 public:
-    RuntimeHarness() {
-        std::filesystem::create_directories(dir_ / "res" / "layouts");
-    }
+    RuntimeHarness() { std::filesystem::create_directories(dir_ / "res" / "layouts"); }
 
     void writeLayout(int index, const std::string& xml) {
         std::ofstream(dir_ / "res" / "layouts" / (std::to_string(index) + ".xml")) << xml;

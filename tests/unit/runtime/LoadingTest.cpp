@@ -1,0 +1,116 @@
+#include "RuntimeFixture.hpp"
+
+#include <gmock/gmock.h>
+
+namespace dovrel::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class LoadingTest : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        writeScreen(1, "Second", R"(<object name="New"><controller class="Probe"/></object>)");
+    }
+    static constexpr const char* first = R"(
+        <object name="Old1"><controller class="Probe"/></object>
+        <object name="Old2"><controller class="Probe"/></object>)";
+    // Makes Old1 run request in its every-frame handler of frame 2.
+    void onFrameTwo(std::function<void(Runtime&)> request) {
+        probes.hook = [request](Probe& p, Moment m) {
+            if (p.object().name() == "Old1" && m == Moment::EveryFrame &&
+                p.runtime().clock().frameCount() == 2) {
+                request(p.runtime());
+            }
+        };
+    }
+};
+
+TEST_F(LoadingTest, LoadReplacesTheScreenAtTheStartOfTheNextFrame) {
+    onFrameTwo([](Runtime& rt) { rt.loadScreen(1); });
+    Runtime& rt = boot(first);
+    object("Old1").startTask([]() -> Task { co_await seconds(10.0f); }());
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    EXPECT_EQ(rt.activeScreen()->name, "Test");
+
+    EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame"))
+        << "the rest of the frame still runs on the old screen";
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    EXPECT_EQ(probes.freed, 0);
+
+    EXPECT_THAT(frame(), ElementsAre("New.created", "New.becameActive", "New.beforeFirstFrame",
+                                     "New.everyFrame"));
+    EXPECT_EQ(rt.activeScreenIndex(), 1);
+    EXPECT_EQ(rt.activeScreen()->file, "layouts/1.xml");
+    EXPECT_EQ(probes.freed, 2);
+    EXPECT_EQ(rt.tasks().count(), 0) << "the old screen's tasks ended with it";
+    EXPECT_EQ(rt.clock().timeSinceScreenLoaded(), 0.0);
+    frame();
+    EXPECT_NEAR(rt.clock().timeSinceScreenLoaded(), 1.0 / 60.0, 1e-7);
+    EXPECT_NEAR(rt.clock().timeSinceStart(), 3.0 / 60.0, 1e-7);
+}
+
+TEST_F(LoadingTest, LoadByNameCompletesOnTheNextFrame) {
+    onFrameTwo([](Runtime& rt) { rt.loadScreenAsync("Second"); });
+    Runtime& rt = boot(first);
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    EXPECT_THAT(frame(), ElementsAre("New.created", "New.becameActive", "New.beforeFirstFrame",
+                                     "New.everyFrame"));
+    EXPECT_EQ(rt.activeScreenIndex(), 1);
+    EXPECT_EQ(rt.activeScreen()->name, "Second");
+}
+
+TEST_F(LoadingTest, LoadByUnknownNameIsLoggedAndChangesNothing) {
+    Runtime& rt = boot(first);
+    rt.loadScreenAsync("Nowhere");
+    EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame"));
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    EXPECT_TRUE(harness.device().log().contains("Nowhere"));
+}
+
+TEST_F(LoadingTest, ReloadingTheSameScreenBuildsItAfresh) {
+    Runtime& rt = boot(first);
+    rt.loadScreen(0);
+    EXPECT_THAT(frame(),
+                ElementsAre("Old1.created", "Old2.created", "Old1.becameActive",
+                            "Old2.becameActive", "Old1.beforeFirstFrame", "Old2.beforeFirstFrame",
+                            "Old1.everyFrame", "Old2.everyFrame"));
+    EXPECT_EQ(probes.made, 4);
+    EXPECT_EQ(probes.freed, 2);
+    EXPECT_EQ(rt.scene().roots().size(), 2u);
+    EXPECT_EQ(rt.scene().roots().front()->name(), "Old1");
+}
+
+TEST_F(LoadingTest, QuitRunsEachQuitHandlerOfTheLoadedScreenOnce) {
+    writeScreen(1, "Second", R"(
+        <object name="P"><controller class="Probe"/></object>
+        <object name="Q"><controller class="Probe"/></object>
+        <object name="R"><controller class="Probe"/></object>)");
+    probes.hook = [](Probe& p, Moment m) {
+        if (p.object().name() == "P" && m == Moment::EveryFrame &&
+            p.runtime().clock().frameCount() == 4) {
+            p.runtime().quit();
+            p.runtime().quit();
+        }
+    };
+    Runtime& rt = boot(first);
+    rt.loadScreen(1);
+    frame();
+    frame();
+    object("Q").setActive(false);
+    rt.scene().destroy(object("R"));
+    EXPECT_THAT(frame(), ElementsAre("P.everyFrame", "P.quitting", "Q.quitting"))
+        << "a hidden object is still on the screen; a destroyed one is gone";
+    EXPECT_TRUE(rt.finished());
+
+    const long frames = rt.clock().frameCount();
+    rt.quit();
+    EXPECT_THAT(frame(), IsEmpty());
+    rt.runFor(1.0);
+    EXPECT_EQ(rt.clock().frameCount(), frames) << "a finished loop runs no more frames";
+}
+
+} // namespace
+} // namespace dovrel::test

@@ -1,0 +1,327 @@
+#include "LoopbackServer.hpp"
+#include "RuntimeFixture.hpp"
+
+#include <chrono>
+#include <gmock/gmock.h>
+#include <thread>
+
+namespace dovrel::test {
+namespace {
+
+using testing::ElementsAre;
+
+std::string at(const Runtime& rt, const std::string& what) {
+    return what + "@" + std::to_string(rt.clock().frameCount());
+}
+
+// Waits, then writes the frame and time it resumed at.
+Task resumeAfter(float wait, const Runtime* rt, long* frame, double* time) {
+    co_await seconds(wait);
+    *frame = rt->clock().frameCount();
+    *time = rt->clock().timeSinceStart();
+}
+
+// Notes "<name>@<frame>" after each of its waits.
+Task waits(std::vector<float> steps, std::string name, const Runtime* rt, ProbeShared* log) {
+    for (float s : steps) {
+        co_await seconds(s);
+        log->note(at(*rt, name));
+    }
+}
+
+Task endOfFrames(int count, std::string name, const Runtime* rt, ProbeShared* log) {
+    for (int i = 0; i < count; ++i) {
+        co_await endOfFrame();
+        log->note(at(*rt, name));
+    }
+}
+
+class TaskTest : public RuntimeFixture {
+protected:
+    // Starts the task on object name's probe in the every-frame pass of the given frame.
+    void startOn(const std::string& name, long atFrame, std::function<Task(Probe&)> make) {
+        auto previous = probes.hook;
+        probes.hook = [=](Probe& p, Moment m) {
+            if (previous) {
+                previous(p, m);
+            }
+            if (m == Moment::EveryFrame && p.object().name() == name &&
+                p.runtime().clock().frameCount() == atFrame) {
+                p.startTask(make(p));
+            }
+        };
+    }
+    void stepUntilFrame(long last) {
+        while (harness.runtime().clock().frameCount() < last) {
+            harness.runtime().step();
+        }
+    }
+    static constexpr const char* twoObjects = R"(
+        <object name="A"><controller class="Probe"/>
+          <object name="A1"><controller class="Probe"/></object>
+        </object>
+        <object name="B"><controller class="Probe"/></object>)";
+};
+
+struct SecondsCase {
+    long startFrame; // frame whose every-frame pass starts the task (frame 1 is at time 0)
+    float wait;
+    long resumeFrame;
+};
+
+class SecondsWaitTest : public TaskTest, public testing::WithParamInterface<SecondsCase> {};
+
+TEST_P(SecondsWaitTest, ResumesOnTheFirstFrameAtOrAfterTheWait) {
+    const SecondsCase c = GetParam();
+    long frame = -1;
+    double time = -1.0;
+    startOn("A", c.startFrame,
+            [&](Probe& p) { return resumeAfter(c.wait, &p.runtime(), &frame, &time); });
+    boot(twoObjects);
+    stepUntilFrame(c.resumeFrame - 1);
+    EXPECT_EQ(frame, -1) << "resumed a frame early";
+    harness.runtime().step();
+    EXPECT_EQ(frame, c.resumeFrame);
+    const double started = static_cast<double>(c.startFrame - 1) / 60.0;
+    EXPECT_GE(time + 1e-6, started + c.wait);
+    EXPECT_LT(time, started + c.wait + 1.0 / 60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedStep, SecondsWaitTest,
+                         testing::Values(SecondsCase{1, 2.5f, 151}, SecondsCase{11, 2.5f, 161},
+                                         SecondsCase{1, 1.0f / 60.0f, 2}, SecondsCase{1, 0.025f, 3},
+                                         SecondsCase{31, 1.0f, 91}, SecondsCase{1, 30.0f, 1801}));
+
+TEST_F(TaskTest, SeveralTasksRunSideBySide) {
+    startOn("A", 1, [this](Probe& p) { return waits({0.5f, 0.5f}, "T1", &p.runtime(), &probes); });
+    startOn("A", 1, [this](Probe& p) { return waits({0.75f}, "T2", &p.runtime(), &probes); });
+    startOn("A1", 1, [this](Probe& p) { return endOfFrames(3, "T3", &p.runtime(), &probes); });
+    startOn("B", 1, [this](Probe& p) { return waits({0.5f}, "T4", &p.runtime(), &probes); });
+    boot(twoObjects);
+    stepUntilFrame(70);
+    std::vector<std::string> tasks;
+    for (const std::string& line : probes.journal) {
+        if (line.front() == 'T') {
+            tasks.push_back(line);
+        }
+    }
+    EXPECT_THAT(tasks, ElementsAre("T3@1", "T3@2", "T3@3", "T1@31", "T4@31", "T2@46", "T1@61"))
+        << "tasks due in the same frame resume in the order they were started";
+    EXPECT_EQ(harness.runtime().tasks().count(), 0);
+}
+
+class Journaling final : public FrameRenderer {
+public:
+    explicit Journaling(ProbeShared& log) : log_(log) {}
+    void render(const Runtime&) override { log_.note("render"); }
+
+private:
+    ProbeShared& log_;
+};
+
+Task beforeAndAfterEndOfFrame(ProbeShared* log) {
+    log->note("task.before");
+    co_await endOfFrame();
+    log->note("task.after");
+}
+
+Task oneFrameWait(ProbeShared* log) {
+    co_await seconds(1.0f / 60.0f);
+    log->note("task.timed");
+}
+
+TEST_F(TaskTest, FrameOrderIsHandlersTimedTasksRenderEndOfFrameTasks) {
+    startOn("A", 1, [this](Probe&) { return oneFrameWait(&probes); });
+    startOn("A", 2, [this](Probe&) { return beforeAndAfterEndOfFrame(&probes); });
+    Journaling renderer(probes);
+    boot(twoObjects);
+    harness.runtime().setRenderer(&renderer);
+    EXPECT_THAT(frame(), ElementsAre("A.everyFrame", "task.before", "A1.everyFrame", "B.everyFrame",
+                                     "task.timed", "render", "task.after"));
+    EXPECT_THAT(frame(), ElementsAre("A.everyFrame", "A1.everyFrame", "B.everyFrame", "render"));
+}
+
+TEST_F(TaskTest, HidingAnObjectEndsItsTasksAndTheirsBelowForGood) {
+    long a = -1;
+    long a1 = -1;
+    double ignored = 0.0;
+    startOn("A", 1, [&](Probe& p) { return resumeAfter(1.0f, &p.runtime(), &a, &ignored); });
+    startOn("A1", 1, [&](Probe& p) { return resumeAfter(1.0f, &p.runtime(), &a1, &ignored); });
+    Runtime& rt = boot(twoObjects);
+    EXPECT_EQ(rt.tasks().countOwnedBy(&object("A")), 1);
+    stepUntilFrame(30);
+
+    object("A").setActive(false);
+    EXPECT_EQ(rt.tasks().countOwnedBy(&object("A")), 0);
+    EXPECT_EQ(rt.tasks().countOwnedBy(&object("A1")), 0);
+    stepUntilFrame(40);
+    object("A").setActive(true);
+    stepUntilFrame(200);
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(a1, -1);
+}
+
+TEST_F(TaskTest, TaskOfADestroyedObjectNeverResumes) {
+    long a = -1;
+    double ignored = 0.0;
+    startOn("A", 1, [&](Probe& p) { return resumeAfter(1.0f, &p.runtime(), &a, &ignored); });
+    Runtime& rt = boot(twoObjects);
+    stepUntilFrame(30);
+    rt.scene().destroy(object("A"));
+    EXPECT_EQ(rt.tasks().count(), 0);
+    stepUntilFrame(200);
+    EXPECT_EQ(a, -1);
+}
+
+TEST_F(TaskTest, TaskStartedOnAHiddenObjectNeverRuns) {
+    long a = -1;
+    double ignored = 0.0;
+    Runtime& rt = boot(twoObjects);
+    object("A").setActive(false);
+    object("A").startTask(resumeAfter(0.0f, &rt, &a, &ignored));
+    EXPECT_EQ(rt.tasks().count(), 0);
+    stepUntilFrame(10);
+    EXPECT_EQ(a, -1);
+}
+
+Task hideOwnObject(SceneObject* self, ProbeShared* log) {
+    co_await seconds(0.1f);
+    self->setActive(false);
+    log->note("hid " + self->name()); // the task runs on to its next wait
+    co_await seconds(0.1f);
+    log->note("resumed after hiding");
+}
+
+Task destroyOwnObject(SceneObject* self, ProbeShared* log) {
+    co_await seconds(0.1f);
+    self->runtime().scene().destroy(*self);
+    log->note("destroyed " + self->name());
+    co_await endOfFrame();
+    log->note("resumed after destroying");
+}
+
+Task destroyOther(SceneObject* other, ProbeShared* log) {
+    co_await seconds(0.1f);
+    other->runtime().scene().destroy(*other);
+    log->note("destroyed " + other->name());
+}
+
+Task startSiblingThenHide(SceneObject* self, ProbeShared* log) {
+    co_await seconds(0.1f);
+    self->startTask(waits({0.0f, 0.1f}, "sibling", &self->runtime(), log));
+    self->setActive(false);
+    log->note("hid after starting sibling");
+}
+
+struct CancelCase {
+    const char* name;
+    std::function<Task(Probe&, ProbeShared*)> make;
+    std::vector<std::string> journal;
+};
+
+class CancelFromInsideTest : public TaskTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelFromInsideTest, EndsTheTaskSafely) {
+    const CancelCase& c = GetParam();
+    startOn("A", 1, [&](Probe& p) { return c.make(p, &probes); });
+    // B's task is due in the same pass as A's; A may end it before its turn.
+    startOn("B", 1, [this](Probe& p) { return waits({0.1f}, "B", &p.runtime(), &probes); });
+    boot(twoObjects);
+    stepUntilFrame(40);
+    std::vector<std::string> lines;
+    for (const std::string& line : probes.journal) {
+        if (line.find('.') == std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    EXPECT_EQ(lines, c.journal);
+    EXPECT_EQ(harness.runtime().tasks().count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelFromInsideTest,
+    testing::Values(
+        CancelCase{"HideOwnObject",
+                   [](Probe& p, ProbeShared* log) { return hideOwnObject(&p.object(), log); },
+                   {"hid A", "B@7"}},
+        CancelCase{"DestroyOwnObject",
+                   [](Probe& p, ProbeShared* log) { return destroyOwnObject(&p.object(), log); },
+                   {"destroyed A", "B@7"}},
+        CancelCase{"DestroyObjectWhoseTaskIsDueNext",
+                   [](Probe& p, ProbeShared* log) {
+                       return destroyOther(p.runtime().scene().find("B"), log);
+                   },
+                   {"destroyed B"}},
+        CancelCase{
+            "StartSiblingThenHide",
+            [](Probe& p, ProbeShared* log) { return startSiblingThenHide(&p.object(), log); },
+            {"hid after starting sibling", "B@7"}}),
+    [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TaskTest, RealTimeFramesAreCappedAtAThirdOfASecond) {
+    Runtime& rt = boot(twoObjects);
+    long resumed = -1;
+    double time = 0.0;
+    object("A").startTask(resumeAfter(0.5f, &rt, &resumed, &time));
+    rt.clock().setRealTime();
+    rt.step(0.05f);
+    EXPECT_FLOAT_EQ(rt.clock().deltaTime(), 0.05f);
+    rt.step(5.0f); // a stall: the frame counts as a third of a second
+    EXPECT_FLOAT_EQ(rt.clock().deltaTime(), FrameClock::maxStep);
+    EXPECT_NEAR(rt.clock().timeSinceStart(), 1.0 / 60.0 + 0.05, 1e-7);
+    EXPECT_EQ(resumed, -1);
+    rt.step(0.2f);
+    EXPECT_NEAR(rt.clock().timeSinceStart(), 1.0 / 60.0 + 0.05 + 1.0 / 3.0, 1e-6)
+        << "a frame starts when the one before it ends";
+    EXPECT_EQ(resumed, -1);
+    rt.step(0.01f);
+    EXPECT_EQ(resumed, rt.clock().frameCount()) << "time 0.6: the 0.5 s wait is over";
+}
+
+Task fetch(HttpRequestPtr request, const Runtime* rt, long* frame, std::string* body) {
+    co_await request;
+    *frame = rt->clock().frameCount();
+    *body = request->error.empty() ? request->text : "error: " + request->error;
+}
+
+TEST_F(TaskTest, AwaitedRequestResumesWithTheBodyWhileFramesRunOn) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    LoopbackServer server([](httplib::Server& s) {
+        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            res.set_header("Connection",
+                           "close"); // no keep-alive for the server's stop to wait out
+            res.set_content("pong", "text/plain");
+        });
+    });
+    long resumed = -1;
+    std::string body;
+    HttpRequestPtr request;
+    startOn("A", 1, [&](Probe& p) {
+        request = p.runtime().services().http.get(server.url("/slow"));
+        return fetch(request, &p.runtime(), &resumed, &body);
+    });
+    Runtime& rt = boot(twoObjects);
+
+    const auto begin = steady_clock::now();
+    auto longest = steady_clock::duration::zero();
+    long completedIn = -1;
+    while (resumed < 0 && steady_clock::now() - begin < std::chrono::seconds(10)) {
+        const auto t0 = steady_clock::now();
+        rt.step();
+        longest = std::max(longest, steady_clock::now() - t0);
+        if (completedIn < 0 && request->done) {
+            completedIn = rt.clock().frameCount();
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    EXPECT_EQ(body, "pong");
+    EXPECT_EQ(resumed, completedIn) << "resumes in the frame whose pump completed the request";
+    EXPECT_GE(steady_clock::now() - begin, milliseconds(1900));
+    EXPECT_GT(rt.clock().frameCount(), 100) << "frames kept running during the wait";
+    EXPECT_LT(longest, milliseconds(200)) << "no frame waited for the server";
+}
+
+} // namespace
+} // namespace dovrel::test

@@ -1,6 +1,13 @@
 #include "app/ControllerRegistry.hpp"
 
+#include "core/AutoFadeInOutScript.hpp"
+#include "core/CompassCalibrationScript.hpp"
+#include "core/MessageBoxScript.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/SatInfoBtnrScript.hpp"
+#include "core/SceneFadeInOut2.hpp"
+#include "core/Splash.hpp"
+#include "sitemap/MainScript.hpp"
 
 namespace dovrel {
 
@@ -12,6 +19,13 @@ std::unique_ptr<Controller> ControllerRegistry::create(std::string_view classNam
 ControllerRegistry ControllerRegistry::application() {
     ControllerRegistry registry;
     registry.add<ParametreScript>("ParametreScript");
+    registry.add<SceneFadeInOut2>("SceneFadeInOut2");
+    registry.add<Splash>("Splash");
+    registry.add<AutoFadeInOutScript>("AutoFadeInOutScript");
+    registry.add<CompassCalibrationScript>("CompassCalibrationScript");
+    registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
+    registry.add<MessageBoxScript>("MessageBoxScript");
+    registry.add<MainScript>("MainScript");
     return registry;
 }
 

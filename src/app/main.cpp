@@ -5,15 +5,20 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
+#include "backends/sdl/SdlWindow.hpp"
 #include "backends/sqlite/PreferencePath.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/ScreenRenderer.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +27,12 @@ using namespace dovrel;
 namespace {
 
 constexpr Vec2 headlessSize{1080.0f, 1920.0f};
-constexpr double headlessSeconds = 3.0;
+constexpr Vec2 windowSize{540.0f, 960.0f};
+
+std::filesystem::path resourceRoot(const Settings& settings, const char* argv0) {
+    return settings.resourcesPath.empty() ? findResourceRoot(argv0)
+                                          : std::filesystem::path(settings.resourcesPath);
+}
 
 SimulatedDevice::Config deviceConfig(const Settings& settings, const char* argv0,
                                      std::ostream& log) {
@@ -30,25 +40,10 @@ SimulatedDevice::Config deviceConfig(const Settings& settings, const char* argv0
     config.preferences = settings.preferencesPath.empty()
                              ? defaultPreferencePath()
                              : std::filesystem::path(settings.preferencesPath);
-    config.resources = settings.resourcesPath.empty()
-                           ? findResourceRoot(argv0)
-                           : std::filesystem::path(settings.resourcesPath);
+    config.resources = resourceRoot(settings, argv0);
     config.logStream = &log;
     config.version = formatGeneral(settings.version);
     return config;
-}
-
-// The application for a few seconds of frames with the fixed step, then quit.
-int runHeadless(const Settings& settings, const CommandLine& line, const char* argv0) {
-    SimulatedDevice device(deviceConfig(settings, argv0, std::cerr));
-    const ControllerRegistry controllers = ControllerRegistry::application();
-    AppSession session(device, controllers, line.size.value_or(headlessSize), nullptr,
-                       {settings.language, settings.version});
-    session.runtime().runFor(headlessSeconds);
-    session.quit();
-    device.log().info("headless run ended after " +
-                      std::to_string(session.runtime().clock().frameCount()) + " frames");
-    return 0;
 }
 
 int runScenario(const Settings& settings, const CommandLine& line, const char* argv0) {
@@ -78,6 +73,45 @@ int runScenario(const Settings& settings, const CommandLine& line, const char* a
     return runner.run(script.str(), std::cout);
 }
 
+// The packaged demo scenario, headless, with its screenshots in the line's folder.
+int runDemo(const Settings& settings, CommandLine line, const char* argv0) {
+    line.scenario = (resourceRoot(settings, argv0) / "scenarios" / "demo.txt").string();
+    std::cout << "demo scenario " << line.scenario << ", screenshots in "
+              << std::filesystem::absolute(line.screenshots).string() << std::endl;
+    return runScenario(settings, line, argv0);
+}
+
+bool displayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// The application in a window; without a display, the demo headless.
+int runWindow(const Settings& settings, const CommandLine& line, const char* argv0) {
+    if (!displayNamed()) {
+        std::cout << "no display: the demo runs headless" << std::endl;
+        return runDemo(settings, line, argv0);
+    }
+    const Vec2 size = line.size.value_or(windowSize);
+    std::optional<SdlWindow> window;
+    try {
+        window.emplace("Dovrel", static_cast<int>(size.x), static_cast<int>(size.y));
+    } catch (const std::runtime_error& e) {
+        std::cout << e.what() << ": the demo runs headless" << std::endl;
+        return runDemo(settings, line, argv0);
+    }
+    SimulatedDevice device(deviceConfig(settings, argv0, std::cerr));
+    const ControllerRegistry controllers = ControllerRegistry::application();
+    ScreenRenderer renderer(window->canvas());
+    AppSession session(device, controllers, size, &renderer, {settings.language, settings.version});
+    WindowShell shell(session, device, *window, line.screenshots);
+    std::cout << WindowShell::keyHelp() << "screenshots go to "
+              << std::filesystem::absolute(line.screenshots).string() << std::endl;
+    shell.run();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,8 +133,9 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Scenario:
             return runScenario(settings, line, argv[0]);
         case CommandLine::Mode::Window:
+            return runWindow(settings, line, argv[0]);
         case CommandLine::Mode::Headless:
-            return runHeadless(settings, line, argv[0]);
+            return runDemo(settings, line, argv[0]);
         }
     } catch (const LayoutError& e) {
         std::cerr << "E " << e.what() << '\n';

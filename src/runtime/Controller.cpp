@@ -11,6 +11,13 @@ void Binder::field(const std::string& name, SceneObject*& ref) {
     };
 }
 
+void Binder::field(const std::string& name, std::vector<SceneObject*>& ref) {
+    objects_[name] = [&ref](SceneObject* o) {
+        ref.push_back(o);
+        return std::string();
+    };
+}
+
 void Binder::field(const std::string& name, const Template*& ref) {
     templates_[name] = [&ref](const Template* t) { ref = t; };
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace dovrel {
 
@@ -22,6 +23,8 @@ public:
     using ValueSlot = std::function<bool(std::string_view)>;
 
     void field(const std::string& name, SceneObject*& ref);
+    // A list of objects: each <field> of this name in the layout appends one, in layout order.
+    void field(const std::string& name, std::vector<SceneObject*>& ref);
     // A widget or controller on the named object.
     template <class W>
     requires std::is_base_of_v<Component, W>

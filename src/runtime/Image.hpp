@@ -3,6 +3,7 @@
 #include "platform/Picture.hpp"
 #include "runtime/Color.hpp"
 #include "runtime/Component.hpp"
+#include "runtime/CrossFade.hpp"
 
 #include <string>
 
@@ -20,17 +21,13 @@ public:
     bool preserveAspect = false;
 
     // Fades the display opacity to alpha over duration seconds of frame time.
-    void crossFadeAlpha(float alpha, float duration);
-    float displayAlpha() const { return displayAlpha_; }
+    void crossFadeAlpha(float alpha, float duration) { fade_.start(alpha, duration); }
+    float displayAlpha() const { return fade_.value(); }
 
     void everyFrame() override;
 
 private:
-    float displayAlpha_ = 1.0f;
-    float fadeFrom_ = 1.0f;
-    float fadeTo_ = 1.0f;
-    float fadeDuration_ = 0.0f;
-    double fadeElapsed_ = 0.0; // summed in double so n frames make n steps exactly
+    CrossFade fade_;
 };
 
 } // namespace dovrel

@@ -2,6 +2,7 @@
 
 #include "runtime/Color.hpp"
 #include "runtime/Component.hpp"
+#include "runtime/CrossFade.hpp"
 
 #include <string>
 
@@ -10,7 +11,8 @@ namespace dovrel {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-// A text label drawn in its object's rectangle.
+// A text label drawn in its object's rectangle. The display opacity multiplies the colour's
+// alpha and can cross-fade over time.
 class Label : public Component {
 public:
     std::string text;
@@ -20,6 +22,15 @@ public:
     VAlign valign = VAlign::Middle;
     bool wrap = true;
     bool bold = false;
+
+    // Fades the display opacity to alpha over duration seconds of frame time.
+    void crossFadeAlpha(float alpha, float duration) { fade_.start(alpha, duration); }
+    float displayAlpha() const { return fade_.value(); }
+
+    void everyFrame() override;
+
+private:
+    CrossFade fade_;
 };
 
 // A text placed in the 3D view, drawn through the perspective camera.

@@ -177,7 +177,9 @@ void ScreenRenderer::drawMapPlane(const SceneObject& object, const Image& image,
 }
 
 void ScreenRenderer::drawLabel(const SceneObject& object, const Label& label, const Frame& frame) {
-    if (label.text.empty() || label.color.a <= 0.0f) {
+    Color color = label.color;
+    color.a *= label.displayAlpha();
+    if (label.text.empty() || color.a <= 0.0f) {
         return;
     }
     TextStyle style;
@@ -187,7 +189,7 @@ void ScreenRenderer::drawLabel(const SceneObject& object, const Label& label, co
     style.alignX = alignFraction(label.align);
     style.alignY = alignFraction(label.valign);
     canvas_.drawText(label.text, style, toCanvas(frame.runtime.screenRect(object), frame),
-                     toCanvasColor(label.color), canvasAngle(object));
+                     toCanvasColor(color), canvasAngle(object));
 }
 
 void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label,

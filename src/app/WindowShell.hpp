@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/WindowInput.hpp"
+
+#include <filesystem>
+
+namespace dovrel {
+
+class AppSession;
+class SdlWindow;
+class SimulatedDevice;
+struct WindowEvent;
+
+// The application in a desktop window: the window's events move the simulated phone (see
+// WindowInput), a resize changes the screen size the layouts follow, P or F12 writes a
+// screenshot, and closing the window quits the application through its quit handlers. Frames
+// run in real time. The session's renderer draws on the window's canvas.
+class WindowShell {
+public:
+    static constexpr float framesPerSecond = 60.0f;
+
+    // session, device and window outlive the shell; screenshots go to folder.
+    WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
+                std::filesystem::path folder);
+
+    // The window's events, then one frame that lasted measured seconds. False once the
+    // application has ended.
+    bool frame(float measured);
+    // Frames at most framesPerSecond a second until the application ends.
+    void run();
+
+    // One line a key, for the start of a run.
+    static const char* keyHelp();
+
+private:
+    void handle(const WindowEvent& event);
+    void screenshot();
+
+    AppSession& session_;
+    SimulatedDevice& device_;
+    SdlWindow& window_;
+    WindowInput input_;
+    std::filesystem::path folder_;
+    int screenshots_ = 0;
+};
+
+} // namespace dovrel

@@ -1,0 +1,148 @@
+#include "backends/sdl/SdlWindow.hpp"
+
+#include "backends/sdl/SdlCanvas.hpp"
+#include "backends/sdl/SdlHandles.hpp"
+
+#include <optional>
+#include <stdexcept>
+
+namespace dovrel {
+
+namespace {
+
+WindowKey keyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_ESCAPE:
+        return WindowKey::Escape;
+    case SDLK_BACKSPACE:
+        return WindowKey::Backspace;
+    case SDLK_LEFT:
+        return WindowKey::Left;
+    case SDLK_RIGHT:
+        return WindowKey::Right;
+    case SDLK_UP:
+        return WindowKey::Up;
+    case SDLK_DOWN:
+        return WindowKey::Down;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return WindowKey::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return WindowKey::Ctrl;
+    case SDLK_q:
+        return WindowKey::Q;
+    case SDLK_e:
+        return WindowKey::E;
+    case SDLK_l:
+        return WindowKey::L;
+    case SDLK_c:
+        return WindowKey::C;
+    case SDLK_p:
+        return WindowKey::P;
+    case SDLK_F12:
+        return WindowKey::F12;
+    default:
+        return WindowKey::Other;
+    }
+}
+
+std::optional<WindowEvent> translate(const SDL_Event& e) {
+    using Kind = WindowEvent::Kind;
+    switch (e.type) {
+    case SDL_QUIT:
+        return WindowEvent{Kind::Close};
+    case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
+            return std::nullopt;
+        }
+        return WindowEvent{Kind::Resized, static_cast<float>(e.window.data1),
+                           static_cast<float>(e.window.data2)};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) {
+            return std::nullopt;
+        }
+        return WindowEvent{e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp,
+                           static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+    case SDL_MOUSEMOTION:
+        if ((e.motion.state & SDL_BUTTON_LMASK) == 0) {
+            return std::nullopt;
+        }
+        return WindowEvent{Kind::PointerMove, static_cast<float>(e.motion.x),
+                           static_cast<float>(e.motion.y)};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return WindowEvent{e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, 0.0f, 0.0f,
+                           keyOf(e.key.keysym.sym), e.key.repeat != 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Declared in destruction order reversed: the canvas goes first, the video subsystem last.
+struct SdlWindow::Parts {
+    struct Video {
+        Video() {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                throw std::runtime_error(std::string("no display: ") + SDL_GetError());
+            }
+        }
+        ~Video() {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // What video started beside it (the session bus among others) ends with the last
+            // subsystem.
+            if (SDL_WasInit(0) == 0) {
+                SDL_Quit();
+            }
+        }
+        Video(const Video&) = delete;
+        Video& operator=(const Video&) = delete;
+    };
+    Video video;
+    SdlWindowPtr window;
+    SdlRendererPtr renderer;
+    std::unique_ptr<SdlCanvas> canvas;
+};
+
+SdlWindow::SdlWindow(const std::string& title, int width, int height) {
+    // The first click on a window that is not focused is a touch too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    parts_ = std::make_unique<Parts>();
+    parts_->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height,
+                                          SDL_WINDOW_RESIZABLE));
+    if (!parts_->window) {
+        throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    }
+    parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!parts_->renderer) {
+        parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, 0));
+    }
+    if (!parts_->renderer) {
+        throw std::runtime_error(std::string("cannot make the window's renderer: ") +
+                                 SDL_GetError());
+    }
+    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get());
+}
+
+SdlWindow::~SdlWindow() = default;
+
+Canvas& SdlWindow::canvas() {
+    return *parts_->canvas;
+}
+
+std::vector<WindowEvent> SdlWindow::poll() {
+    std::vector<WindowEvent> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        if (const auto event = translate(e)) {
+            events.push_back(*event);
+        }
+    }
+    return events;
+}
+
+} // namespace dovrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "backends/sdl/WindowEvent.hpp"
+#include "platform/Canvas.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+// A resizable desktop window with a renderer (synchronised with the display when it can be) and
+// a canvas on it.
+class SdlWindow {
+public:
+    // Throws std::runtime_error when there is no display or the window cannot be made.
+    SdlWindow(const std::string& title, int width, int height);
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    // Drawn in pixels of the window's current size; finish() shows the frame.
+    Canvas& canvas();
+    // What happened since the last call, oldest first.
+    std::vector<WindowEvent> poll();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace dovrel

@@ -1,0 +1,11 @@
+#include "runtime/Label.hpp"
+
+#include "runtime/Runtime.hpp"
+
+namespace dovrel {
+
+void Label::everyFrame() {
+    fade_.advance(runtime().clock().deltaTime());
+}
+
+} // namespace dovrel

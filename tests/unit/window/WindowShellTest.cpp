@@ -1,0 +1,238 @@
+#include "app/WindowShell.hpp"
+
+#include "ScopedEnvironment.hpp"
+#include "TempDir.hpp"
+#include "XvfbServer.hpp"
+#include "app/AppSession.hpp"
+#include "app/SimulatedDevice.hpp"
+#include "backends/sdl/SdlWindow.hpp"
+#include "runtime/Controller.hpp"
+#include "runtime/ScreenRenderer.hpp"
+
+#include <SDL.h>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace dovrel {
+namespace {
+
+// What the application saw of the window.
+struct Seen {
+    int presses = 0;
+    int backKeys = 0;
+    int quits = 0;
+};
+
+class WindowProbe final : public Controller {
+public:
+    explicit WindowProbe(Seen& seen) : seen_(seen) {}
+    void bind(Binder& b) override {
+        b.operation("Press", [this] { ++seen_.presses; });
+    }
+    void everyFrame() override {
+        if (runtime().services().input.backKeyDown()) {
+            ++seen_.backKeys;
+        }
+    }
+    void quitting() override { ++seen_.quits; }
+
+private:
+    Seen& seen_;
+};
+
+class Probes final : public ControllerFactory {
+public:
+    explicit Probes(Seen& seen) : seen_(seen) {}
+    std::unique_ptr<Controller> create(std::string_view name) const override {
+        return name == "WindowProbe" ? std::make_unique<WindowProbe>(seen_) : nullptr;
+    }
+
+private:
+    Seen& seen_;
+};
+
+// Window pixels from the top left of a 540 x 960 window: the button lies in the lower half.
+constexpr float buttonX = 270.0f;
+constexpr float buttonY = 720.0f;
+
+// The window shell on a virtual X server, with a screen holding one button.
+class WindowShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::XvfbServer::installed()) {
+            GTEST_SKIP() << "Xvfb is not installed";
+        }
+        xvfb_ = std::make_unique<test::XvfbServer>();
+        ASSERT_TRUE(xvfb_->running()) << "Xvfb did not start";
+        display_.emplace_back(
+            std::make_unique<test::ScopedEnvironment>("DISPLAY", xvfb_->display()));
+        display_.emplace_back(
+            std::make_unique<test::ScopedEnvironment>("WAYLAND_DISPLAY", std::nullopt));
+        display_.emplace_back(std::make_unique<test::ScopedEnvironment>("SDL_VIDEODRIVER", "x11"));
+
+        std::filesystem::create_directories(dir_ / "res" / "layouts");
+        std::ofstream(dir_ / "res" / "layouts" / "0.xml")
+            << "<screen index=\"0\" name=\"Test\"><object name=\"Canvas\">"
+               "<image color=\"#202020\" touch=\"false\"/><controller class=\"WindowProbe\"/>"
+               "<object name=\"Button\" anchor=\"0.5 0.25\" size=\"400 200\">"
+               "<image color=\"#336699\"/><button operation=\"Press\"/></object>"
+               "</object></screen>";
+        SimulatedDevice::Config config;
+        config.preferences = dir_ / "prefs.sqlite";
+        config.resources = dir_ / "res";
+        device_ = std::make_unique<SimulatedDevice>(config);
+        window_ = std::make_unique<SdlWindow>("Dovrel", 540, 960);
+        renderer_ = std::make_unique<ScreenRenderer>(window_->canvas());
+        session_ =
+            std::make_unique<AppSession>(*device_, probes_, Vec2{540.0f, 960.0f}, renderer_.get());
+        shell_ = std::make_unique<WindowShell>(*session_, *device_, *window_, dir_ / "shots");
+        ASSERT_TRUE(frameUntil([] { return true; }));
+    }
+
+    // Runs frames until done holds; false when it still does not at the deadline or the
+    // application ended first.
+    bool frameUntil(const std::function<bool()>& done,
+                    std::chrono::milliseconds deadline = std::chrono::seconds(4)) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!shell_->frame(FrameClock::defaultStep)) {
+                return done();
+            }
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void pushClick(float x, float y) {
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<Sint32>(x);
+            e.button.y = static_cast<Sint32>(y);
+            SDL_PushEvent(&e);
+        }
+    }
+    static void pushKey(SDL_Keycode key) {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            SDL_PushEvent(&e);
+        }
+    }
+    // Runs a program to its end while the window keeps taking frames; its exit status.
+    int runAlongside(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+            return -1;
+        }
+        int status = -1;
+        const bool ended = frameUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    Seen seen_;
+    Probes probes_{seen_};
+    std::unique_ptr<test::XvfbServer> xvfb_;
+    std::vector<std::unique_ptr<test::ScopedEnvironment>> display_;
+    test::TempDir dir_;
+    std::unique_ptr<SimulatedDevice> device_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<ScreenRenderer> renderer_;
+    std::unique_ptr<AppSession> session_;
+    std::unique_ptr<WindowShell> shell_;
+};
+
+TEST_F(WindowShellTest, AClickTapsTheButtonEscapeIsTheBackKeyAndClosingQuits) {
+    // The same point seen from the bottom left is above the button: no tap.
+    pushClick(buttonX, 960.0f - buttonY);
+    ASSERT_TRUE(frameUntil([&] {
+        return device_->phone().input().touches().empty() &&
+               session_->runtime().clock().frameCount() > 4;
+    }));
+    EXPECT_EQ(seen_.presses, 0);
+
+    pushClick(buttonX, buttonY);
+    EXPECT_TRUE(frameUntil([&] { return seen_.presses == 1; }));
+
+    pushKey(SDLK_ESCAPE);
+    EXPECT_TRUE(frameUntil([&] { return seen_.backKeys == 1; }));
+    pushKey(SDLK_BACKSPACE);
+    EXPECT_TRUE(frameUntil([&] { return seen_.backKeys == 2; }));
+
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    EXPECT_FALSE(shell_->frame(FrameClock::defaultStep));
+    EXPECT_TRUE(session_->runtime().finished());
+    EXPECT_EQ(seen_.quits, 1);
+    EXPECT_FALSE(shell_->frame(FrameClock::defaultStep));
+    EXPECT_EQ(seen_.quits, 1);
+}
+
+TEST_F(WindowShellTest, FramesRunInRealTimeWithTheCappedStep) {
+    ASSERT_FALSE(session_->runtime().clock().fixed());
+    Runtime& runtime = session_->runtime();
+    shell_->frame(0.05f);
+    EXPECT_FLOAT_EQ(runtime.clock().deltaTime(), 0.05f);
+    shell_->frame(5.0f);
+    EXPECT_FLOAT_EQ(runtime.clock().deltaTime(), FrameClock::maxStep);
+    const double before = runtime.clock().timeSinceStart();
+    shell_->frame(0.01f);
+    EXPECT_NEAR(runtime.clock().timeSinceStart() - before, FrameClock::maxStep, 1e-6);
+}
+
+TEST_F(WindowShellTest, TheLayoutsFollowTheWindowSizeAndPWritesAScreenshot) {
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = 720;
+    resized.window.data2 = 1280;
+    SDL_PushEvent(&resized);
+    ASSERT_TRUE(frameUntil([&] { return session_->runtime().screenSize().x == 720.0f; }));
+    EXPECT_EQ(session_->runtime().screenSize().y, 1280.0f);
+
+    pushKey(SDLK_p);
+    const std::filesystem::path shot = dir_ / "shots" / "window-1.png";
+    ASSERT_TRUE(frameUntil([&] { return std::filesystem::exists(shot); }));
+    EXPECT_TRUE(device_->log().contains("screenshot " + shot.string()));
+}
+
+// Real X input: the pointer and keyboard of the X server, not SDL's queue.
+TEST_F(WindowShellTest, XServerInputReachesTheApplication) {
+    if (access("/usr/bin/xdotool", X_OK) != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    const std::string x = std::to_string(static_cast<int>(buttonX));
+    const std::string y = std::to_string(static_cast<int>(buttonY));
+    ASSERT_EQ(runAlongside({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Dovrel$",
+                            "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click",
+                            "1", "key", "Escape"}),
+              0);
+    EXPECT_TRUE(frameUntil([&] { return seen_.presses == 1 && seen_.backKeys == 1; }));
+}
+
+} // namespace
+} // namespace dovrel

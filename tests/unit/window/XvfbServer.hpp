@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+
+namespace dovrel::test {
+
+// A virtual X server on a display number it picks itself, for the time of a test.
+class XvfbServer {
+public:
+    static bool installed();
+
+    // Starts the server and waits until it takes clients; running() is false when it did not.
+    explicit XvfbServer(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+    ~XvfbServer();
+
+    bool running() const { return !display_.empty(); }
+    // Such as ":3".
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+} // namespace dovrel::test

@@ -27,6 +27,24 @@ TEST(AnglesCommand, PrintsTheThreeReadouts) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(AnglesCommand, LookAngleTableRows) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* out;
+    } rows[] = {
+        {{"48.858258", "2.295202", "5W"}, "azimuth: 189.65°\nelevation: 33.49°\nskew: 6.33°\n"},
+        {{"48.858258", "2.295202", "30W"}, "azimuth: 220.01°\nelevation: 25.98°\nskew: 25.02°\n"},
+        {{"-33.87", "151.21", "156E"}, "azimuth: 8.55°\nelevation: 50.29°\nskew: 7.09°\n"},
+        {{"40.0", "170.0", "-177"}, "azimuth: 160.24°\nelevation: 41.81°\nskew: -15.01°\n"},
+        {{"45.0", "0.0", "90"}, "azimuth: 90.41°\nelevation: -8.60°\nskew: -45.00°\n"},
+    };
+    for (const auto& row : rows) {
+        const Outcome run = angles(row.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, row.out) << row.args[0] << " " << row.args[1] << " " << row.args[2];
+    }
+}
+
 TEST(AnglesCommand, SatellitePositionForms) {
     const struct {
         const char* text;

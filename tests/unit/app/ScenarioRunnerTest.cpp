@@ -224,6 +224,13 @@ TEST_F(ScenarioRunnerTest, DeviceCommandsMoveTheSimulatedPhone) {
     ASSERT_EQ(run("location off\ncompass off\nhttp-fail off\n"), 0) << out_.str();
     EXPECT_FALSE(device_->phone().location().isEnabledByUser());
     EXPECT_FALSE(device_->network().offline());
+    EXPECT_EQ(device_->phone().compass().mode(), SimCompass::Mode::Off);
+
+    ASSERT_EQ(run("location on\nlocation failed\n"), 0) << out_.str();
+    EXPECT_TRUE(device_->phone().location().isEnabledByUser());
+    device_->phone().location().start();
+    device_->phone().advance(5.0f);
+    EXPECT_EQ(device_->phone().location().status(), LocationStatus::Failed);
 }
 
 TEST_F(ScenarioRunnerTest, PreferencesCompareAsStoredText) {

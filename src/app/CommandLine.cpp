@@ -34,7 +34,6 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
         line.angles.assign(args.begin() + 1, args.end());
         return line;
     }
-    bool screenshots = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -50,7 +49,6 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
             line.scenario = args[++i];
         } else if (arg == "--screenshots" && hasValue) {
             line.screenshots = args[++i];
-            screenshots = true;
         } else if (arg == "--size" && hasValue) {
             line.size = parseSize(args[++i]);
             if (!line.size) {
@@ -62,14 +60,11 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
             return line;
         }
     }
-    if (screenshots && line.mode != Mode::Scenario) {
-        error = "--screenshots goes with --scenario";
-    }
     return line;
 }
 
 const char* CommandLine::usage() {
-    return "usage: dovrel [--headless] [--size WxH]\n"
+    return "usage: dovrel [--headless] [--screenshots DIR] [--size WxH]\n"
            "       dovrel --scenario FILE [--screenshots DIR] [--size WxH]\n"
            "       dovrel angles LAT LON SAT\n";
 }

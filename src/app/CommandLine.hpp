@@ -11,7 +11,7 @@
 namespace dovrel {
 
 // The application's command line:
-//   dovrel [--headless] [--size WxH]
+//   dovrel [--headless] [--screenshots DIR] [--size WxH]
 //   dovrel --scenario FILE [--screenshots DIR] [--size WxH]
 //   dovrel angles LAT LON SAT
 struct CommandLine {

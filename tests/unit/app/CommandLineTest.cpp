@@ -34,10 +34,19 @@ TEST(CommandLine, ScenarioWithFolderAndSize) {
     EXPECT_EQ(line.size->y, 960.0f);
 }
 
+TEST(CommandLine, ScreenshotFolderServesEveryMode) {
+    std::string error;
+    EXPECT_EQ(parse({}, error).screenshots, "screenshots");
+    const CommandLine line = parse({"--screenshots", "shots", "--headless"}, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(line.mode, CommandLine::Mode::Headless);
+    EXPECT_EQ(line.screenshots, "shots");
+}
+
 TEST(CommandLine, Errors) {
     const std::vector<std::vector<std::string_view>> cases{
-        {"--size", "1080"}, {"--size", "0x10"}, {"--size", "10x-5"},      {"--size", "99999x10"},
-        {"--bogus"},        {"--scenario"},     {"--screenshots", "out"}, {"--size", "10x10x10"},
+        {"--size", "1080"}, {"--size", "0x10"}, {"--size", "10x-5"}, {"--size", "99999x10"},
+        {"--bogus"},        {"--scenario"},     {"--screenshots"},   {"--size", "10x10x10"},
     };
     for (const auto& args : cases) {
         std::string error;

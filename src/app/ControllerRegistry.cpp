@@ -1,5 +1,7 @@
 #include "app/ControllerRegistry.hpp"
 
+#include "catalogue/LoadSatListScript.hpp"
+#include "catalogue/SelectSatScript.hpp"
 #include "core/AutoFadeInOutScript.hpp"
 #include "core/CompassCalibrationScript.hpp"
 #include "core/MessageBoxScript.hpp"
@@ -26,6 +28,8 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
     registry.add<MainScript>("MainScript");
+    registry.add<LoadSatListScript>("LoadSatListScript");
+    registry.add<SelectSatScript>("SelectSatScript");
     return registry;
 }
 

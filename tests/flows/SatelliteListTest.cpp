@@ -1,0 +1,406 @@
+#include "TempDir.hpp"
+#include "app/AppSession.hpp"
+#include "app/ControllerRegistry.hpp"
+#include "app/Gestures.hpp"
+#include "app/ScenarioRunner.hpp"
+#include "app/SimulatedDevice.hpp"
+#include "catalogue/FavouriteMark.hpp"
+#include "catalogue/LoadSatListScript.hpp"
+#include "catalogue/SatelliteCatalogue.hpp"
+#include "catalogue/SelectSatScript.hpp"
+#include "core/ParametreScript.hpp"
+#include "core/PreferenceKeys.hpp"
+#include "runtime/Button.hpp"
+#include "runtime/Label.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/ScrollArea.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+namespace {
+
+constexpr int mainScreen = 1;
+constexpr int listScreen = 2;
+constexpr int enoughFrames = 600;
+
+// The satellite list on the simulated phone: the packaged layouts and catalogue, a preference
+// store in a temporary folder, the fixed frame step; a process started in one language.
+class SatelliteListTest : public ::testing::Test {
+protected:
+    explicit SatelliteListTest(const char* language = "En") {
+        SimulatedDevice::Config config;
+        config.preferences = folder_ / "prefs.sqlite";
+        config.resources = resources();
+        device_ = std::make_unique<SimulatedDevice>(config);
+        ProcessStart start;
+        start.language = language;
+        session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize,
+                                                nullptr, start);
+    }
+    // Boots to the main screen.
+    void SetUp() override {
+        ASSERT_GT(framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; }), 0);
+    }
+
+    static std::filesystem::path resources() {
+        const char* root = std::getenv("DOVREL_RESOURCES");
+        return root != nullptr ? root : "resources";
+    }
+    Runtime& runtime() { return session_->runtime(); }
+    Preferences& preferences() { return device_->services().preferences; }
+    LoadSatListScript& list() { return *LoadSatListScript::find(runtime()); }
+
+    int framesUntil(const std::function<bool()>& done) {
+        for (int frames = 1; frames <= enoughFrames; ++frames) {
+            runtime().step();
+            if (done()) {
+                return frames;
+            }
+        }
+        return -1;
+    }
+
+    // Loads the list screen in a mode; the first frame has run.
+    void enterList(bool choosing) {
+        ParametreScript::isChoosingOneSatScene = choosing;
+        runtime().loadScreen(listScreen);
+        runtime().step();
+        ASSERT_EQ(runtime().activeScreenIndex(), listScreen);
+    }
+    // Runs until every visible satellite has its button.
+    void completeList() {
+        ASSERT_GT(framesUntil([this] { return buttons().size() == list().allSatVsbl.size(); }), 0);
+        runtime().step();
+        runtime().step();
+    }
+    void openList(bool choosing) {
+        enterList(choosing);
+        completeList();
+    }
+
+    std::vector<SceneObject*> buttons() { return runtime().scene().findAllWithTag("satButton"); }
+    SceneObject& buttonOf(const std::string& name) {
+        for (SceneObject* o : buttons()) {
+            if (o->get<SelectSatScript>()->satName == name) {
+                return *o;
+            }
+        }
+        ADD_FAILURE() << "no button for " << name;
+        return *buttons().front();
+    }
+    static bool marked(const SceneObject& button) {
+        return FavouriteMark::isMarked(*button.get<Button>());
+    }
+    std::vector<std::string> namesWhere(bool (*keep)(const SceneObject&)) {
+        std::vector<std::string> names;
+        for (SceneObject* o : buttons()) {
+            if (keep(*o)) {
+                names.push_back(o->get<SelectSatScript>()->satName);
+            }
+        }
+        return names;
+    }
+    Button& controlWithOperation(const char* operation) {
+        for (SceneObject* o : runtime().scene().all()) {
+            if (Button* b = o->get<Button>(); b != nullptr && b->operation == operation) {
+                return *b;
+            }
+        }
+        ADD_FAILURE() << "no control " << operation;
+        return *buttons().front()->get<Button>();
+    }
+    std::string storedFavourites() {
+        return preferences().getString(PreferenceKeys::favorisSatellitesList);
+    }
+    void choose(const Satellite& s) {
+        preferences().setString(PreferenceKeys::satName, s.name);
+        preferences().setFloat(PreferenceKeys::satLongitude, s.longitude);
+        preferences().setString(PreferenceKeys::satEW, s.orientation);
+    }
+
+    // Plays scenario lines; every line must hold.
+    void play(const std::string& script) {
+        ScenarioRunner runner(*session_, *device_, folder_.path(),
+                              [](const std::filesystem::path&) { return std::string(); });
+        std::ostringstream out;
+        EXPECT_EQ(runner.run(script, out), 0) << out.str();
+    }
+    void tapCentre(const SceneObject& o) {
+        Gestures(*session_, device_->phone().input()).tap(runtime().screenRect(o).center());
+    }
+    void backKey() { Gestures(*session_, device_->phone().input()).back(); }
+
+    test::TempDir folder_;
+    ControllerRegistry controllers_ = ControllerRegistry::application();
+    std::unique_ptr<SimulatedDevice> device_;
+    std::unique_ptr<AppSession> session_;
+};
+
+const Satellite astra{"Astra 1KR", 19.2f, "E"};
+
+TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
+    enterList(true);
+    const std::size_t n = list().allSatVsbl.size();
+    ASSERT_GT(n, 50u) << "the packaged catalogue seen from the default site";
+    EXPECT_EQ(buttons().size(), 1u) << "the first button comes at the end of the first frame";
+    runtime().step();
+    EXPECT_EQ(buttons().size(), 2u) << "one button a frame";
+    completeList();
+    ASSERT_EQ(buttons().size(), n);
+
+    SceneObject* content = runtime().scene().findWithTag("content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->rect.offsetMin.y, -5.0f * 1920.0f);
+    const float h = std::min(1.0f / static_cast<float>(n + 2), 0.02f);
+    for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const SceneObject& b = *buttons()[k];
+        EXPECT_FLOAT_EQ(b.rect.anchorMax.y, 1.0f - static_cast<float>(k) * h);
+        EXPECT_FLOAT_EQ(b.rect.anchorMin.y, 1.0f - static_cast<float>(k + 1) * h);
+        EXPECT_EQ(b.get<SelectSatScript>()->satName, list().allSatVsbl[k].name);
+        if (k > 0) {
+            const ScreenRect above = runtime().screenRect(*buttons()[k - 1]);
+            EXPECT_LE(runtime().screenRect(b).y + runtime().screenRect(b).height, above.y)
+                << "bands overlap";
+        }
+    }
+    EXPECT_EQ(buttonOf("Astra 1KR").getInChildren<Label>()->text, "19.2 E   Astra 1KR");
+    EXPECT_EQ(buttonOf("Hot Bird 13E").getInChildren<Label>()->text, "13.0 E   Hot Bird 13E");
+    EXPECT_EQ(buttonOf("Nimiq 5").getInChildren<Label>()->text, "72.7 W   Nimiq 5");
+}
+
+TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {
+    openList(true);
+    EXPECT_EQ(namesWhere([](const SceneObject& b) { return !b.get<Button>()->interactable; }),
+              std::vector<std::string>{})
+        << "first visit";
+
+    play("tap-label 19.2 E   Astra 1KR\nwait 0.1\nexpect-screen 1\n");
+    openList(true);
+    EXPECT_EQ(namesWhere([](const SceneObject& b) { return !b.get<Button>()->interactable; }),
+              std::vector<std::string>{"Astra 1KR"})
+        << "Astra 1L at the same longitude stays enabled";
+
+    // Another longitude under the same name, or another name, disables nothing.
+    for (const Satellite& stored :
+         {Satellite{"Astra 1KR", 19.3f, "E"}, Satellite{"Astra", 19.2f, "E"}}) {
+        choose(stored);
+        openList(true);
+        EXPECT_EQ(namesWhere([](const SceneObject& b) { return !b.get<Button>()->interactable; }),
+                  std::vector<std::string>{})
+            << stored.name << " " << stored.longitude;
+    }
+}
+
+TEST_F(SatelliteListTest, ChoosingStoresTheSatelliteAndTheDefaultFavouritesAndLoadsMainAtOnce) {
+    preferences().setString(PreferenceKeys::favorisSatellitesList, "Edited;1;E|");
+    openList(true);
+    const std::vector<Satellite> visible = list().allSatVsbl;
+    SceneObject& button = buttonOf("Astra 1KR");
+    ScrollArea* scroll = nullptr;
+    for (SceneObject* o = &button; o != nullptr && scroll == nullptr; o = o->parent()) {
+        scroll = o->get<ScrollArea>();
+    }
+    ASSERT_NE(scroll, nullptr);
+    scroll->reveal(button);
+    tapCentre(button);
+
+    EXPECT_EQ(preferences().getString(PreferenceKeys::satName), "Astra 1KR");
+    EXPECT_EQ(preferences().getFloat(PreferenceKeys::satLongitude), 19.2f);
+    EXPECT_EQ(preferences().getString(PreferenceKeys::satEW), "E");
+    EXPECT_TRUE(preferences().hasKey(PreferenceKeys::isListSceneVisited));
+    EXPECT_TRUE(ParametreScript::isListSceneVisited);
+    EXPECT_EQ(storedFavourites(), SatelliteCatalogue::writeFavourites(
+                                      SatelliteCatalogue::defaultFavourites(visible, astra)));
+    EXPECT_EQ(storedFavourites().find("Edited"), std::string::npos);
+    // No fade: the main screen is there in the next frame.
+    runtime().step();
+    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+}
+
+TEST_F(SatelliteListTest, SatelliteBelowTheHorizonShowsTheMessageAndStoresNothing) {
+    openList(true);
+    // The site moves after the list was built: Sydney sees nothing at 19.2 E.
+    ParametreScript::centerLocation = GoogleMapLocation{"", -33.87, 151.21};
+    SceneObject* message = runtime().scene().find("SatInvisibleMessage");
+    EXPECT_EQ(message, nullptr) << "hidden at first";
+    play("tap-label Astra 1KR\nwait 0.5\nexpect-screen 2\n"
+         "expect-text This satellite is below the horizon\n");
+    for (std::string_view key :
+         {PreferenceKeys::satName, PreferenceKeys::satLongitude, PreferenceKeys::satEW,
+          PreferenceKeys::isListSceneVisited, PreferenceKeys::favorisSatellitesList}) {
+        EXPECT_FALSE(preferences().hasKey(key)) << key;
+    }
+    play("tap-button OnOkPressed\nexpect-no-text This satellite is below the horizon\n");
+}
+
+TEST_F(SatelliteListTest, TitlesAndTextsByModeInEnglish) {
+    openList(true);
+    EXPECT_EQ(list().m_TitreGO->text, "Choose a satellite");
+    EXPECT_FALSE(list().m_PanalButton->activeSelf());
+    EXPECT_EQ(list().m_ToutSelect->text, "Select all");
+    EXPECT_EQ(list().m_ToutDeselect->text, "Deselect all");
+    EXPECT_EQ(list().m_MessageSatInvisible->text.rfind("This satellite is below", 0), 0u);
+    openList(false);
+    EXPECT_EQ(list().m_TitreGO->text, "Select the satellites to show");
+    EXPECT_TRUE(list().m_PanalButton->activeSelf());
+}
+
+class SatelliteListFrenchTest : public SatelliteListTest {
+protected:
+    SatelliteListFrenchTest() : SatelliteListTest("Fr") {}
+};
+
+TEST_F(SatelliteListFrenchTest, TitlesFromTheTableAndBuiltInTexts) {
+    openList(false);
+    EXPECT_EQ(list().m_TitreGO->text, "Sélectionnez les satellites à afficher");
+    EXPECT_EQ(list().m_ToutSelect->text, "Tout sélectionner");
+    EXPECT_EQ(list().m_ToutDeselect->text, "Tout désélectionner");
+    openList(true);
+    EXPECT_EQ(list().m_TitreGO->text, "Choisissez un satellite");
+}
+
+TEST_F(SatelliteListTest, StoredFavouritesAreMarkedWhicheverTheirSide) {
+    // Astra 1KR stored with the other side; Hot Bird 13E with another longitude.
+    preferences().setString(PreferenceKeys::favorisSatellitesList,
+                            "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hot Bird 13E;13.1;E|");
+    openList(false);
+    EXPECT_EQ(namesWhere(marked), (std::vector<std::string>{"Nimiq 5", "Astra 1KR"}));
+    EXPECT_EQ(buttonOf("Astra 1KR").get<Button>()->normalColor, FavouriteMark::favourite);
+
+    // A tap toggles the mark; nothing is stored before leaving.
+    SceneObject& nimiq = buttonOf("Nimiq 5");
+    tapCentre(nimiq);
+    EXPECT_FALSE(marked(nimiq));
+    EXPECT_EQ(nimiq.get<Button>()->normalColor, FavouriteMark::plain);
+    tapCentre(nimiq);
+    EXPECT_TRUE(marked(nimiq));
+    EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hot Bird 13E;13.1;E|");
+
+    // Leaving stores the marked buttons' own satellites, in button order.
+    tapCentre(nimiq);
+    backKey();
+    EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;E|");
+}
+
+TEST_F(SatelliteListTest, ColourCloseToTheFavouriteDoesNotCount) {
+    openList(false);
+    Button& b = *buttons().front()->get<Button>();
+    Color almost = FavouriteMark::favourite;
+    almost.a = 0.999f;
+    b.normalColor = almost;
+    EXPECT_FALSE(FavouriteMark::isMarked(b));
+    backKey();
+    EXPECT_EQ(storedFavourites(), "");
+}
+
+TEST_F(SatelliteListTest, NeverStoredFavouritesMarkNothingAndLeavingStoresAnEmptyText) {
+    openList(false);
+    EXPECT_EQ(namesWhere(marked), std::vector<std::string>{});
+    ASSERT_FALSE(preferences().hasKey(PreferenceKeys::favorisSatellitesList));
+    play("tap-button Retour\n");
+    EXPECT_TRUE(preferences().hasKey(PreferenceKeys::favorisSatellitesList));
+    EXPECT_EQ(storedFavourites(), "");
+}
+
+TEST_F(SatelliteListTest, SelectAllThenBackStoresEveryVisibleSatelliteInButtonOrder) {
+    choose(astra); // the disabled chosen button is taken too
+    enterList(false);
+    Button& selectAll = controlWithOperation("ToutSelectionner");
+    Button& deselectAll = controlWithOperation("ToutDeselectionner");
+    EXPECT_FALSE(selectAll.interactable) << "inactive while the list builds";
+    EXPECT_FALSE(deselectAll.interactable);
+    runtime().runFor(0.5);
+    EXPECT_FALSE(selectAll.interactable);
+    completeList();
+    EXPECT_TRUE(selectAll.interactable) << "active once the last button exists";
+    EXPECT_TRUE(deselectAll.interactable);
+    EXPECT_FALSE(buttonOf("Astra 1KR").get<Button>()->interactable);
+
+    play("tap-button ToutSelectionner\ntap-button Retour\n");
+    EXPECT_EQ(storedFavourites(), SatelliteCatalogue::writeFavourites(list().allSatVsbl));
+
+    play("tap-button ToutDeselectionner\ntap-button Retour\n");
+    EXPECT_EQ(namesWhere(marked), std::vector<std::string>{});
+    EXPECT_EQ(storedFavourites(), "");
+}
+
+TEST_F(SatelliteListTest, LeavingEarlyKeepsTheFavouritesNotShownYet) {
+    struct Case {
+        const char* what;
+        int framesBeforeLeaving;
+        bool unmarkFirst; // the user unmarks the first favourite before leaving
+        const char* stored;
+    };
+    const char* favourites = "Hispasat 74W-1;74;W|Astra 1KR;19.2;E|Thaicom 8;78.5;E|Gone;1;E|";
+    const Case cases[] = {
+        {"before the first button", 0, false, favourites},
+        {"after a few buttons", 5, false, "Hispasat 74W-1;74;W|Astra 1KR;19.2;E|Thaicom 8;78.5;E|"},
+        {"after unmarking a shown one", 5, true, "Astra 1KR;19.2;E|Thaicom 8;78.5;E|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preferences().setString(PreferenceKeys::favorisSatellitesList, favourites);
+        ParametreScript::isChoosingOneSatScene = false;
+        runtime().loadScreen(listScreen);
+        if (c.framesBeforeLeaving > 0) {
+            runtime().runFor(c.framesBeforeLeaving / 60.0);
+            ASSERT_LT(buttons().size(), 10u);
+            if (c.unmarkFirst) {
+                SelectSatScript& first = *buttons().front()->get<SelectSatScript>();
+                ASSERT_EQ(first.satName, "Hispasat 74W-1");
+                first.SelectSat();
+            }
+            backKey();
+        } else {
+            // The back key is handled in the first frame, before its end creates a button.
+            device_->phone().input().pressBack();
+            runtime().step();
+        }
+        EXPECT_EQ(storedFavourites(), c.stored);
+    }
+}
+
+TEST_F(SatelliteListTest, ChooseOneBackFadesToMainAndStoresNothing) {
+    preferences().setString(PreferenceKeys::favorisSatellitesList, "Astra 1KR;19.2;E|");
+    openList(true);
+    backKey();
+    EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;E|");
+    EXPECT_EQ(runtime().activeScreenIndex(), listScreen) << "fades before loading";
+    EXPECT_GT(framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; }), 60);
+}
+
+TEST_F(SatelliteListTest, QuitOnTheListForgetsTheChosenSatellite) {
+    choose(astra);
+    openList(true);
+    device_->phone().location().start();
+    session_->quit();
+    for (std::string_view key :
+         {PreferenceKeys::satName, PreferenceKeys::satLongitude, PreferenceKeys::satEW}) {
+        EXPECT_FALSE(preferences().hasKey(key)) << key;
+    }
+    EXPECT_EQ(device_->phone().location().status(), LocationStatus::Stopped);
+}
+
+class ListScenarioTest : public SatelliteListTest {
+protected:
+    void SetUp() override {} // the scenario boots the application itself
+};
+
+TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
+    std::ifstream file(resources() / "scenarios" / "list.txt");
+    ASSERT_TRUE(file) << "no list scenario";
+    std::ostringstream script;
+    script << file.rdbuf();
+    play(script.str());
+}
+
+} // namespace
+} // namespace dovrel

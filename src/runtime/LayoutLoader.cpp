@@ -480,6 +480,11 @@ SceneObject& LayoutLoader::instantiate(const Template& t, SceneObject* parent,
     }
 }
 
+bool LayoutLoader::exists(int index) const {
+    return index >= 0 &&
+           !runtime_.services().resources.filePath(layoutPath(index) + ".xml").empty();
+}
+
 int LayoutLoader::indexOf(const std::string& screenName) {
     for (int i = 0;; ++i) {
         std::optional<std::string> text = runtime_.services().resources.text(layoutPath(i));

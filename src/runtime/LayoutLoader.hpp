@@ -35,6 +35,8 @@ public:
     SceneObject& instantiate(const Template& t, SceneObject* parent, const LoadedScreen* screen);
     // Build index of the screen whose layout carries this name, or -1.
     int indexOf(const std::string& screenName);
+    // Whether the build has a layout at this index.
+    bool exists(int index) const;
 
     static std::string layoutPath(int index) { return "layouts/" + std::to_string(index); }
 

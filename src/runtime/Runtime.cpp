@@ -16,7 +16,9 @@ Runtime::~Runtime() {
     tasks_.cancelAll();
 }
 
-void Runtime::loadScreen(int index) { pendingLoad_ = index; }
+void Runtime::loadScreen(int index) {
+    pendingLoad_ = index;
+}
 
 void Runtime::loadScreenAsync(const std::string& name) {
     const int index = layouts_.indexOf(name);
@@ -37,6 +39,10 @@ void Runtime::performLoad() {
     }
     const int index = *pendingLoad_;
     pendingLoad_.reset();
+    if (screen_ && !layouts_.exists(index)) { // a running application keeps its screen
+        services_.log.error("no screen with build index " + std::to_string(index));
+        return;
+    }
     touches_.clear();
     scene_.clearForLoad();
     scene_.collect();
@@ -149,7 +155,8 @@ std::optional<std::pair<PlaneCollider*, RaycastHit>> Runtime::raycast(const Ray&
         if (collider == nullptr || !o->activeInHierarchy()) {
             continue;
         }
-        if (auto hit = collider->raycast(ray); hit && (!best || hit->distance < best->second.distance)) {
+        if (auto hit = collider->raycast(ray);
+            hit && (!best || hit->distance < best->second.distance)) {
             best = std::make_pair(collider, *hit);
         }
     }

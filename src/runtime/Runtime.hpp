@@ -3,11 +3,11 @@
 #include "platform/Services.hpp"
 #include "runtime/FrameClock.hpp"
 #include "runtime/LayoutLoader.hpp"
+#include "runtime/PlaneCollider.hpp"
 #include "runtime/RectTransform.hpp"
 #include "runtime/Scene.hpp"
 #include "runtime/TaskScheduler.hpp"
 #include "runtime/TouchDispatcher.hpp"
-#include "runtime/PlaneCollider.hpp"
 #include "runtime/ViewCamera.hpp"
 
 #include <functional>
@@ -50,7 +50,9 @@ public:
     Scene& scene() { return scene_; }
     const Scene& scene() const { return scene_; }
 
-    // Screens, by build index: the load happens at the start of the next frame.
+    // Screens, by build index: the load happens at the start of the next frame. While a screen
+    // is shown, an index with no layout is logged and the screen stays; with none shown yet, the
+    // load fails with a LayoutError.
     void loadScreen(int index);
     // By the name in its layout; starts now, completes at the start of the next frame.
     void loadScreenAsync(const std::string& name);

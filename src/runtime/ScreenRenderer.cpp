@@ -179,6 +179,13 @@ void ScreenRenderer::drawMapPlane(const SceneObject& object, const Image& image,
 void ScreenRenderer::drawLabel(const SceneObject& object, const Label& label, const Frame& frame) {
     Color color = label.color;
     color.a *= label.displayAlpha();
+    // The caption of a button that cannot be pressed is dimmed with it.
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* button = o->get<Button>()) {
+            color = button->interactable ? color : color * dimmed;
+            break;
+        }
+    }
     if (label.text.empty() || color.a <= 0.0f) {
         return;
     }

@@ -35,6 +35,34 @@ TEST_F(TextTest, LabelInksOnlyInsideItsBox) {
     EXPECT_GE(brightest, 250);
 }
 
+TEST_F(TextTest, CaptionOfAButtonThatCannotBePressedIsDimmed) {
+    const struct {
+        const char* interactable;
+        int brightestAtLeast;
+        int brightestAtMost;
+    } cases[] = {{"true", 250, 255}, {"false", 80, 140}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interactable);
+        RuntimeHarness harness;
+        show(harness,
+             std::string(R"(<object name="Button" anchor="0 1" size="600 200" at="540 -400">)") +
+                 R"(<button interactable=")" + c.interactable + R"("/>)" +
+                 R"(<object name="Caption" anchors="0 0 1 1"><label text="OK" size="80")" +
+                 R"( color="#FFFFFF" align="center"/></object></object>)");
+        const Box ink = inked();
+        ASSERT_LT(ink.x0, ink.x1) << "nothing drawn";
+        const Picture frame = screen_.capture();
+        int brightest = 0;
+        for (int y = ink.y0; y < ink.y1; ++y) {
+            for (int x = ink.x0; x < ink.x1; ++x) {
+                brightest = std::max(brightest, pixel(frame, x, y).r);
+            }
+        }
+        EXPECT_GE(brightest, c.brightestAtLeast);
+        EXPECT_LE(brightest, c.brightestAtMost);
+    }
+}
+
 TEST_F(TextTest, AlignmentPlacesTheTextInItsBox) {
     const struct {
         const char* align;

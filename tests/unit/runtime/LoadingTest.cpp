@@ -70,6 +70,18 @@ TEST_F(LoadingTest, LoadByUnknownNameIsLoggedAndChangesNothing) {
     EXPECT_TRUE(harness.device().log().contains("Nowhere"));
 }
 
+TEST_F(LoadingTest, LoadOfAnIndexWithoutLayoutIsLoggedAndKeepsTheScreen) {
+    Runtime& rt = boot(first);
+    for (int index : {7, -1}) {
+        rt.loadScreen(index);
+        EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame")) << index;
+        EXPECT_EQ(rt.activeScreenIndex(), 0);
+        EXPECT_TRUE(
+            harness.device().log().contains("no screen with build index " + std::to_string(index)));
+    }
+    EXPECT_EQ(probes.freed, 0);
+}
+
 TEST_F(LoadingTest, ReloadingTheSameScreenBuildsItAfresh) {
     Runtime& rt = boot(first);
     rt.loadScreen(0);

@@ -1,6 +1,7 @@
 #include "core/Lang.hpp"
 
 #include "BadLanguageDocuments.hpp"
+#include "LogLines.hpp"
 #include "TempDir.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
@@ -39,15 +40,7 @@ private:
     FileResources resources_{dir_.path(), {}};
 };
 
-std::vector<std::string> errorLines(const StreamLog& log) {
-    std::vector<std::string> lines;
-    for (const StreamLog::Line& line : log.lines()) {
-        if (line.level == StreamLog::Level::Error) {
-            lines.push_back(line.text);
-        }
-    }
-    return lines;
-}
+using test::errorLines;
 
 const std::set<std::string> allKeys = {
     "Absencedobstacles",

@@ -1,5 +1,6 @@
 #include "backends/sqlite/SqlitePreferences.hpp"
 
+#include "LogLines.hpp"
 #include "TempDir.hpp"
 #include "backends/host/StreamLog.hpp"
 
@@ -29,15 +30,7 @@ void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> errorLines(const StreamLog& log) {
-    std::vector<std::string> lines;
-    for (const StreamLog::Line& line : log.lines()) {
-        if (line.level == StreamLog::Level::Error) {
-            lines.push_back(line.text);
-        }
-    }
-    return lines;
-}
+using test::errorLines;
 
 class SqlitePreferencesTest : public ::testing::Test {
 protected:

@@ -59,15 +59,16 @@ void SceneFadeInOut2::fadeTo(Runtime& runtime, int level) {
 }
 
 void SceneFadeInOut2::fadeOutStep() {
-    if (image_ == nullptr) {
-        runtime().loadScreen(levelToLoad);
-        return;
+    if (image_ != nullptr) {
+        image_->enabled = true;
+        fadeTowards(Color::black());
+        if (image_->color.a < opaqueThreshold) {
+            return;
+        }
     }
-    image_->enabled = true;
-    fadeTowards(Color::black());
-    if (image_->color.a >= opaqueThreshold) {
-        runtime().loadScreen(levelToLoad);
-    }
+    // Requested once: the load replaces this screen before the next frame.
+    sceneEnding = false;
+    runtime().loadScreen(levelToLoad);
 }
 
 void SceneFadeInOut2::fadeTowards(const Color& target) {

@@ -185,6 +185,24 @@ TEST_F(ScreenFlowTest, SecondEndSceneOnlyChangesTheTarget) {
     EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
 }
 
+TEST_F(ScreenFlowTest, FadeToAScreenWithoutLayoutAsksOnceAndStillTakesALaterTarget) {
+    mainScreenIdle();
+    constexpr int missingScreen = 6;
+    fader().EndScene(missingScreen);
+    runtime().runFor(5.0);
+    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+    EXPECT_FALSE(fader().sceneEnding);
+    int reports = 0;
+    for (const auto& line : flow_.device().log().lines()) {
+        reports += line.text == "no screen with build index 6" ? 1 : 0;
+    }
+    EXPECT_EQ(reports, 1);
+
+    fader().EndScene(listScreen);
+    flow_.framesUntil([this] { return screenJustLoaded(); }, 5);
+    EXPECT_EQ(runtime().activeScreenIndex(), listScreen);
+}
+
 TEST_F(ScreenFlowTest, SplashShownAgainKeepsOneStateHolderAndLoadsTheMainScreen) {
     mainScreenIdle();
     ParametreScript::zoom = 17;

@@ -44,14 +44,6 @@ bool labelBelowContains(const SceneObject& o, std::string_view text) {
     });
 }
 
-ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
-    const float x0 = std::max(a.x, b.x);
-    const float y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.width, b.x + b.width);
-    const float y1 = std::min(a.y + a.height, b.y + b.height);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 } // namespace
 
 SceneObject* ScreenQuery::buttonWithOperation(const Runtime& runtime, std::string_view operation) {
@@ -96,7 +88,7 @@ ScreenRect ScreenQuery::visibleArea(const Runtime& runtime, const SceneObject& o
     ScreenRect area{0.0f, 0.0f, size.x, size.y};
     for (SceneObject* p = object.parent(); p != nullptr; p = p->parent()) {
         if (p->get<ScrollArea>() != nullptr) {
-            area = intersect(area, runtime.screenRect(*p));
+            area = area.intersect(runtime.screenRect(*p));
         }
     }
     return area;

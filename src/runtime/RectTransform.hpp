@@ -11,8 +11,12 @@ struct ScreenRect {
     float width = 0.0f;
     float height = 0.0f;
 
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    // The part of this rectangle inside other; empty (zero size) when they do not meet.
+    ScreenRect intersect(const ScreenRect& other) const;
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 

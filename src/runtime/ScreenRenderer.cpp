@@ -42,14 +42,6 @@ CanvasRect fitted(const CanvasRect& rect, const Picture& picture) {
     return {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
 }
 
-CanvasRect intersect(const CanvasRect& a, const CanvasRect& b) {
-    const float x0 = std::max(a.x, b.x);
-    const float y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.width, b.x + b.width);
-    const float y1 = std::min(a.y + a.height, b.y + b.height);
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 float alignFraction(HAlign a) {
     return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f;
 }
@@ -87,7 +79,7 @@ void ScreenRenderer::render(const Runtime& runtime) {
 }
 
 void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
-                                std::optional<CanvasRect> clip) {
+                                std::optional<ScreenRect> clip) {
     if (!object.activeSelf() || object.destroyed()) {
         return;
     }
@@ -104,17 +96,20 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
             drawLabel3D(object, *label3d, frame);
         }
     }
-    const std::optional<CanvasRect> outer = clip;
+    const std::optional<ScreenRect> outer = clip;
+    const auto applyClip = [&](const std::optional<ScreenRect>& rect) {
+        canvas_.clip(rect ? std::optional<CanvasRect>(toCanvas(*rect, frame)) : std::nullopt);
+    };
     if (object.get<ScrollArea>() != nullptr) {
-        const CanvasRect viewport = toCanvas(frame.runtime.screenRect(object), frame);
-        clip = outer ? intersect(*outer, viewport) : viewport;
-        canvas_.clip(clip);
+        const ScreenRect viewport = frame.runtime.screenRect(object);
+        clip = outer ? outer->intersect(viewport) : viewport;
+        applyClip(clip);
     }
     for (const auto& child : object.children()) {
         drawObject(*child, frame, clip);
     }
     if (object.get<ScrollArea>() != nullptr) {
-        canvas_.clip(outer);
+        applyClip(outer);
     }
 }
 

@@ -32,7 +32,7 @@ private:
         const ViewCamera* skyCamera = nullptr;
     };
 
-    void drawObject(const SceneObject& object, const Frame& frame, std::optional<CanvasRect> clip);
+    void drawObject(const SceneObject& object, const Frame& frame, std::optional<ScreenRect> clip);
     void drawImage(const SceneObject& object, const Image& image, const Frame& frame);
     void drawMapPlane(const SceneObject& object, const Image& image, const Frame& frame);
     void drawLabel(const SceneObject& object, const Label& label, const Frame& frame);

@@ -11,10 +11,10 @@ namespace dovrel {
 // State of one HTTP GET. The client fills it in when it completes; owners only read it.
 struct HttpRequest {
     bool done = false;
-    std::string error;  // empty on success; otherwise a one-line reason
-    std::string text;   // body as text
-    PicturePtr image;   // body decoded as a picture when it is one, else null
-    long status = 0;    // HTTP status, 0 when no answer came
+    std::string error; // empty on success; otherwise a one-line reason
+    std::string text;  // body as text
+    PicturePtr image;  // body decoded as a picture when it is one, else null
+    long status = 0;   // HTTP status, 0 when no answer came
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;

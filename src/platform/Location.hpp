@@ -6,11 +6,11 @@ enum class LocationStatus { Stopped, Initializing, Running, Failed };
 
 // Last location fix, single precision as the device reports it.
 struct LocationFix {
-    float latitude = 0.0f;  // degrees, north positive
-    float longitude = 0.0f; // degrees, east positive
-    float altitude = 0.0f;  // metres
+    float latitude = 0.0f;           // degrees, north positive
+    float longitude = 0.0f;          // degrees, east positive
+    float altitude = 0.0f;           // metres
     float horizontalAccuracy = 0.0f; // metres
-    double timestamp = 0.0; // seconds since the epoch
+    double timestamp = 0.0;          // seconds since the epoch
 };
 
 class Location {

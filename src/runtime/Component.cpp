@@ -4,8 +4,12 @@
 
 namespace dovrel {
 
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const {
+    return object_->runtime();
+}
 
-void Component::startTask(Task task) const { object_->startTask(std::move(task)); }
+void Component::startTask(Task task) const {
+    object_->startTask(std::move(task));
+}
 
 } // namespace dovrel

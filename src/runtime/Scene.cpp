@@ -8,7 +8,9 @@ namespace dovrel {
 
 Scene::Scene(Runtime& runtime, TaskScheduler& tasks) : runtime_(runtime), tasks_(tasks) {}
 
-Scene::~Scene() { clear(); }
+Scene::~Scene() {
+    clear();
+}
 
 SceneObject& Scene::create(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(runtime_, std::move(name));
@@ -156,8 +158,12 @@ void Scene::clear() {
     collect();
 }
 
-void Scene::collect() { graveyard_.clear(); }
+void Scene::collect() {
+    graveyard_.clear();
+}
 
-void Scene::endTasksOf(const SceneObject& object) { tasks_.cancel(&object); }
+void Scene::endTasksOf(const SceneObject& object) {
+    tasks_.cancel(&object);
+}
 
 } // namespace dovrel

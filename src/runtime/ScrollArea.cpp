@@ -6,7 +6,9 @@
 
 namespace dovrel {
 
-SceneObject* ScrollArea::content() const { return object().findChild(contentName); }
+SceneObject* ScrollArea::content() const {
+    return object().findChild(contentName);
+}
 
 float ScrollArea::maxOffset() const {
     SceneObject* c = content();

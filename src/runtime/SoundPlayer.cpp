@@ -21,6 +21,8 @@ void SoundPlayer::stop() {
     }
 }
 
-bool SoundPlayer::isPlaying() const { return sound_ && sound_->isPlaying(); }
+bool SoundPlayer::isPlaying() const {
+    return sound_ && sound_->isPlaying();
+}
 
 } // namespace dovrel

@@ -12,7 +12,7 @@ namespace dovrel {
 struct TaskWait {
     enum class Kind { None, Seconds, EndOfFrame, Request };
     Kind kind = Kind::None;
-    float seconds = 0.0f;  // Seconds: how long, counted from the frame time when it suspended
+    float seconds = 0.0f;   // Seconds: how long, counted from the frame time when it suspended
     HttpRequestPtr request; // Request: resumes once done
 };
 
@@ -74,7 +74,9 @@ inline detail::WaitAwaiter seconds(float s) {
 }
 
 // co_await endOfFrame(): resumes after this frame has been rendered.
-inline detail::WaitAwaiter endOfFrame() { return {TaskWait{TaskWait::Kind::EndOfFrame, 0.0f, {}}}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {TaskWait{TaskWait::Kind::EndOfFrame, 0.0f, {}}};
+}
 
 // co_await request: resumes in the first frame after the request completed.
 inline detail::WaitAwaiter operator co_await(const HttpRequestPtr& request) {

@@ -29,9 +29,13 @@ template <class T> std::optional<T> parseNumber(std::string_view text) {
 }
 } // namespace
 
-std::optional<float> parseFloat(std::string_view text) { return parseNumber<float>(text); }
+std::optional<float> parseFloat(std::string_view text) {
+    return parseNumber<float>(text);
+}
 
-std::optional<int> parseInt(std::string_view text) { return parseNumber<int>(text); }
+std::optional<int> parseInt(std::string_view text) {
+    return parseNumber<int>(text);
+}
 
 std::optional<bool> parseBool(std::string_view text) {
     text = trim(text);

@@ -20,8 +20,8 @@ public:
     enum class Projection { Orthographic, Perspective };
 
     Projection projection = Projection::Perspective;
-    float fieldOfView = 60.0f;      // vertical, degrees (perspective)
-    float orthographicSize = 5.0f;  // half the view height, world units (orthographic)
+    float fieldOfView = 60.0f;     // vertical, degrees (perspective)
+    float orthographicSize = 5.0f; // half the view height, world units (orthographic)
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
     Color background = Color::clear();

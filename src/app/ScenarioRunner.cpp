@@ -6,6 +6,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "text/Trim.hpp"
 
 #include <charconv>
 #include <climits>

@@ -2,6 +2,8 @@
 
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
+#include "text/NumberReader.hpp"
+#include "text/Trim.hpp"
 
 #include <cmath>
 
@@ -44,7 +46,7 @@ std::vector<Satellite> SatelliteCatalogue::readEntries(std::string_view text) {
             continue;
         }
         satellites.push_back(
-            {std::string(fields[0]), parseLenientFloat(fields[1]), std::string(fields[2])});
+            {std::string(fields[0]), readLenientFloat(fields[1]), std::string(fields[2])});
     }
     return satellites;
 }

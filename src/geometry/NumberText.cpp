@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <system_error>
 
 namespace dovrel {
@@ -22,13 +21,6 @@ struct Decimal {
     std::string digits;
     int pointPos = 0;
 };
-
-bool isBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Reads "[-]ddd[.ddd][e[+-]dd]" as printed by to_chars.
 Decimal toDecimal(std::string_view text) {
@@ -172,16 +164,6 @@ std::string nonFinite(double value) {
 
 } // namespace
 
-std::string_view trimWhiteSpace(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string formatFixed(double value, int decimals) {
     if (!std::isfinite(value)) {
         return nonFinite(value);
@@ -218,73 +200,6 @@ std::string formatGeneral(float value) {
         return scientific(d);
     }
     return plain(d, -1);
-}
-
-float parseLenientFloat(std::string_view text) {
-    text = trimWhiteSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-
-    // Syntax check: digits, at most one point, at least one digit, then an optional exponent.
-    // The decimal magnitude (position of the first significant digit) decides overflow against
-    // underflow when the value is out of range.
-    std::size_t i = 0;
-    int mantissaDigits = 0;
-    int magnitude = 0;
-    bool significant = false;
-    bool seenPoint = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '.' && !seenPoint) {
-            seenPoint = true;
-        } else if (isDigit(c)) {
-            ++mantissaDigits;
-            significant = significant || c != '0';
-            if (!seenPoint && significant) {
-                ++magnitude;
-            } else if (seenPoint && !significant) {
-                --magnitude;
-            }
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0) {
-        return 0.0f;
-    }
-    long exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negativeExponent = text[i] == '-';
-            ++i;
-        }
-        const std::size_t exponentStart = i;
-        for (; i < text.size() && isDigit(text[i]); ++i) {
-            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
-        }
-        if (i == exponentStart) {
-            return 0.0f;
-        }
-        exponent = negativeExponent ? -exponent : exponent;
-    }
-    if (i != text.size()) {
-        return 0.0f;
-    }
-
-    float value = 0.0f;
-    const auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
-        value = magnitude + exponent > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    } else if (ec != std::errc() || ptr != text.data() + text.size()) {
-        return 0.0f;
-    }
-    return negative ? -value : value;
 }
 
 } // namespace dovrel

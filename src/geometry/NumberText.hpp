@@ -24,12 +24,4 @@ std::string formatDegrees(float degrees);
 // "1.5E-05"). Negative zero prints as "0".
 std::string formatGeneral(float value);
 
-// text without the white space (blanks, tabs, line breaks) at either end.
-std::string_view trimWhiteSpace(std::string_view text);
-
-// Lenient reading of a decimal number: blanks around it, a leading sign, a decimal point and an
-// exponent are accepted ("  -1.5e2 "). Any other text, "inf" and "nan" included, reads as 0.
-// Values beyond the float range read as an infinity, values too small for it as zero.
-float parseLenientFloat(std::string_view text);
-
 } // namespace dovrel

@@ -1,44 +1,20 @@
 #include "runtime/TextParse.hpp"
 
-#include <charconv>
+#include "text/NumberReader.hpp"
+#include "text/Trim.hpp"
 
 namespace dovrel {
 
-namespace {
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-template <class T> std::optional<T> parseNumber(std::string_view text) {
-    text = trim(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-} // namespace
-
 std::optional<float> parseFloat(std::string_view text) {
-    return parseNumber<float>(text);
+    return readFloat(trimWhiteSpace(text));
 }
 
 std::optional<int> parseInt(std::string_view text) {
-    return parseNumber<int>(text);
+    return readInt(trimWhiteSpace(text));
 }
 
 std::optional<bool> parseBool(std::string_view text) {
-    text = trim(text);
+    text = trimWhiteSpace(text);
     if (text == "true" || text == "1") {
         return true;
     }

@@ -2,6 +2,7 @@
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
+#include "text/Trim.hpp"
 
 #include <algorithm>
 #include <cstdlib>

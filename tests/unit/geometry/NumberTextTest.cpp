@@ -1,5 +1,7 @@
 #include "geometry/NumberText.hpp"
 
+#include "text/NumberReader.hpp"
+
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -116,64 +118,12 @@ TEST(NumberText_FormatGeneral, CatalogueLongitudesReadBackAsTheSameFloat) {
     // back unchanged, so favourites compare equal to the catalogue's satellites.
     for (int thousandths = 0; thousandths <= 180000; thousandths += 7) {
         const std::string written = formatFixed(thousandths / 1000.0, 3);
-        const float value = parseLenientFloat(written);
+        const float value = readLenientFloat(written);
         const std::string general = formatGeneral(value);
         SCOPED_TRACE(testing::Message() << written << " printed as " << general);
         ASSERT_EQ(general, withoutTrailingZeros(written));
-        ASSERT_EQ(parseLenientFloat(general), value);
+        ASSERT_EQ(readLenientFloat(general), value);
     }
-}
-
-struct TrimRow {
-    const char* text;
-    const char* expected;
-};
-
-TEST(NumberText_TrimWhiteSpace, RemovesBlanksTabsAndLineBreaksAtBothEnds) {
-    const TrimRow rows[] = {
-        {"Alpha;19.2;E", "Alpha;19.2;E"},
-        {"  Alpha;19.2;E \t", "Alpha;19.2;E"},
-        {"\r\nAlpha;19.2;E\n", "Alpha;19.2;E"},
-        {"Alpha ; 19.2 ;E", "Alpha ; 19.2 ;E"}, // inner blanks stay
-        {" \t\r\n\v\f", ""},
-        {"", ""},
-    };
-    for (const TrimRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "text = \"" << row.text << "\"");
-        EXPECT_EQ(trimWhiteSpace(row.text), row.expected);
-    }
-}
-
-struct ParseRow {
-    const char* text;
-    float expected;
-};
-
-TEST(NumberText_ParseLenientFloat, ReadsDecimalNumbersAndZeroForAnythingElse) {
-    const ParseRow rows[] = {
-        {"19.2", 19.2f},      {" 19.2", 19.2f},  {"19.2\r\n", 19.2f},
-        {"\t-5.0 ", -5.0f},   {"+30", 30.0f},    {"-1.5e2", -150.0f},
-        {"2.5E-1", 0.25f},    {"1e+3", 1000.0f}, {".5", 0.5f},
-        {"5.", 5.0f},         {"2.3\n", 2.3f},   {"1e39", infinity},
-        {"-1e39", -infinity}, {"1e-50", 0.0f},   {"0e999999", 0.0f},
-        {"19,2", 0.0f}, // the comma is not a decimal separator
-        {"1,000", 0.0f},      {"", 0.0f},        {"   ", 0.0f},
-        {".", 0.0f},          {"-", 0.0f},       {"e5", 0.0f},
-        {"1e", 0.0f},         {"1e+", 0.0f},     {"--1", 0.0f},
-        {"+-1", 0.0f},        {"1.5.2", 0.0f},   {"1.5 2", 0.0f},
-        {"19.2E ", 0.0f},     {"19.2f", 0.0f},   {"0x10", 0.0f},
-        {"inf", 0.0f},        {"NaN", 0.0f},     {"Alpha", 0.0f},
-    };
-    for (const ParseRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "text = \"" << row.text << "\"");
-        EXPECT_EQ(parseLenientFloat(row.text), row.expected);
-    }
-}
-
-TEST(NumberText_ParseLenientFloat, KeepsTinyValuesAndTheSignOfZero) {
-    EXPECT_EQ(parseLenientFloat("1e-45"), std::numeric_limits<float>::denorm_min());
-    EXPECT_EQ(parseLenientFloat("3.4028235e38"), std::numeric_limits<float>::max());
-    EXPECT_TRUE(std::signbit(parseLenientFloat("-0")));
 }
 
 // Sets a process-wide locale for the scope, in both the C and the C++ library.
@@ -217,9 +167,11 @@ TEST(NumberText_Locale, CommaDecimalLocaleChangesNothing) {
     EXPECT_EQ(formatDegrees(158.02296f), "158.02°");
     EXPECT_EQ(formatGeneral(19.2f), "19.2");
     EXPECT_EQ(formatGeneral(1e7f), "1E+07");
-    EXPECT_EQ(parseLenientFloat(" 19.2 "), 19.2f);
-    EXPECT_EQ(parseLenientFloat("-1.5e2"), -150.0f);
-    EXPECT_EQ(parseLenientFloat("19,2"), 0.0f);
+    EXPECT_EQ(readLenientFloat(" 19.2 "), 19.2f);
+    EXPECT_EQ(readLenientFloat("-1.5e2"), -150.0f);
+    EXPECT_EQ(readLenientFloat("19,2"), 0.0f);
+    EXPECT_EQ(readFloat("-1.5e2"), -150.0f);
+    EXPECT_EQ(readFloat("19,2"), std::nullopt);
 }
 
 } // namespace

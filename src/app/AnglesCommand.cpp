@@ -1,9 +1,10 @@
 #include "app/AnglesCommand.hpp"
 
+#include "core/ChosenSatellite.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
+#include "text/NumberReader.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -12,22 +13,7 @@ namespace dovrel {
 
 namespace {
 
-// A whole text read as a finite decimal number, "." as the point, nothing around it.
-std::optional<double> parseNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> parseWithin(std::string_view text, double limit) {
-    const auto value = parseNumber(text);
+template <class T> std::optional<T> within(std::optional<T> value, T limit) {
     if (!value || std::fabs(*value) > limit) {
         return std::nullopt;
     }
@@ -36,21 +22,23 @@ std::optional<double> parseWithin(std::string_view text, double limit) {
 
 } // namespace
 
-std::optional<double> AnglesCommand::parseSatellitePosition(std::string_view text) {
-    double sign = 1.0;
-    if (!text.empty() &&
-        (text.back() == 'E' || text.back() == 'e' || text.back() == 'W' || text.back() == 'w')) {
-        sign = text.back() == 'W' || text.back() == 'w' ? -1.0 : 1.0;
-        text.remove_suffix(1);
-        if (text.empty() || text.front() == '-' || text.front() == '+') {
-            return std::nullopt; // "-30W" is ambiguous
-        }
-    }
-    const auto value = parseWithin(text, 180.0);
-    if (!value) {
+std::optional<float> AnglesCommand::parseSatellitePosition(std::string_view text) {
+    if (text.empty()) {
         return std::nullopt;
     }
-    return sign * *value;
+    const char last = text.back();
+    if (last != 'E' && last != 'e' && last != 'W' && last != 'w') {
+        return within(readFloat(text), 180.0f);
+    }
+    text.remove_suffix(1);
+    if (text.empty() || text.front() == '-' || text.front() == '+') {
+        return std::nullopt; // "-30W" is ambiguous
+    }
+    const auto longitude = within(readFloat(text), 180.0f);
+    if (!longitude) {
+        return std::nullopt;
+    }
+    return ChosenSatellite::signedLongitude(*longitude, last == 'W' || last == 'w' ? "W" : "E");
 }
 
 int AnglesCommand::run(std::span<const std::string_view> args, std::ostream& out,
@@ -63,11 +51,11 @@ int AnglesCommand::run(std::span<const std::string_view> args, std::ostream& out
     if (args.size() != 3) {
         return usage("three arguments expected");
     }
-    const auto latitude = parseWithin(args[0], 90.0);
+    const auto latitude = within(readDouble(args[0]), 90.0);
     if (!latitude) {
         return usage("bad latitude '" + std::string(args[0]) + "'");
     }
-    const auto longitude = parseWithin(args[1], 180.0);
+    const auto longitude = within(readDouble(args[1]), 180.0);
     if (!longitude) {
         return usage("bad longitude '" + std::string(args[1]) + "'");
     }
@@ -75,11 +63,14 @@ int AnglesCommand::run(std::span<const std::string_view> args, std::ostream& out
     if (!satellite) {
         return usage("bad satellite position '" + std::string(args[2]) + "'");
     }
-    out << "azimuth: " << formatDegrees(SatCalcul::getAzimuth(*latitude, *longitude, *satellite))
+    // The single-precision signed longitude, widened, as every screen passes it.
+    const double satLongitude = static_cast<double>(*satellite);
+    out << "azimuth: " << formatDegrees(SatCalcul::getAzimuth(*latitude, *longitude, satLongitude))
         << '\n'
         << "elevation: "
-        << formatDegrees(SatCalcul::getElevation(*latitude, *longitude, *satellite)) << '\n'
-        << "skew: " << formatDegrees(SatCalcul::getSkew(*latitude, *longitude, *satellite)) << '\n';
+        << formatDegrees(SatCalcul::getElevation(*latitude, *longitude, satLongitude)) << '\n'
+        << "skew: " << formatDegrees(SatCalcul::getSkew(*latitude, *longitude, satLongitude))
+        << '\n';
     return 0;
 }
 

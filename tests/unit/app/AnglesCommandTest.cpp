@@ -1,7 +1,10 @@
 #include "app/AnglesCommand.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace dovrel {
@@ -45,18 +48,44 @@ TEST(AnglesCommand, LookAngleTableRows) {
     }
 }
 
+// The screens pass the catalogue's single-precision longitude widened to double; a longitude
+// read as a double instead prints a different second decimal at these sites.
+TEST(AnglesCommand, RowsWhereTheSinglePrecisionLongitudeShows) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* out;
+    } rows[] = {
+        {{"-22.0", "-118.5", "118.7W"}, "azimuth: 359.47°\nelevation: 64.23°\nskew: -0.49°\n"},
+        {{"-22.0", "-118.5", "-118.7"}, "azimuth: 359.47°\nelevation: 64.23°\nskew: -0.49°\n"},
+        {{"37.5", "-12", "25.9E"}, "azimuth: 128.03°\nelevation: 31.34°\nskew: -38.68°\n"},
+        {{"13.5", "-121.5", "107.3W"}, "azimuth: 132.69°\nelevation: 67.14°\nskew: -45.62°\n"},
+        {{"-13", "131", "108.2E"}, "azimuth: 298.15°\nelevation: 59.53°\nskew: -59.22°\n"},
+        {{"30", "66.5", "72.1E"}, "azimuth: 168.91°\nelevation: 54.49°\nskew: -9.59°\n"},
+        {{"-4", "-68.5", "72.7W"}, "azimuth: 313.53°\nelevation: 83.17°\nskew: -46.32°\n"},
+        {{"54.5", "-17.5", "4.8E"}, "azimuth: 153.26°\nelevation: 24.60°\nskew: -15.15°\n"},
+    };
+    for (const auto& row : rows) {
+        const Outcome run = angles(row.args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, row.out) << row.args[0] << " " << row.args[1] << " " << row.args[2];
+    }
+}
+
 TEST(AnglesCommand, SatellitePositionForms) {
     const struct {
         const char* text;
-        std::optional<double> position;
+        std::optional<float> position;
     } cases[] = {
-        {"19.2E", 19.2},        {"19.2e", 19.2},
-        {"30W", -30.0},         {"30w", -30.0},
-        {"-30", -30.0},         {"+7", 7.0},
-        {"180W", -180.0},       {"0", 0.0},
-        {"W", std::nullopt},    {"-30W", std::nullopt},
-        {"181E", std::nullopt}, {"19,2E", std::nullopt},
-        {"1e1", std::nullopt},  {"nan", std::nullopt},
+        {"19.2E", 19.2f},        {"19.2e", 19.2f},
+        {"30W", -30.0f},         {"30w", -30.0f},
+        {"-30", -30.0f},         {"+7", 7.0f},
+        {"180W", -180.0f},       {"0", 0.0f},
+        {"1e1", 10.0f},          {"W", std::nullopt},
+        {"-30W", std::nullopt},  {"+30E", std::nullopt},
+        {"181E", std::nullopt},  {"-180.5", std::nullopt},
+        {"19,2E", std::nullopt}, {"nan", std::nullopt},
+        {"inf", std::nullopt},   {"+-1", std::nullopt},
+        {"30 W", std::nullopt},  {"0x1E", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -77,6 +106,18 @@ TEST(AnglesCommand, BadArgumentsPrintOneUsageLineAndExit2) {
         {"48", "-181", "19.2E"},
         {"48", "2", "east"},
         {"4 8", "2", "19.2E"},
+        {"+-1", "0", "0"},
+        {"-+1", "0", "0"},
+        {"++1", "0", "0"},
+        {"1", "--2", "0"},
+        {"1.2.3", "0", "0"},
+        {" 48", "2", "19.2E"},
+        {"48", "2 ", "19.2E"},
+        {"nan", "2", "19.2E"},
+        {"48", "inf", "19.2E"},
+        {"1e999", "2", "19.2E"},
+        {"0x10", "2", "19.2E"},
+        {"48", "2", "19.2EW"},
     };
     for (const auto& args : cases) {
         const Outcome run = angles(args);

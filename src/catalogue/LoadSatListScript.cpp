@@ -7,6 +7,7 @@
 #include "core/ChosenSatellite.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
+#include "core/Screens.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
@@ -17,8 +18,6 @@ namespace dovrel {
 
 namespace {
 
-constexpr int mainScreen = 1;
-constexpr int skyViewScreen = 4;
 constexpr float buttonPause = 0.01f;   // seconds between two buttons
 constexpr float contentScreens = 5.0f; // screen heights the content reaches below its area
 
@@ -57,9 +56,10 @@ void LoadSatListScript::created() {
     if (ParametreScript::language == "Fr") {
         return;
     }
-    m_ToutSelect->text = ParametreScript::getString("Toutselectionner");
-    m_ToutDeselect->text = ParametreScript::getString("Toutdeselectionner");
-    m_MessageSatInvisible->text = ParametreScript::getString("Cesatelliteestinvisible");
+    m_ToutSelect->text = ParametreScript::getString(runtime().services(), "Toutselectionner");
+    m_ToutDeselect->text = ParametreScript::getString(runtime().services(), "Toutdeselectionner");
+    m_MessageSatInvisible->text =
+        ParametreScript::getString(runtime().services(), "Cesatelliteestinvisible");
 }
 
 void LoadSatListScript::beforeFirstFrame() {
@@ -70,11 +70,12 @@ void LoadSatListScript::beforeFirstFrame() {
     content_ = runtime().scene().findWithTag(contentTag);
 
     if (ParametreScript::isChoosingOneSatScene) {
-        m_TitreGO->text = ParametreScript::getString("Choisissezunsatellite");
+        m_TitreGO->text = ParametreScript::getString(runtime().services(), "Choisissezunsatellite");
         startTask(LoadSatellittes());
         m_PanalButton->setActive(false);
     } else {
-        m_TitreGO->text = ParametreScript::getString("Selectionnezlessatellitesafficher");
+        m_TitreGO->text =
+            ParametreScript::getString(runtime().services(), "Selectionnezlessatellitesafficher");
         satellites = SatelliteFavoris::FindFavorisSat(runtime().services().preferences);
         startTask(LoadSatellittes());
         m_PanalButton->setActive(true);
@@ -167,14 +168,14 @@ void LoadSatListScript::ToutDeselectionner() {
 
 void LoadSatListScript::Retour() {
     if (ParametreScript::isChoosingOneSatScene) {
-        SceneFadeInOut2::fadeTo(runtime(), mainScreen);
+        SceneFadeInOut2::fadeTo(runtime(), Screens::main.index);
         return;
     }
     // With no button at all, the stored favourites stay as they are.
     if (!runtime().scene().findAllWithTag(buttonTag).empty()) {
         SatelliteFavoris::saveFavoris(runtime().services().preferences, markedSatellites());
     }
-    SceneFadeInOut2::fadeTo(runtime(), skyViewScreen);
+    SceneFadeInOut2::fadeTo(runtime(), Screens::skyView.index);
 }
 
 std::vector<Satellite> LoadSatListScript::markedSatellites() const {

@@ -5,6 +5,7 @@
 #include "core/ChosenSatellite.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
 #include "runtime/Button.hpp"
@@ -12,10 +13,6 @@
 #include "runtime/Runtime.hpp"
 
 namespace dovrel {
-
-namespace {
-constexpr int mainScreen = 1;
-} // namespace
 
 void SelectSatScript::bind(Binder& binder) {
     binder.operation("SelectSat", [this] { SelectSat(); });
@@ -59,7 +56,7 @@ void SelectSatScript::choose() {
     if (screen != nullptr) {
         screen->FavorisDefaukltList();
     }
-    runtime().loadScreen(mainScreen);
+    runtime().loadScreen(Screens::main.index);
 }
 
 void SelectSatScript::toggleMark() {

@@ -30,8 +30,6 @@ std::string ParametreScript::language;
 float ParametreScript::version;
 std::optional<Lang::Table> ParametreScript::lang;
 bool ParametreScript::singleton_exist;
-Resources* ParametreScript::resources_;
-Log* ParametreScript::log_;
 
 void ParametreScript::restoreStartValues() {
     zoom = 5;
@@ -55,7 +53,6 @@ void ParametreScript::restoreStartValues() {
     version = 2.2f;
     lang.reset();
     singleton_exist = false;
-    usePlatform(nullptr, nullptr);
 }
 
 namespace {
@@ -65,12 +62,6 @@ constexpr double defaultSiteLatitude = 48.858258;
 constexpr double defaultSiteLongitude = 2.295202;
 } // namespace
 
-ParametreScript::~ParametreScript() {
-    if (bound_ != nullptr && resources_ == bound_) {
-        usePlatform(nullptr, nullptr);
-    }
-}
-
 void ParametreScript::bind(Binder& /*binder*/) {}
 
 void ParametreScript::created() {
@@ -79,10 +70,7 @@ void ParametreScript::created() {
         return;
     }
     Services& services = runtime().services();
-    usePlatform(&services.resources, &services.log);
-    bound_ = &services.resources;
-
-    InitLanguage();
+    InitLanguage(services);
     singleton_exist = true;
     runtime().scene().keep(object());
 
@@ -105,39 +93,29 @@ void ParametreScript::created() {
     isAppRated = preferences.hasKey(PreferenceKeys::isAppRated);
 }
 
-void ParametreScript::usePlatform(Resources* resources, Log* log) {
-    resources_ = resources;
-    log_ = log;
-}
-
-void ParametreScript::InitLanguage() {
-    if (resources_ == nullptr || log_ == nullptr) {
-        return;
-    }
+void ParametreScript::InitLanguage(const StringServices& services) {
     const char* file = language == "Fr"   ? "LanguageFr"
                        : language == "En" ? "LanguageEn"
                        : language == "Po" ? "LanguagePo"
                                           : "LanguageEs";
-    Lang table(*resources_, *log_, std::string("Language") + "/" + file);
+    Lang table(services.resources, services.log, std::string("Language") + "/" + file);
     if (table.loaded()) {
         lang = std::move(table.Strings);
     }
 }
 
-std::string ParametreScript::getString(std::string_view name) {
+std::string ParametreScript::getString(const StringServices& services, std::string_view name) {
     if (!lang || lang->empty()) {
-        InitLanguage();
+        InitLanguage(services);
     }
     if (lang) {
         if (const auto found = lang->find(name); found != lang->end()) {
             return found->second;
         }
     }
-    if (log_ != nullptr) {
-        log_->error("DovrelLog ParametreScript getString : The specified string does not exist "
-                    "Or init failed: " +
-                    std::string(name));
-    }
+    services.log.error("DovrelLog ParametreScript getString : The specified string does not exist "
+                       "Or init failed: " +
+                       std::string(name));
     return "???????";
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/GoogleMapLocation.hpp"
 #include "core/Lang.hpp"
+#include "platform/Services.hpp"
 #include "runtime/Controller.hpp"
 
 #include <optional>
@@ -9,9 +10,6 @@
 #include <string_view>
 
 namespace dovrel {
-
-class Log;
-class Resources;
 
 // The state holder and the application's process-wide values.
 //
@@ -25,23 +23,27 @@ class Resources;
 // state.
 class ParametreScript final : public Controller {
 public:
-    ParametreScript() = default;
-    ~ParametreScript() override;
+    // What a string lookup reads: the language resources, and the log for its error lines.
+    // Controllers hand in their runtime's services; the references must outlive the call.
+    struct StringServices {
+        StringServices(Resources& resources, Log& log) : resources(resources), log(log) {}
+        // Implicit, so that a controller hands in runtime().services() as they are.
+        StringServices(const Services& services)
+            : resources(services.resources), log(services.log) {}
+
+        Resources& resources;
+        Log& log;
+    };
 
     void bind(Binder& binder) override;
     void created() override;
 
     // Loads the resource of `language` and installs its table as `lang`; a failed load leaves
     // `lang` as it was.
-    static void InitLanguage();
+    static void InitLanguage(const StringServices& services);
     // The text for name, loading the table first when it is absent or empty; "???????", with
     // an error line, when the key is missing.
-    static std::string getString(std::string_view name);
-
-    // The resources and log that InitLanguage and getString use. The state holder binds its
-    // runtime's services when created, and unbinds them when destroyed; code that looks up
-    // strings without a state holder binds them itself. They must outlive the binding.
-    static void usePlatform(Resources* resources, Log* log);
+    static std::string getString(const StringServices& services, std::string_view name);
 
     // Map zoom level; the map keeps it within 5..21.
     static int zoom;
@@ -85,14 +87,8 @@ public:
     // A state holder has been created in this process.
     static bool singleton_exist;
 
-    // Every field above, and the platform binding, back to its start value.
+    // Every field above back to its start value.
     static void restoreStartValues();
-
-private:
-    static Resources* resources_;
-    static Log* log_;
-    // The resources this state holder bound; null for a second copy.
-    const Resources* bound_ = nullptr;
 };
 
 } // namespace dovrel

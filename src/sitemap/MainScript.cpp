@@ -2,13 +2,10 @@
 
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
+#include "core/Screens.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace dovrel {
-
-namespace {
-constexpr int satelliteListScreen = 2;
-} // namespace
 
 void MainScript::bind(Binder& binder) {
     binder.operation("SelectSatScene", [this] { SelectSatScene(); });
@@ -16,7 +13,7 @@ void MainScript::bind(Binder& binder) {
 
 void MainScript::SelectSatScene() {
     ParametreScript::isChoosingOneSatScene = true;
-    SceneFadeInOut2::fadeTo(runtime(), satelliteListScreen);
+    SceneFadeInOut2::fadeTo(runtime(), Screens::satelliteList.index);
 }
 
 } // namespace dovrel

@@ -22,10 +22,7 @@ const std::string noRootLine = "DovrelLog Lang The specified language does not e
 // A fresh process whose string lookups read language files written by the test.
 class ParametreScriptStrings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ProcessState::reset();
-        ParametreScript::usePlatform(&resources_, &log_);
-    }
+    void SetUp() override { ProcessState::reset(); }
     void TearDown() override { ProcessState::reset(); }
 
     void write(const std::string& file, const std::string& text) {
@@ -53,9 +50,15 @@ protected:
         return false;
     }
 
+    void initLanguage() { ParametreScript::InitLanguage(strings_); }
+    std::string getString(std::string_view name) {
+        return ParametreScript::getString(strings_, name);
+    }
+
     test::TempDir dir_;
     FileResources resources_{dir_.path(), {}};
     StreamLog log_{nullptr};
+    const ParametreScript::StringServices strings_{resources_, log_};
 };
 
 TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
@@ -76,10 +79,10 @@ TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
         SCOPED_TRACE("language \"" + c.language + "\"");
         ParametreScript::lang.reset();
         ParametreScript::language = c.language;
-        ParametreScript::InitLanguage();
+        initLanguage();
         ASSERT_TRUE(ParametreScript::lang.has_value());
         EXPECT_EQ(ParametreScript::lang->size(), 1u);
-        EXPECT_EQ(ParametreScript::getString("which"), c.file);
+        EXPECT_EQ(getString("which"), c.file);
     }
     EXPECT_TRUE(errors().empty());
 }
@@ -87,7 +90,7 @@ TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
 TEST_F(ParametreScriptStrings, EachPackagedLanguageAnswersInItsOwnWords) {
     const char* root = std::getenv("DOVREL_RESOURCES");
     FileResources packaged(root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES, {});
-    ParametreScript::usePlatform(&packaged, &log_);
+    const ParametreScript::StringServices strings(packaged, log_);
     struct Case {
         std::string language;
         std::string yes;
@@ -97,8 +100,8 @@ TEST_F(ParametreScriptStrings, EachPackagedLanguageAnswersInItsOwnWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         ParametreScript::language = c.language;
-        ParametreScript::InitLanguage();
-        EXPECT_EQ(ParametreScript::getString("Oui"), c.yes);
+        ParametreScript::InitLanguage(strings);
+        EXPECT_EQ(ParametreScript::getString(strings, "Oui"), c.yes);
         EXPECT_EQ(ParametreScript::lang->size(), 71u);
     }
     EXPECT_TRUE(errors().empty());
@@ -109,7 +112,7 @@ TEST_F(ParametreScriptStrings, AFailedLoadLeavesThePreviousTable) {
     for (const test::BadLanguageDocument& c : test::badLanguageDocuments()) {
         SCOPED_TRACE(c.name);
         write("LanguageEs", R"(<r><s name="k">v</s></r>)");
-        ParametreScript::InitLanguage();
+        initLanguage();
         ASSERT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
         log_.clear();
 
@@ -118,9 +121,9 @@ TEST_F(ParametreScriptStrings, AFailedLoadLeavesThePreviousTable) {
         } else {
             remove("LanguageEs");
         }
-        ParametreScript::InitLanguage();
+        initLanguage();
         EXPECT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
-        EXPECT_EQ(ParametreScript::getString("k"), "v");
+        EXPECT_EQ(getString("k"), "v");
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_NE(errors()[0].find(c.logged), std::string::npos) << errors()[0];
     }
@@ -129,33 +132,33 @@ TEST_F(ParametreScriptStrings, AFailedLoadLeavesThePreviousTable) {
 TEST_F(ParametreScriptStrings, AFailedFirstLoadIsRetriedByTheNextLookup) {
     ParametreScript::language = "Po";
     write("LanguagePo", R"(<r><s name="k">v</s><s name="k">w</s></r>)");
-    ParametreScript::InitLanguage();
+    initLanguage();
     EXPECT_FALSE(ParametreScript::lang.has_value());
 
-    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_EQ(getString("k"), "???????");
     EXPECT_FALSE(ParametreScript::lang.has_value());
     EXPECT_EQ(errors().back(), missingKeyLine + "k");
 
     write("LanguagePo", R"(<r><s name="k">v</s></r>)");
-    EXPECT_EQ(ParametreScript::getString("k"), "v");
+    EXPECT_EQ(getString("k"), "v");
 }
 
 TEST_F(ParametreScriptStrings, AMissingKeyLogsEachTimeAndLeavesTheTable) {
     write(
         "LanguageEn",
         R"(<r><s name="Oui">Yes</s><s name="Vide"/><s>no name</s><s name="Nested">a <b>b</b> c</s></r>)");
-    ParametreScript::InitLanguage();
+    initLanguage();
     const Lang::Table loaded = *ParametreScript::lang;
 
-    EXPECT_EQ(ParametreScript::getString("Oui"), "Yes");
-    EXPECT_EQ(ParametreScript::getString("Vide"), "");
-    EXPECT_EQ(ParametreScript::getString(""), "no name");
-    EXPECT_EQ(ParametreScript::getString("Nested"), "a b c");
+    EXPECT_EQ(getString("Oui"), "Yes");
+    EXPECT_EQ(getString("Vide"), "");
+    EXPECT_EQ(getString(""), "no name");
+    EXPECT_EQ(getString("Nested"), "a b c");
     EXPECT_TRUE(errors().empty());
 
-    EXPECT_EQ(ParametreScript::getString("Absent"), "???????");
-    EXPECT_EQ(ParametreScript::getString("Absent"), "???????");
-    EXPECT_EQ(ParametreScript::getString("oui"), "???????");
+    EXPECT_EQ(getString("Absent"), "???????");
+    EXPECT_EQ(getString("Absent"), "???????");
+    EXPECT_EQ(getString("oui"), "???????");
     const std::vector<std::string> expected = {missingKeyLine + "Absent", missingKeyLine + "Absent",
                                                missingKeyLine + "oui"};
     EXPECT_EQ(errors(), expected);
@@ -165,36 +168,30 @@ TEST_F(ParametreScriptStrings, AMissingKeyLogsEachTimeAndLeavesTheTable) {
 
 TEST_F(ParametreScriptStrings, AnEmptyTableIsReloadedOnEveryLookup) {
     write("LanguageEn", "<?xml version=\"1.0\"?>\n<!-- no strings -->\n");
-    ParametreScript::InitLanguage();
+    initLanguage();
     ASSERT_TRUE(ParametreScript::lang.has_value());
     EXPECT_TRUE(ParametreScript::lang->empty());
     EXPECT_EQ(errors(), std::vector<std::string>{noRootLine});
 
     log_.clear();
-    EXPECT_EQ(ParametreScript::getString("k"), "???????");
-    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_EQ(getString("k"), "???????");
+    EXPECT_EQ(getString("k"), "???????");
     const std::vector<std::string> twice = {noRootLine, missingKeyLine + "k", noRootLine,
                                             missingKeyLine + "k"};
     EXPECT_EQ(errors(), twice);
 
     // A root without strings gives an empty table too, reloaded the same way.
     write("LanguageEn", "<r/>");
-    EXPECT_EQ(ParametreScript::getString("k"), "???????");
+    EXPECT_EQ(getString("k"), "???????");
     write("LanguageEn", R"(<r><s name="k">v</s></r>)");
-    EXPECT_EQ(ParametreScript::getString("k"), "v");
+    EXPECT_EQ(getString("k"), "v");
 }
 
 TEST_F(ParametreScriptStrings, AFirstLookupLoadsTheTable) {
     write("LanguageEn", R"(<r><s name="k">v</s></r>)");
     ASSERT_FALSE(ParametreScript::lang.has_value());
-    EXPECT_EQ(ParametreScript::getString("k"), "v");
+    EXPECT_EQ(getString("k"), "v");
     EXPECT_EQ(ParametreScript::lang, (Lang::Table{{"k", "v"}}));
-}
-
-TEST_F(ParametreScriptStrings, WithoutPlatformALookupAnswersTheMissingText) {
-    ParametreScript::usePlatform(nullptr, nullptr);
-    EXPECT_EQ(ParametreScript::getString("k"), "???????");
-    EXPECT_FALSE(ParametreScript::lang.has_value());
 }
 
 } // namespace

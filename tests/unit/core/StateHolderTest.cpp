@@ -183,7 +183,7 @@ TEST_F(StateHolder, CreationInstallsTheSiteTheStringsAndKeepsTheHolder) {
     EXPECT_TRUE(P::singleton_exist);
     ASSERT_TRUE(P::lang.has_value());
     EXPECT_EQ(P::lang->size(), 71u);
-    EXPECT_EQ(P::getString("Oui"), "Yes");
+    EXPECT_EQ(P::getString(device_->services(), "Oui"), "Yes");
     EXPECT_FALSE(device_->log().contains("DovrelLog"));
 
     SceneObject* holder = scene().find("State");
@@ -230,6 +230,20 @@ TEST_F(StateHolder, ARestartForgetsTheSatelliteAndKeepsTheStoredFacts) {
     expected.lang = P::lang;
     expected.singleton_exist = true;
     EXPECT_EQ(Fields{}, expected);
+}
+
+// The lookups read the services handed to them: a state holder's lifetime does not decide
+// which resources and log a lookup reaches.
+TEST_F(StateHolder, LookupsUseTheServicesHandedInWithOrWithoutAHolder) {
+    start();
+    runtime_.reset();
+    EXPECT_EQ(P::getString(device_->services(), "Oui"), "Yes");
+    P::lang.reset();
+    EXPECT_EQ(P::getString(device_->services(), "Oui"), "Yes") << "reloaded through them";
+    EXPECT_EQ(P::getString(device_->services(), "Absent"), "???????");
+    EXPECT_TRUE(device_->log().contains(
+        "DovrelLog ParametreScript getString : The specified string does not exist Or init "
+        "failed: Absent"));
 }
 
 TEST_F(StateHolder, PresenceFlagsReadFalseWhenAbsent) {

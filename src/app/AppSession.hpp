@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BuildSettings.hpp"
 #include "math/Vector.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -14,8 +15,8 @@ class SimulatedDevice;
 
 // What a new process of the application takes from the settings.
 struct ProcessStart {
-    std::string language = "En";
-    float version = 2.2f;
+    std::string language{build::language};
+    float version = build::version;
 };
 
 // One run of the application on a device: a runtime that starts at the splash screen, and the

@@ -1,28 +1,27 @@
 #include "app/CommandLine.hpp"
 
-#include <charconv>
+#include "text/NumberReader.hpp"
 
 namespace dovrel {
 
 namespace {
 
+// "WxH" in whole pixels, each side 1 to 8192.
 std::optional<Vec2> parseSize(std::string_view text) {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos) {
         return std::nullopt;
     }
-    int width = 0;
-    int height = 0;
-    const char* mid = text.data() + x;
-    const char* end = text.data() + text.size();
-    const auto w = std::from_chars(text.data(), mid, width);
-    const auto h = std::from_chars(mid + 1, end, height);
+    const auto width = readInt(text.substr(0, x));
+    const auto height = readInt(text.substr(x + 1));
     constexpr int largest = 8192;
-    if (w.ptr != mid || h.ptr != end || w.ec != std::errc() || h.ec != std::errc() || width < 1 ||
-        height < 1 || width > largest || height > largest) {
+    const auto fits = [](std::optional<int> side) {
+        return side && *side >= 1 && *side <= largest;
+    };
+    if (!fits(width) || !fits(height)) {
         return std::nullopt;
     }
-    return Vec2{static_cast<float>(width), static_cast<float>(height)};
+    return Vec2{static_cast<float>(*width), static_cast<float>(*height)};
 }
 
 } // namespace

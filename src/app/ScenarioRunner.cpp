@@ -4,15 +4,19 @@
 #include "app/Gestures.hpp"
 #include "app/ScreenQuery.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "text/NumberReader.hpp"
 #include "text/Trim.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace dovrel {
 
@@ -20,6 +24,10 @@ namespace {
 
 constexpr float revealDragSeconds = 0.3f;
 constexpr int revealDragsAtMost = 40;
+// How far a button's edge may stand beyond its viewport's and still count as inside: positions
+// summed through the tree and a scroll offset carry rounding errors of a small fraction of a
+// pixel.
+constexpr float edgeTolerance = 0.1f;
 
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
@@ -36,16 +44,6 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
-std::optional<float> number(std::string_view word) {
-    float value = 0.0f;
-    const char* end = word.data() + word.size();
-    const auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    if (word.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // Exactly count numbers, or none.
 std::optional<std::vector<float>> numbers(std::string_view arguments, std::size_t count) {
     const auto w = words(arguments);
@@ -54,13 +52,34 @@ std::optional<std::vector<float>> numbers(std::string_view arguments, std::size_
     }
     std::vector<float> out;
     for (std::string_view word : w) {
-        const auto v = number(word);
+        const auto v = readFloat(word);
         if (!v) {
             return std::nullopt;
         }
         out.push_back(*v);
     }
     return out;
+}
+
+bool isFraction(float value) {
+    return value >= 0.0f && value <= 1.0f;
+}
+
+bool isDuration(float seconds) {
+    return seconds >= 0.0f && seconds <= ScenarioRunner::longestSeconds;
+}
+
+const std::string& durationNeeded() {
+    static const std::string text =
+        "seconds from 0 to " + formatGeneral(ScenarioRunner::longestSeconds);
+    return text;
+}
+
+// "0 (Splash)" for a screen of the application, the bare index otherwise.
+std::string screenText(int index) {
+    const ScreenEntry* screen = Screens::withIndex(index);
+    return std::to_string(index) +
+           (screen != nullptr ? " (" + std::string(screen->name) + ")" : std::string());
 }
 
 std::string needs(std::string_view what) {
@@ -87,63 +106,75 @@ ScenarioRunner::ScenarioRunner(AppSession& session, SimulatedDevice& device,
       screenshot_(std::move(screenshot)) {}
 
 const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner::commands() {
+    using enum Arguments;
+    using enum AfterQuit;
     static const std::map<std::string, Entry, std::less<>> table{
-        {"wait", {&ScenarioRunner::wait, false}},
-        {"tap", {&ScenarioRunner::tap, false}},
-        {"drag", {&ScenarioRunner::drag, false}},
-        {"hold", {&ScenarioRunner::hold, false}},
-        {"tap-button", {&ScenarioRunner::tapButton, false}},
-        {"tap-label", {&ScenarioRunner::tapLabel, true}},
-        {"back", {&ScenarioRunner::back, false}},
-        {"pose", {&ScenarioRunner::pose, false}},
-        {"location", {&ScenarioRunner::location, false}},
-        {"gyroscope", {&ScenarioRunner::gyroscope, false}},
-        {"compass", {&ScenarioRunner::compass, false}},
-        {"camera", {&ScenarioRunner::camera, false}},
-        {"declination", {&ScenarioRunner::declination, false}},
-        {"http-fail", {&ScenarioRunner::httpFail, false}},
-        {"screenshot", {&ScenarioRunner::screenshot, false}},
-        {"expect-screen", {&ScenarioRunner::expectScreen, false}},
-        {"expect-text", {&ScenarioRunner::expectText, true}},
-        {"expect-no-text", {&ScenarioRunner::expectNoText, true}},
-        {"expect-log", {&ScenarioRunner::expectLog, true}},
-        {"expect-pref", {&ScenarioRunner::expectPref, true}},
-        {"expect-no-pref", {&ScenarioRunner::expectNoPref, false}},
-        {"quit", {&ScenarioRunner::quit, false}},
-        {"restart", {&ScenarioRunner::restart, false}},
+        {"wait", {&ScenarioRunner::wait, Words, Refused}},
+        {"tap", {&ScenarioRunner::tap, Words, Refused}},
+        {"drag", {&ScenarioRunner::drag, Words, Refused}},
+        {"hold", {&ScenarioRunner::hold, Words, Refused}},
+        {"tap-button", {&ScenarioRunner::tapButton, Words, Refused}},
+        {"tap-label", {&ScenarioRunner::tapLabel, Text, Refused}},
+        {"back", {&ScenarioRunner::back, Words, Refused}},
+        {"pose", {&ScenarioRunner::pose, Words, Allowed}},
+        {"location", {&ScenarioRunner::location, Words, Allowed}},
+        {"gyroscope", {&ScenarioRunner::gyroscope, Words, Allowed}},
+        {"compass", {&ScenarioRunner::compass, Words, Allowed}},
+        {"camera", {&ScenarioRunner::camera, Words, Allowed}},
+        {"declination", {&ScenarioRunner::declination, Words, Allowed}},
+        {"http-fail", {&ScenarioRunner::httpFail, Words, Allowed}},
+        {"screenshot", {&ScenarioRunner::screenshot, Words, Refused}},
+        {"expect-screen", {&ScenarioRunner::expectScreen, Words, Refused}},
+        {"expect-text", {&ScenarioRunner::expectText, Text, Refused}},
+        {"expect-no-text", {&ScenarioRunner::expectNoText, Text, Refused}},
+        {"expect-log", {&ScenarioRunner::expectLog, Text, Allowed}},
+        {"expect-pref", {&ScenarioRunner::expectPref, Text, Allowed}},
+        {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
+        {"quit", {&ScenarioRunner::quit, Words, Refused}},
+        {"restart", {&ScenarioRunner::restart, Words, Allowed}},
     };
     return table;
 }
 
+std::optional<std::string> ScenarioRunner::readFile(const std::filesystem::path& file,
+                                                    std::string& why) {
+    const std::string cannot = "cannot read scenario '" + file.string() + "': ";
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        why = cannot + "it is a folder";
+        return std::nullopt;
+    }
+    if (!std::filesystem::exists(file, error)) {
+        why = cannot + "no such file";
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = cannot + "it cannot be opened";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf(); // an empty file leaves the text empty
+    if (in.bad()) {
+        why = cannot + "it cannot be read";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 int ScenarioRunner::run(std::string_view script, std::ostream& out) {
+    showFirstFrame();
     int passed = 0;
     int lineNumber = 0;
     while (!script.empty()) {
         ++lineNumber;
         const std::size_t eol = std::min(script.find('\n'), script.size());
-        std::string_view line = script.substr(0, eol);
+        std::string_view line = trimWhiteSpace(script.substr(0, eol));
         script.remove_prefix(std::min(eol + 1, script.size()));
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        line = trimWhiteSpace(line);
         if (line.empty() || line.front() == '#') {
             continue;
         }
-        const std::size_t blank = line.find_first_of(" \t");
-        const std::string_view name = line.substr(0, blank);
-        std::string_view arguments =
-            blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-        std::string failure;
-        const auto entry = commands().find(name);
-        if (entry == commands().end()) {
-            failure = "unknown command";
-        } else {
-            if (!entry->second.textArgument) {
-                arguments = trimWhiteSpace(arguments.substr(0, arguments.find('#')));
-            }
-            failure = (this->*entry->second.run)(arguments);
-        }
+        const std::string failure = perform(line);
         if (!failure.empty()) {
             out << "line " << lineNumber << ": " << line << ": " << failure << '\n';
             out << "scenario: " << passed << " passed, 1 failed" << std::endl;
@@ -155,10 +186,39 @@ int ScenarioRunner::run(std::string_view script, std::ostream& out) {
     return 0;
 }
 
+std::string ScenarioRunner::perform(std::string_view line) {
+    const std::size_t blank = line.find_first_of(" \t");
+    const std::string_view name = line.substr(0, blank);
+    std::string_view arguments =
+        blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    const auto entry = commands().find(name);
+    if (entry == commands().end()) {
+        return "unknown command";
+    }
+    if (entry->second.afterQuit == AfterQuit::Refused && session_.runtime().finished()) {
+        return "the application has quit (only restart starts it again)";
+    }
+    if (entry->second.arguments == Arguments::Words) {
+        arguments = trimWhiteSpace(arguments.substr(0, arguments.find('#')));
+    }
+    try {
+        return (this->*entry->second.run)(arguments);
+    } catch (const std::exception& e) {
+        return std::string("the application stopped: ") + e.what();
+    }
+}
+
+void ScenarioRunner::showFirstFrame() {
+    Runtime& runtime = session_.runtime();
+    if (runtime.activeScreenIndex() < 0 && !runtime.finished()) {
+        runtime.step();
+    }
+}
+
 std::string ScenarioRunner::wait(std::string_view arguments) {
     const auto s = numbers(arguments, 1);
-    if (!s || (*s)[0] < 0.0f) {
-        return needs("a number of seconds");
+    if (!s || !isDuration((*s)[0])) {
+        return needs(durationNeeded());
     }
     session_.runtime().runFor((*s)[0]);
     return {};
@@ -174,8 +234,8 @@ Vec2 screenPoint(const Runtime& runtime, float fx, float fy) {
 
 std::string ScenarioRunner::tap(std::string_view arguments) {
     const auto p = numbers(arguments, 2);
-    if (!p) {
-        return needs("X Y as fractions of the screen");
+    if (!p || !isFraction((*p)[0]) || !isFraction((*p)[1])) {
+        return needs("X Y as fractions of the screen, 0 to 1");
     }
     Gestures(session_, device_.phone().input())
         .tap(screenPoint(session_.runtime(), (*p)[0], (*p)[1]));
@@ -184,8 +244,8 @@ std::string ScenarioRunner::tap(std::string_view arguments) {
 
 std::string ScenarioRunner::drag(std::string_view arguments) {
     const auto p = numbers(arguments, 5);
-    if (!p || (*p)[4] < 0.0f) {
-        return needs("X1 Y1 X2 Y2 SECONDS");
+    if (!p || !std::all_of(p->begin(), p->begin() + 4, isFraction) || !isDuration((*p)[4])) {
+        return needs("X1 Y1 X2 Y2 as fractions of the screen, 0 to 1, and " + durationNeeded());
     }
     const Runtime& runtime = session_.runtime();
     Gestures(session_, device_.phone().input())
@@ -196,8 +256,8 @@ std::string ScenarioRunner::drag(std::string_view arguments) {
 
 std::string ScenarioRunner::hold(std::string_view arguments) {
     const auto p = numbers(arguments, 3);
-    if (!p || (*p)[2] < 0.0f) {
-        return needs("X Y SECONDS");
+    if (!p || !isFraction((*p)[0]) || !isFraction((*p)[1]) || !isDuration((*p)[2])) {
+        return needs("X Y as fractions of the screen, 0 to 1, and " + durationNeeded());
     }
     Gestures(session_, device_.phone().input())
         .hold(screenPoint(session_.runtime(), (*p)[0], (*p)[1]), (*p)[2]);
@@ -214,7 +274,8 @@ std::string ScenarioRunner::tapShown(SceneObject* button, std::string_view what)
     for (int i = 0; i < revealDragsAtMost; ++i) {
         const ScreenRect area = ScreenQuery::visibleArea(runtime, *button);
         const ScreenRect r = runtime.screenRect(*button);
-        const bool whole = r.y >= area.y && r.y + r.height <= area.y + area.height;
+        const bool whole =
+            r.y + edgeTolerance >= area.y && r.y + r.height <= area.y + area.height + edgeTolerance;
         if (containsPoint(area, r.center()) && (whole || scroll == nullptr)) {
             break;
         }
@@ -282,15 +343,20 @@ std::string ScenarioRunner::location(std::string_view arguments) {
         location.setEnabledByUser(what == "on");
     } else if (w.size() == 1 && what == "failed") {
         location.setFailing(true);
-    } else if (w.size() == 3 && what == "fix" && number(w[1]) && number(w[2]) &&
-               std::fabs(*number(w[1])) <= 90.0f && std::fabs(*number(w[2])) <= 180.0f) {
-        double latitude = 0.0;
-        double longitude = 0.0;
-        std::from_chars(w[1].data(), w[1].data() + w[1].size(), latitude);
-        std::from_chars(w[2].data(), w[2].data() + w[2].size(), longitude);
-        location.setFix(latitude, longitude);
-    } else if (w.size() == 2 && what == "initialising" && number(w[1]) && *number(w[1]) >= 0.0f) {
-        location.setInitialisingTime(*number(w[1]));
+    } else if (w.size() == 3 && what == "fix") {
+        const auto latitude = readDouble(w[1]);
+        const auto longitude = readDouble(w[2]);
+        if (!latitude || !longitude || std::fabs(*latitude) > 90.0 ||
+            std::fabs(*longitude) > 180.0) {
+            return needs("fix LAT LON in degrees, LAT -90 to 90, LON -180 to 180");
+        }
+        location.setFix(*latitude, *longitude);
+    } else if (w.size() == 2 && what == "initialising") {
+        const auto s = readFloat(w[1]);
+        if (!s || !isDuration(*s)) {
+            return needs("initialising " + durationNeeded());
+        }
+        location.setInitialisingTime(*s);
     } else {
         return needs("off, on, fix LAT LON, initialising SECONDS or failed");
     }
@@ -360,15 +426,21 @@ std::string ScenarioRunner::screenshot(std::string_view arguments) {
 }
 
 std::string ScenarioRunner::expectScreen(std::string_view arguments) {
-    const auto n = numbers(arguments, 1);
-    if (!n) {
-        return needs("a screen build index");
+    const auto w = words(arguments);
+    const ScreenEntry* expected = nullptr;
+    if (w.size() == 1) {
+        const auto index = readInt(w[0]);
+        expected = index ? Screens::withIndex(*index) : Screens::withName(w[0]);
+    }
+    if (expected == nullptr) {
+        return needs("a screen: its build index, 0 to " + std::to_string(Screens::all.size() - 1) +
+                     ", or its name");
     }
     const int shown = session_.runtime().activeScreenIndex();
-    if (static_cast<float>(shown) == (*n)[0]) {
+    if (shown == expected->index) {
         return {};
     }
-    return "the screen is " + std::to_string(shown);
+    return "the screen is " + screenText(shown);
 }
 
 std::string ScenarioRunner::expectText(std::string_view arguments) {
@@ -444,6 +516,7 @@ std::string ScenarioRunner::restart(std::string_view arguments) {
         return needs("no argument");
     }
     session_.restart();
+    showFirstFrame();
     return {};
 }
 

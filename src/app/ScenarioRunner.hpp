@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,14 @@ class AppSession;
 class SimulatedDevice;
 
 // Runs a scenario: one command a line, driving the application on the simulated phone with the
-// fixed step. Commands and their arguments are listed in docs/scenarios.md. The first failing
-// line ends the run.
+// fixed step. Commands and their arguments are listed in docs/scenarios.md. The run starts on
+// the application's first frame, as a person opening it sees it; the first failing line ends
+// the run.
 class ScenarioRunner {
 public:
+    // The longest time a command may take or set: one hour of simulated time.
+    static constexpr float longestSeconds = 3600.0f;
+
     // Writes the picture of the current frame to a file; an empty text on success, else why not.
     using Screenshot = std::function<std::string(const std::filesystem::path&)>;
 
@@ -29,12 +34,25 @@ public:
     // returns 0 when every line held, else 1.
     int run(std::string_view script, std::ostream& out);
 
+    // The text of a scenario file, or nothing with why (one line naming the file) when it is
+    // missing, a folder or unreadable.
+    static std::optional<std::string> readFile(const std::filesystem::path& file, std::string& why);
+
 private:
     // An empty text when the command held, else what was seen instead.
     using Command = std::string (ScenarioRunner::*)(std::string_view arguments);
+    enum class Arguments {
+        Words, // blank-separated words; '#' starts a comment
+        Text,  // the rest of the line as it stands, '#' included
+    };
+    enum class AfterQuit {
+        Refused, // acts on or looks at the running application
+        Allowed, // the phone, the log or the store, which outlive the application
+    };
     struct Entry {
         Command run;
-        bool textArgument; // the rest of the line is taken as it stands, '#' included
+        Arguments arguments;
+        AfterQuit afterQuit;
     };
     static const std::map<std::string, Entry, std::less<>>& commands();
 
@@ -62,6 +80,10 @@ private:
     std::string quit(std::string_view arguments);
     std::string restart(std::string_view arguments);
 
+    // One line's command: an empty text when it held, else what was seen instead.
+    std::string perform(std::string_view line);
+    // Runs the first frame of a process that has not shown one yet.
+    void showFirstFrame();
     // Taps the button's centre, first dragging its scroll area until it is in view.
     std::string tapShown(class SceneObject* button, std::string_view what);
     // The stored value of key as text: ints in decimal, floats in the general form.

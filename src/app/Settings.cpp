@@ -1,32 +1,57 @@
 #include "app/Settings.hpp"
 
-#include "runtime/TextParse.hpp"
+#include "text/NumberReader.hpp"
 
 #include <cstdlib>
 
 namespace dovrel {
 
 namespace {
-std::string setting(const char* name, const char* builtIn) {
-    const char* env = std::getenv(name);
-    return env != nullptr ? std::string(env) : std::string(builtIn);
+
+// Reads a variable into the setting when it is set and not empty.
+bool override(const char* name, std::string& setting) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return false;
+    }
+    setting = value;
+    return true;
 }
+
 } // namespace
 
-Settings Settings::fromEnvironment() {
+Settings Settings::fromEnvironment(std::string& error) {
     Settings s;
-    s.language = setting("DOVREL_LANGUAGE", DOVREL_BUILD_LANGUAGE);
-    s.version = parseFloat(setting("DOVREL_VERSION", DOVREL_BUILD_VERSION)).value_or(2.2f);
-    s.staticMapEndpoint = setting("DOVREL_STATICMAP_ENDPOINT", DOVREL_BUILD_STATICMAP_ENDPOINT);
-    s.mapsKeyFr = setting("DOVREL_MAPS_KEY_FR", "");
-    s.mapsKeyEs = setting("DOVREL_MAPS_KEY_ES", "");
-    s.mapsKeyEn = setting("DOVREL_MAPS_KEY_EN", "");
-    s.mapsKeyFallback = setting("DOVREL_MAPS_KEY_FALLBACK", "");
-    s.versionEndpoint = setting("DOVREL_VERSION_ENDPOINT", DOVREL_BUILD_VERSION_ENDPOINT);
-    s.storeHost = setting("DOVREL_STORE_HOST", DOVREL_BUILD_STORE_HOST);
-    s.supportMail = setting("DOVREL_SUPPORT_MAIL", DOVREL_BUILD_SUPPORT_MAIL);
-    s.preferencesPath = setting("DOVREL_PREFS", "");
-    s.resourcesPath = setting("DOVREL_RESOURCES", "");
+    error.clear();
+    const auto refuse = [&error](const char* name, const std::string& value, const char* needed) {
+        if (error.empty()) {
+            error = std::string(name) + " is '" + value + "': it must be " + needed;
+        }
+    };
+    if (std::string language; override("DOVREL_LANGUAGE", language)) {
+        if (language == "Fr" || language == "En" || language == "Po" || language == "Es") {
+            s.language = language;
+        } else {
+            refuse("DOVREL_LANGUAGE", language, "Fr, En, Po or Es");
+        }
+    }
+    if (std::string version; override("DOVREL_VERSION", version)) {
+        if (const auto number = readFloat(version)) {
+            s.version = *number;
+        } else {
+            refuse("DOVREL_VERSION", version, "a number such as 2.2");
+        }
+    }
+    override("DOVREL_STATICMAP_ENDPOINT", s.staticMapEndpoint);
+    override("DOVREL_MAPS_KEY_FR", s.mapsKeyFr);
+    override("DOVREL_MAPS_KEY_ES", s.mapsKeyEs);
+    override("DOVREL_MAPS_KEY_EN", s.mapsKeyEn);
+    override("DOVREL_MAPS_KEY_FALLBACK", s.mapsKeyFallback);
+    override("DOVREL_VERSION_ENDPOINT", s.versionEndpoint);
+    override("DOVREL_STORE_HOST", s.storeHost);
+    override("DOVREL_SUPPORT_MAIL", s.supportMail);
+    override("DOVREL_PREFS", s.preferencesPath);
+    override("DOVREL_RESOURCES", s.resourcesPath);
     return s;
 }
 

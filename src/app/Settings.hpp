@@ -1,27 +1,36 @@
 #pragma once
 
+#include "core/BuildSettings.hpp"
+
 #include <string>
 
 namespace dovrel {
 
-// Build settings (CMake cache variables), each overridden at run time by the environment
-// variable of the same name. The map keys are secrets: never logged, never shown.
+// The application's settings, read once at start.
+//
+// Build settings (CMake cache variables, core/BuildSettings.hpp) give the defaults of the
+// language, the version, the endpoints, the store host and the support mail; the environment
+// variable of the same name overrides each at run time. The map keys, the preference file and
+// the resources folder come from the environment only. Everywhere an empty variable counts as
+// unset. The map keys are secrets: never logged, never shown.
 struct Settings {
-    std::string language;          // DOVREL_LANGUAGE: "Fr", "En", "Po" or "Es"
-    float version = 2.2f;          // DOVREL_VERSION
-    std::string staticMapEndpoint; // DOVREL_STATICMAP_ENDPOINT
-    std::string mapsKeyFr;         // DOVREL_MAPS_KEY_FR
-    std::string mapsKeyEs;         // DOVREL_MAPS_KEY_ES
-    std::string mapsKeyEn;         // DOVREL_MAPS_KEY_EN
-    std::string mapsKeyFallback;   // DOVREL_MAPS_KEY_FALLBACK
-    std::string versionEndpoint;   // DOVREL_VERSION_ENDPOINT
-    std::string storeHost;         // DOVREL_STORE_HOST
-    std::string supportMail;       // DOVREL_SUPPORT_MAIL
-    std::string preferencesPath;   // DOVREL_PREFS
-    std::string resourcesPath;     // DOVREL_RESOURCES (empty: found beside the executable)
+    std::string language{build::language};                   // DOVREL_LANGUAGE: Fr, En, Po, Es
+    float version = build::version;                          // DOVREL_VERSION
+    std::string staticMapEndpoint{build::staticMapEndpoint}; // DOVREL_STATICMAP_ENDPOINT
+    std::string mapsKeyFr;                                   // DOVREL_MAPS_KEY_FR
+    std::string mapsKeyEs;                                   // DOVREL_MAPS_KEY_ES
+    std::string mapsKeyEn;                                   // DOVREL_MAPS_KEY_EN
+    std::string mapsKeyFallback;                             // DOVREL_MAPS_KEY_FALLBACK
+    std::string versionEndpoint{build::versionEndpoint};     // DOVREL_VERSION_ENDPOINT
+    std::string storeHost{build::storeHost};                 // DOVREL_STORE_HOST
+    std::string supportMail{build::supportMail};             // DOVREL_SUPPORT_MAIL
+    std::string preferencesPath; // DOVREL_PREFS (empty: the user's data folder)
+    std::string resourcesPath;   // DOVREL_RESOURCES (empty: found beside the executable)
 
-    // The build's defaults with the environment's overrides.
-    static Settings fromEnvironment();
+    // The build's settings with the environment's overrides. A language other than Fr, En, Po
+    // and Es, or a version that is not a number, is refused: error is then one line naming the
+    // variable and its value, and that setting keeps the build's value.
+    static Settings fromEnvironment(std::string& error);
 };
 
 } // namespace dovrel

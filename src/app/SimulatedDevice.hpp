@@ -6,6 +6,7 @@
 #include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
+#include "core/BuildSettings.hpp"
 #include "platform/Services.hpp"
 
 #include <chrono>
@@ -24,7 +25,7 @@ public:
         std::filesystem::path preferences;
         std::filesystem::path resources;
         std::ostream* logStream = nullptr; // null: lines are only kept
-        std::string version = "2.2";
+        std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
     };
 

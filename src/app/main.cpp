@@ -2,6 +2,7 @@
 #include "app/AppSession.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ControllerRegistry.hpp"
+#include "app/ResourceFolder.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -14,10 +15,8 @@
 #include "runtime/ScreenRenderer.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -29,35 +28,38 @@ namespace {
 constexpr Vec2 headlessSize{1080.0f, 1920.0f};
 constexpr Vec2 windowSize{540.0f, 960.0f};
 
-std::filesystem::path resourceRoot(const Settings& settings, const char* argv0) {
-    return settings.resourcesPath.empty() ? findResourceRoot(argv0)
-                                          : std::filesystem::path(settings.resourcesPath);
-}
+// What every run of the application starts from: the settings and the resources folder.
+struct Start {
+    Settings settings;
+    std::filesystem::path resources;
+};
 
-SimulatedDevice::Config deviceConfig(const Settings& settings, const char* argv0,
-                                     std::ostream& log) {
+SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
     SimulatedDevice::Config config;
-    config.preferences = settings.preferencesPath.empty()
+    config.preferences = start.settings.preferencesPath.empty()
                              ? defaultPreferencePath()
-                             : std::filesystem::path(settings.preferencesPath);
-    config.resources = resourceRoot(settings, argv0);
+                             : std::filesystem::path(start.settings.preferencesPath);
+    config.resources = start.resources;
     config.logStream = &log;
-    config.version = formatGeneral(settings.version);
+    config.version = formatGeneral(start.settings.version);
     return config;
 }
 
-int runScenario(const Settings& settings, const CommandLine& line, const char* argv0) {
-    std::ifstream file(line.scenario, std::ios::binary);
-    if (!file) {
-        std::cerr << "dovrel: cannot read scenario '" << line.scenario << "'\n";
+ProcessStart processStart(const Settings& settings) {
+    return {settings.language, settings.version};
+}
+
+int runScenario(const Start& start, const CommandLine& line) {
+    std::string why;
+    const std::optional<std::string> script = ScenarioRunner::readFile(line.scenario, why);
+    if (!script) {
+        std::cerr << "dovrel: " << why << '\n';
         return 2;
     }
-    std::ostringstream script;
-    script << file.rdbuf();
-    SimulatedDevice device(deviceConfig(settings, argv0, std::cout));
+    SimulatedDevice device(deviceConfig(start, std::cout));
     const ControllerRegistry controllers = ControllerRegistry::application();
     const Vec2 size = line.size.value_or(headlessSize);
-    AppSession session(device, controllers, size, nullptr, {settings.language, settings.version});
+    AppSession session(device, controllers, size, nullptr, processStart(start.settings));
     // Frames are drawn only for screenshots: drawing leaves the application's state alone.
     HeadlessScreen screen(static_cast<int>(size.x), static_cast<int>(size.y));
     ScreenRenderer renderer(screen.canvas());
@@ -70,15 +72,15 @@ int runScenario(const Settings& settings, const CommandLine& line, const char* a
         return {};
     };
     ScenarioRunner runner(session, device, line.screenshots, screenshot);
-    return runner.run(script.str(), std::cout);
+    return runner.run(*script, std::cout);
 }
 
 // The packaged demo scenario, headless, with its screenshots in the line's folder.
-int runDemo(const Settings& settings, CommandLine line, const char* argv0) {
-    line.scenario = (resourceRoot(settings, argv0) / "scenarios" / "demo.txt").string();
+int runDemo(const Start& start, CommandLine line) {
+    line.scenario = (start.resources / "scenarios" / "demo.txt").string();
     std::cout << "demo scenario " << line.scenario << ", screenshots in "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;
-    return runScenario(settings, line, argv0);
+    return runScenario(start, line);
 }
 
 bool displayNamed() {
@@ -88,10 +90,10 @@ bool displayNamed() {
 }
 
 // The application in a window; without a display, the demo headless.
-int runWindow(const Settings& settings, const CommandLine& line, const char* argv0) {
+int runWindow(const Start& start, const CommandLine& line) {
     if (!displayNamed()) {
         std::cout << "no display: the demo runs headless" << std::endl;
-        return runDemo(settings, line, argv0);
+        return runDemo(start, line);
     }
     const Vec2 size = line.size.value_or(windowSize);
     std::optional<SdlWindow> window;
@@ -99,12 +101,12 @@ int runWindow(const Settings& settings, const CommandLine& line, const char* arg
         window.emplace("Dovrel", static_cast<int>(size.x), static_cast<int>(size.y));
     } catch (const std::runtime_error& e) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
-        return runDemo(settings, line, argv0);
+        return runDemo(start, line);
     }
-    SimulatedDevice device(deviceConfig(settings, argv0, std::cerr));
+    SimulatedDevice device(deviceConfig(start, std::cerr));
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
-    AppSession session(device, controllers, size, &renderer, {settings.language, settings.version});
+    AppSession session(device, controllers, size, &renderer, processStart(start.settings));
     WindowShell shell(session, device, *window, line.screenshots);
     std::cout << WindowShell::keyHelp() << "screenshots go to "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;
@@ -122,20 +124,33 @@ int main(int argc, char** argv) {
         std::cerr << "dovrel: " << error << '\n' << CommandLine::usage();
         return 2;
     }
+    if (line.mode == CommandLine::Mode::Help) {
+        std::cout << CommandLine::usage();
+        return 0;
+    }
+    if (line.mode == CommandLine::Mode::Angles) {
+        return AnglesCommand::run(line.angles, std::cout, std::cerr);
+    }
+    Start start;
+    start.settings = Settings::fromEnvironment(error);
+    if (error.empty()) {
+        start.resources = resourceFolder(start.settings, argv[0], error);
+    }
+    if (!error.empty()) {
+        std::cerr << "dovrel: " << error << '\n';
+        return 2;
+    }
     try {
-        const Settings settings = Settings::fromEnvironment();
         switch (line.mode) {
-        case CommandLine::Mode::Help:
-            std::cout << CommandLine::usage();
-            return 0;
-        case CommandLine::Mode::Angles:
-            return AnglesCommand::run(line.angles, std::cout, std::cerr);
         case CommandLine::Mode::Scenario:
-            return runScenario(settings, line, argv[0]);
+            return runScenario(start, line);
         case CommandLine::Mode::Window:
-            return runWindow(settings, line, argv[0]);
+            return runWindow(start, line);
         case CommandLine::Mode::Headless:
-            return runDemo(settings, line, argv[0]);
+            return runDemo(start, line);
+        case CommandLine::Mode::Help:
+        case CommandLine::Mode::Angles:
+            break;
         }
     } catch (const LayoutError& e) {
         std::cerr << "E " << e.what() << '\n';

@@ -1,5 +1,6 @@
 #include "core/ParametreScript.hpp"
 
+#include "core/BuildSettings.hpp"
 #include "core/ChosenSatellite.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/ProcessState.hpp"
@@ -49,8 +50,8 @@ void ParametreScript::restoreStartValues() {
     isAppRated = false;
     showVersionMsg = true;
     showInternetMsg = true;
-    language = "En";
-    version = 2.2f;
+    language = build::language;
+    version = build::version;
     lang.reset();
     singleton_exist = false;
 }

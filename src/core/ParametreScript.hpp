@@ -78,9 +78,11 @@ public:
     static bool showVersionMsg;
     // The no-internet panel has not yet been shown in this run.
     static bool showInternetMsg;
-    // "Fr", "En", "Po" or "Es"; a build setting that the application root installs.
+    // "Fr", "En", "Po" or "Es"; a build setting that the application root installs (the build's
+    // value until then).
     static std::string language;
-    // The application's version number; a build setting that the application root installs.
+    // The application's version number; a build setting that the application root installs (the
+    // build's value until then).
     static float version;
     // The loaded string table, or absent.
     static std::optional<Lang::Table> lang;

@@ -10,6 +10,7 @@
 #include "catalogue/SelectSatScript.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "core/Screens.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
@@ -26,8 +27,6 @@
 namespace dovrel {
 namespace {
 
-constexpr int mainScreen = 1;
-constexpr int listScreen = 2;
 constexpr int enoughFrames = 600;
 
 // The satellite list on the simulated phone: the packaged layouts and catalogue, a preference
@@ -46,7 +45,9 @@ protected:
     }
     // Boots to the main screen.
     void SetUp() override {
-        ASSERT_GT(framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; }), 0);
+        ASSERT_GT(
+            framesUntil([this] { return runtime().activeScreenIndex() == Screens::main.index; }),
+            0);
     }
 
     static std::filesystem::path resources() {
@@ -70,9 +71,9 @@ protected:
     // Loads the list screen in a mode; the first frame has run.
     void enterList(bool choosing) {
         ParametreScript::isChoosingOneSatScene = choosing;
-        runtime().loadScreen(listScreen);
+        runtime().loadScreen(Screens::satelliteList.index);
         runtime().step();
-        ASSERT_EQ(runtime().activeScreenIndex(), listScreen);
+        ASSERT_EQ(runtime().activeScreenIndex(), Screens::satelliteList.index);
     }
     // Runs until every visible satellite has its button.
     void completeList() {
@@ -222,7 +223,7 @@ TEST_F(SatelliteListTest, ChoosingStoresTheSatelliteAndTheDefaultFavouritesAndLo
     EXPECT_EQ(storedFavourites().find("Edited"), std::string::npos);
     // No fade: the main screen is there in the next frame.
     runtime().step();
-    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::main.index);
 }
 
 TEST_F(SatelliteListTest, SatelliteBelowTheHorizonShowsTheMessageAndStoresNothing) {
@@ -349,7 +350,7 @@ TEST_F(SatelliteListTest, LeavingEarlyKeepsTheFavouritesNotShownYet) {
         SCOPED_TRACE(c.what);
         preferences().setString(PreferenceKeys::favorisSatellitesList, favourites);
         ParametreScript::isChoosingOneSatScene = false;
-        runtime().loadScreen(listScreen);
+        runtime().loadScreen(Screens::satelliteList.index);
         if (c.framesBeforeLeaving > 0) {
             runtime().runFor(c.framesBeforeLeaving / 60.0);
             ASSERT_LT(buttons().size(), 10u);
@@ -373,8 +374,10 @@ TEST_F(SatelliteListTest, ChooseOneBackFadesToMainAndStoresNothing) {
     openList(true);
     backKey();
     EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;E|");
-    EXPECT_EQ(runtime().activeScreenIndex(), listScreen) << "fades before loading";
-    EXPECT_GT(framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; }), 60);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::satelliteList.index)
+        << "fades before loading";
+    EXPECT_GT(framesUntil([this] { return runtime().activeScreenIndex() == Screens::main.index; }),
+              60);
 }
 
 TEST_F(SatelliteListTest, QuitOnTheListForgetsTheChosenSatellite) {

@@ -3,6 +3,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
+#include "core/Screens.hpp"
 #include "core/Splash.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Runtime.hpp"
@@ -15,9 +16,6 @@
 namespace dovrel {
 namespace {
 
-constexpr int splashScreen = 0;
-constexpr int mainScreen = 1;
-constexpr int listScreen = 2;
 constexpr float step = 1.0f / 60.0f;
 constexpr int frameTolerance = 2;
 
@@ -44,8 +42,8 @@ protected:
 
     // Runs until the main screen has been loaded; the frames run.
     int bootToMainScreen() {
-        return flow_.framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; },
-                                 600);
+        return flow_.framesUntil(
+            [this] { return runtime().activeScreenIndex() == Screens::main.index; }, 600);
     }
     // Boots, then lets the main screen's fade-in complete.
     void mainScreenIdle() {
@@ -58,7 +56,7 @@ protected:
 
 TEST_F(ScreenFlowTest, SplashLoadsTheMainScreenOnceLoadTimeHasPassed) {
     flow_.framesUntil([] { return true; }, 1);
-    ASSERT_EQ(runtime().activeScreenIndex(), splashScreen);
+    ASSERT_EQ(runtime().activeScreenIndex(), Screens::splash.index);
     // The state holder sits on the splash screen: the site exists from its first frame.
     ASSERT_TRUE(ParametreScript::centerLocation.has_value());
 
@@ -107,10 +105,10 @@ TEST_F(ScreenFlowTest, FadeInStartsOpaqueAndClearsInAboutTwoSeconds) {
 
 TEST_F(ScreenFlowTest, FadeOutFromClearLoadsTheTargetInAboutThreeSeconds) {
     mainScreenIdle();
-    fader().EndScene(mainScreen);
+    fader().EndScene(Screens::main.index);
     EXPECT_TRUE(faderImage().enabled);
     EXPECT_TRUE(fader().sceneEnding);
-    EXPECT_EQ(fader().levelToLoad, mainScreen);
+    EXPECT_EQ(fader().levelToLoad, Screens::main.index);
 
     float lastAlpha = faderImage().color.a;
     bool darkening = true;
@@ -129,7 +127,7 @@ TEST_F(ScreenFlowTest, FadeOutFromClearLoadsTheTargetInAboutThreeSeconds) {
     EXPECT_NEAR(frames, fadeOutFrames, frameTolerance);
     EXPECT_NEAR(static_cast<float>(frames) * step, 3.03f, 0.05f);
     // The reloaded screen fades in again.
-    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::main.index);
     EXPECT_TRUE(fader().sceneStarting);
 }
 
@@ -145,7 +143,7 @@ TEST_F(ScreenFlowTest, ControlPressedDuringTheFadeInFadesOutOnlyAfterIt) {
     // The satellite button chose the list screen's mode and started the fade-out to it.
     EXPECT_TRUE(ParametreScript::isChoosingOneSatScene);
     EXPECT_TRUE(fader().sceneEnding);
-    EXPECT_EQ(fader().levelToLoad, listScreen);
+    EXPECT_EQ(fader().levelToLoad, Screens::satelliteList.index);
     ASSERT_TRUE(fader().sceneStarting);
 
     // The fade-in goes on to its end, then the image darkens again.
@@ -169,20 +167,20 @@ TEST_F(ScreenFlowTest, ControlPressedDuringTheFadeInFadesOutOnlyAfterIt) {
 
 TEST_F(ScreenFlowTest, SecondEndSceneOnlyChangesTheTarget) {
     mainScreenIdle();
-    fader().EndScene(listScreen);
+    fader().EndScene(Screens::satelliteList.index);
     runtime().runFor(1.0);
     const float alpha = faderImage().color.a;
     ASSERT_GT(alpha, 0.5f);
     ASSERT_LT(alpha, 0.99f);
 
-    fader().EndScene(mainScreen);
-    EXPECT_EQ(fader().levelToLoad, mainScreen);
+    fader().EndScene(Screens::main.index);
+    EXPECT_EQ(fader().levelToLoad, Screens::main.index);
     EXPECT_EQ(faderImage().color.a, alpha) << "the fade neither restarted nor jumped";
 
     // The fade goes on from where it was: the whole transition lasts as one EndScene's.
     const int frames = flow_.framesUntil([this] { return screenJustLoaded(); }, 600);
     EXPECT_NEAR(60 + frames, fadeOutFrames, frameTolerance);
-    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::main.index);
 }
 
 TEST_F(ScreenFlowTest, FadeToAScreenWithoutLayoutAsksOnceAndStillTakesALaterTarget) {
@@ -190,7 +188,7 @@ TEST_F(ScreenFlowTest, FadeToAScreenWithoutLayoutAsksOnceAndStillTakesALaterTarg
     constexpr int missingScreen = 6;
     fader().EndScene(missingScreen);
     runtime().runFor(5.0);
-    EXPECT_EQ(runtime().activeScreenIndex(), mainScreen);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::main.index);
     EXPECT_FALSE(fader().sceneEnding);
     int reports = 0;
     for (const auto& line : flow_.device().log().lines()) {
@@ -198,17 +196,17 @@ TEST_F(ScreenFlowTest, FadeToAScreenWithoutLayoutAsksOnceAndStillTakesALaterTarg
     }
     EXPECT_EQ(reports, 1);
 
-    fader().EndScene(listScreen);
+    fader().EndScene(Screens::satelliteList.index);
     flow_.framesUntil([this] { return screenJustLoaded(); }, 5);
-    EXPECT_EQ(runtime().activeScreenIndex(), listScreen);
+    EXPECT_EQ(runtime().activeScreenIndex(), Screens::satelliteList.index);
 }
 
 TEST_F(ScreenFlowTest, SplashShownAgainKeepsOneStateHolderAndLoadsTheMainScreen) {
     mainScreenIdle();
     ParametreScript::zoom = 17;
-    runtime().loadScreen(splashScreen);
+    runtime().loadScreen(Screens::splash.index);
     flow_.framesUntil([] { return true; }, 1);
-    ASSERT_EQ(runtime().activeScreenIndex(), splashScreen);
+    ASSERT_EQ(runtime().activeScreenIndex(), Screens::splash.index);
 
     int holders = 0;
     for (SceneObject* o : runtime().scene().all()) {

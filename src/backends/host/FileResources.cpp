@@ -1,6 +1,5 @@
 #include "backends/host/FileResources.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -82,9 +81,6 @@ void FileResources::releaseUnused() {
 }
 
 std::filesystem::path findResourceRoot(const std::filesystem::path& executable) {
-    if (const char* env = std::getenv("DOVREL_RESOURCES"); env != nullptr && *env != '\0') {
-        return env;
-    }
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::absolute(executable, ec).parent_path();
     for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {

@@ -36,8 +36,8 @@ private:
     std::map<std::string, std::weak_ptr<Picture>, std::less<>> pictures_;
 };
 
-// The resources folder: $DOVREL_RESOURCES when set, else resources/ beside the executable or
-// up to three folders above it, else the source tree's.
+// The packaged resources folder: resources/ beside the executable or up to three folders above
+// it, else the source tree's.
 std::filesystem::path findResourceRoot(const std::filesystem::path& executable);
 
 } // namespace dovrel

@@ -14,9 +14,6 @@ std::filesystem::path environment(const char* name) {
 } // namespace
 
 std::filesystem::path defaultPreferencePath() {
-    if (auto prefs = environment("DOVREL_PREFS"); !prefs.empty()) {
-        return prefs;
-    }
     auto dataHome = environment("XDG_DATA_HOME");
     if (dataHome.empty() || dataHome.is_relative()) {
         dataHome = environment("HOME") / ".local" / "share";

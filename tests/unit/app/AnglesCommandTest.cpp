@@ -40,21 +40,8 @@ TEST(AnglesCommand, LookAngleTableRows) {
         {{"-33.87", "151.21", "156E"}, "azimuth: 8.55°\nelevation: 50.29°\nskew: 7.09°\n"},
         {{"40.0", "170.0", "-177"}, "azimuth: 160.24°\nelevation: 41.81°\nskew: -15.01°\n"},
         {{"45.0", "0.0", "90"}, "azimuth: 90.41°\nelevation: -8.60°\nskew: -45.00°\n"},
-    };
-    for (const auto& row : rows) {
-        const Outcome run = angles(row.args);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, row.out) << row.args[0] << " " << row.args[1] << " " << row.args[2];
-    }
-}
-
-// The screens pass the catalogue's single-precision longitude widened to double; a longitude
-// read as a double instead prints a different second decimal at these sites.
-TEST(AnglesCommand, RowsWhereTheSinglePrecisionLongitudeShows) {
-    const struct {
-        std::vector<std::string_view> args;
-        const char* out;
-    } rows[] = {
+        // The screens pass the catalogue's single-precision longitude widened to double; read
+        // as a double instead, it prints a different second decimal at these sites.
         {{"-22.0", "-118.5", "118.7W"}, "azimuth: 359.47°\nelevation: 64.23°\nskew: -0.49°\n"},
         {{"-22.0", "-118.5", "-118.7"}, "azimuth: 359.47°\nelevation: 64.23°\nskew: -0.49°\n"},
         {{"37.5", "-12", "25.9E"}, "azimuth: 128.03°\nelevation: 31.34°\nskew: -38.68°\n"},

@@ -45,13 +45,15 @@ TEST(CommandLine, ScreenshotFolderServesEveryMode) {
 
 TEST(CommandLine, Errors) {
     const std::vector<std::vector<std::string_view>> cases{
-        {"--size", "1080"}, {"--size", "0x10"}, {"--size", "10x-5"}, {"--size", "99999x10"},
-        {"--bogus"},        {"--scenario"},     {"--screenshots"},   {"--size", "10x10x10"},
+        {"--size", "1080"},   {"--size", "0x10"},    {"--size", "10x-5"},  {"--size", "99999x10"},
+        {"--bogus"},          {"--scenario"},        {"--screenshots"},    {"--size", "10x10x10"},
+        {"--size", "+-5x10"}, {"--size", "10.5x10"}, {"--size", " 10x10"}, {"--size", "10x"},
+        {"--size", "x10"},    {"--size", "1e3x10"},
     };
     for (const auto& args : cases) {
         std::string error;
         parse(args, error);
-        EXPECT_NE(error, "") << args.front();
+        EXPECT_NE(error, "") << args.front() << " " << (args.size() > 1 ? args[1] : "");
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace dovrel {
 namespace {
@@ -147,7 +149,8 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         const char* line;
         const char* seen;
     } cases[] = {
-        {"expect-screen 2", "the screen is 0"},
+        {"expect-screen 2", "the screen is 0 (Splash)"},
+        {"expect-screen SatList", "the screen is 0 (Splash)"},
         {"expect-text Goodbye", "\"Hello there\""},
         {"expect-no-text Hello", "\"Hello there\""},
         {"expect-log nothing like it", "no log line contains it"},
@@ -159,6 +162,30 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"tap 0.5", "needs"},
         {"location somewhere", "needs"},
         {"screenshot ../escape", "needs"},
+        // Numbers only as the strict reader takes them.
+        {"wait 0x10", "needs"},
+        {"wait 1,5", "needs"},
+        {"wait nan", "needs"},
+        {"wait +-1", "needs"},
+        {"pose 1e39 0 0", "needs"},
+        {"location fix +-1 0", "needs"},
+        {"location fix 40.5 0x3", "needs"},
+        {"location fix 91 0", "needs"},
+        // Times within an hour of simulated time; points on the screen.
+        {"wait 1e30", "needs seconds from 0 to 3600"},
+        {"wait 3600.5", "needs seconds from 0 to 3600"},
+        {"wait -0.5", "needs seconds from 0 to 3600"},
+        {"drag 0 0 1 1 1e9", "needs"},
+        {"hold 0.5 0.5 1e9", "needs"},
+        {"location initialising 1e30", "needs"},
+        {"tap 1.5 0.5", "needs"},
+        {"tap 0.5 -0.1", "needs"},
+        {"drag 0.5 0.5 0.5 2 0.5", "needs"},
+        // Screens by the table's index or name.
+        {"expect-screen 7", "needs a screen"},
+        {"expect-screen -1", "needs a screen"},
+        {"expect-screen Nowhere", "needs a screen"},
+        {"expect-screen 0.0", "needs a screen"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(std::string("wait 0.1\nexpect-screen 0\n") + c.line + "\nwait 1\n"), 1)
@@ -167,6 +194,30 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
             << out_.str();
         EXPECT_NE(out_.str().find(c.seen), std::string::npos) << out_.str();
         EXPECT_EQ(lastLine(), "scenario: 2 passed, 1 failed") << c.line;
+    }
+}
+
+TEST_F(ScenarioRunnerTest, TheRunStartsOnTheApplicationsFirstFrame) {
+    ASSERT_EQ(run("expect-screen 0\nexpect-screen Splash\nexpect-text Hello there\n"
+                  "expect-log created screen 0\n"),
+              0)
+        << out_.str();
+    ASSERT_EQ(run("restart\nexpect-screen 0\nexpect-text Hello there\n"), 0) << out_.str();
+}
+
+// At full scroll a last row's edge lies a rounding error beyond the viewport's.
+TEST_F(ScenarioRunnerTest, TheLastRowsOfAScrolledListAreTapped) {
+    const struct {
+        const char* line;
+        const char* picked;
+    } cases[] = {
+        {"tap-button Pick11", "picked 11"},
+        {"tap-label Row 11", "picked 11"},
+        {"tap-button Pick10", "picked 10"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(std::string(c.line) + "\n"), 0) << c.line << "\n" << out_.str();
+        EXPECT_EQ(logCount(c.picked), 1) << c.line;
     }
 }
 
@@ -264,6 +315,47 @@ TEST_F(ScenarioRunnerTest, ScreenshotsGoToTheFolderByName) {
     EXPECT_EQ(shots_[1], dir_.path() / "shots" / "second.png");
 }
 
+// Once the application has quit, only the phone, the log and the store are there to act on or
+// look at; everything else fails until a restart.
+TEST_F(ScenarioRunnerTest, AfterQuitOnlyWhatOutlivesTheApplicationIsAllowed) {
+    const struct {
+        const char* line;
+        bool allowed;
+    } cases[] = {
+        {"wait 1", false},
+        {"tap 0.5 0.5", false},
+        {"drag 0.5 0.8 0.5 0.3 0.5", false},
+        {"hold 0.5 0.5 1", false},
+        {"tap-button Next", false},
+        {"tap-label Row 1", false},
+        {"back", false},
+        {"screenshot after", false},
+        {"expect-screen 0", false},
+        {"expect-text Hello there", false},
+        {"expect-no-text Goodbye", false},
+        {"quit", false},
+        {"expect-log quit ran", true},
+        {"expect-no-pref satName", true},
+        {"pose 90 0 0", true},
+        {"location fix 40 3", true},
+        {"gyroscope off", true},
+        {"http-fail on", true},
+        {"restart", true},
+    };
+    for (const auto& c : cases) {
+        const int status = run(std::string("wait 0.1\nquit\n") + c.line + "\n");
+        EXPECT_EQ(status, c.allowed ? 0 : 1) << c.line << "\n" << out_.str();
+        if (!c.allowed) {
+            EXPECT_NE(out_.str().find(std::string("line 3: ") + c.line +
+                                      ": the application has quit (only restart starts it "
+                                      "again)\n"),
+                      std::string::npos)
+                << out_.str();
+        }
+    }
+    ASSERT_EQ(run("quit\nrestart\nwait 0.1\nexpect-screen 0\n"), 0) << out_.str();
+}
+
 TEST_F(ScenarioRunnerTest, QuitRunsQuitHandlersOnceAndRestartBeginsAgainAtTheSplash) {
     ASSERT_EQ(
         run("wait 0.1\ntap-button Next\nwait 0.1\nexpect-screen 1\nquit\nexpect-log quit ran\n"
@@ -274,6 +366,29 @@ TEST_F(ScenarioRunnerTest, QuitRunsQuitHandlersOnceAndRestartBeginsAgainAtTheSpl
     EXPECT_EQ(logCount("created screen 0"), 2);
     ASSERT_EQ(run("wait 0.1\nrestart\nwait 0.1\n"), 0);
     EXPECT_EQ(logCount("quit ran"), 1) << "restart quits through the quit handlers";
+}
+
+TEST(ScenarioFile, ReadsAFileOrSaysWhyNotInOneLine) {
+    const test::TempDir dir;
+    std::ofstream(dir.path() / "play.txt") << "wait 1\n";
+    std::ofstream(dir.path() / "empty.txt");
+    const struct {
+        std::filesystem::path file;
+        std::optional<std::string> text;
+        std::string why;
+    } cases[] = {
+        {dir.path() / "play.txt", "wait 1\n", ""},
+        {dir.path() / "empty.txt", "", ""},
+        {dir.path(), std::nullopt,
+         "cannot read scenario '" + dir.path().string() + "': it is a folder"},
+        {dir.path() / "none.txt", std::nullopt,
+         "cannot read scenario '" + (dir.path() / "none.txt").string() + "': no such file"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(ScenarioRunner::readFile(c.file, why), c.text) << c.file;
+        EXPECT_EQ(why, c.why) << c.file;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TempDir.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "core/BuildSettings.hpp"
 #include "core/GoogleMapLocation.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
@@ -90,8 +91,8 @@ Fields startValues() {
     f.isAppRated = false;
     f.showVersionMsg = true;
     f.showInternetMsg = true;
-    f.language = "En";
-    f.version = 2.2f;
+    f.language = build::language;
+    f.version = build::version;
     f.lang.reset();
     f.singleton_exist = false;
     return f;

@@ -125,16 +125,13 @@ TEST_F(FileResourcesTest, FileResources_FilePathNeedsTheExtension) {
     EXPECT_EQ(resources_.filePath("fonts/Serif.ttf"), "");
 }
 
-TEST(FileResourcesRoot, FileResources_RootFromEnvironmentThenBesideExecutable) {
+TEST(FileResourcesRoot, FileResources_RootBesideExecutable) {
     const test::TempDir dir;
     writeFile(dir / "app" / "resources" / "layouts" / "0.xml", "<layout/>");
     writeFile(dir / "app" / "build" / "bin" / "dovrel", "");
     writeFile(dir / "lone" / "dovrel", "");
-    {
-        const test::ScopedEnvironment env("DOVREL_RESOURCES", "/chosen/resources");
-        EXPECT_EQ(findResourceRoot(dir / "app" / "build" / "bin" / "dovrel"), "/chosen/resources");
-    }
-    const test::ScopedEnvironment env("DOVREL_RESOURCES", "");
+    // The application's setting is read elsewhere: it does not steer the search.
+    const test::ScopedEnvironment env("DOVREL_RESOURCES", "/chosen/resources");
     EXPECT_EQ(findResourceRoot(dir / "app" / "build" / "bin" / "dovrel"),
               dir / "app" / "resources");
     EXPECT_EQ(findResourceRoot(dir / "app" / "dovrel"), dir / "app" / "resources");

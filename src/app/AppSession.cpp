@@ -3,6 +3,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
+#include "core/Screens.hpp"
 
 namespace dovrel {
 
@@ -22,7 +23,7 @@ void AppSession::start() {
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);
     runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
-    runtime_->loadScreen(splashScreen);
+    runtime_->loadScreen(Screens::splash.index);
 }
 
 void AppSession::quit() {

@@ -23,8 +23,6 @@ struct ProcessStart {
 // restart of the process (every process-wide value back to its start, same preference store).
 class AppSession {
 public:
-    static constexpr int splashScreen = 0;
-
     // device, controllers and renderer outlive the session; renderer may be null.
     AppSession(SimulatedDevice& device, const ControllerFactory& controllers, Vec2 screenSize,
                FrameRenderer* renderer, ProcessStart process = {});

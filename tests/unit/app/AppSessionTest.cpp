@@ -4,6 +4,7 @@
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/Screens.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST(AppSession, EveryStartTakesLanguageAndVersionFromTheSettingsAndResetsTheRes
     EXPECT_EQ(ParametreScript::language, "Fr");
     EXPECT_EQ(ParametreScript::toolToLoad, 0);
     session.runtime().step();
-    EXPECT_EQ(session.runtime().activeScreenIndex(), AppSession::splashScreen);
+    EXPECT_EQ(session.runtime().activeScreenIndex(), Screens::splash.index);
     EXPECT_EQ(session.runtime().screenSize().x, 540.0f);
 }
 

@@ -356,6 +356,17 @@ TEST_F(ScenarioRunnerTest, AfterQuitOnlyWhatOutlivesTheApplicationIsAllowed) {
     ASSERT_EQ(run("quit\nrestart\nwait 0.1\nexpect-screen 0\n"), 0) << out_.str();
 }
 
+// An error that stops the application ends the run at the line that met it, in one line.
+TEST_F(ScenarioRunnerTest, AnErrorThatStopsTheApplicationFailsItsLine) {
+    write(1, "<screen index=\"1\" name=\"Second\"><object name=\"Canvas\">"
+             "<controller class=\"NoSuchController\"/></object></screen>");
+    EXPECT_EQ(run("tap-button Next\nwait 0.1\nexpect-screen 1\n"), 1);
+    EXPECT_NE(out_.str().find("line 2: wait 0.1: the application stopped: "), std::string::npos)
+        << out_.str();
+    EXPECT_NE(out_.str().find("NoSuchController"), std::string::npos) << out_.str();
+    EXPECT_EQ(lastLine(), "scenario: 1 passed, 1 failed");
+}
+
 TEST_F(ScenarioRunnerTest, QuitRunsQuitHandlersOnceAndRestartBeginsAgainAtTheSplash) {
     ASSERT_EQ(
         run("wait 0.1\ntap-button Next\nwait 0.1\nexpect-screen 1\nquit\nexpect-log quit ran\n"

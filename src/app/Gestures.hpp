@@ -15,9 +15,9 @@ public:
     Gestures(AppSession& session, SimInput& input) : session_(session), input_(input) {}
 
     void tap(Vec2 point);
-    // From one point to another in a straight line over seconds, then lifted.
+    // From one point to another in a straight line over seconds (0 to an hour), then lifted.
     void drag(Vec2 from, Vec2 to, float seconds);
-    // Pressed at a point for seconds, then lifted.
+    // Pressed at a point for seconds (0 to an hour), then lifted.
     void hold(Vec2 point, float seconds);
     void back();
 

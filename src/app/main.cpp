@@ -1,5 +1,6 @@
 #include "app/AnglesCommand.hpp"
 #include "app/AppSession.hpp"
+#include "app/CatalogueCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/ScenarioRunner.hpp"
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
             return 0;
         case CommandLine::Mode::Angles:
             return AnglesCommand::run(line.angles, std::cout, std::cerr);
+        case CommandLine::Mode::Catalogue:
+            return CatalogueCommand::run(line.catalogue,
+                                         resourceRoot(settings, argv[0]) / "satellites.txt",
+                                         std::cout, std::cerr);
         case CommandLine::Mode::Scenario:
             return runScenario(settings, line, argv[0]);
         case CommandLine::Mode::Window:

@@ -109,8 +109,7 @@ int CatalogueCommand::run(std::span<const std::string_view> args,
     };
     const std::optional<std::string> elementsText = read(elementsFile);
     const std::optional<std::string> selectionText = read(selectionFile);
-    const std::optional<std::string> catalogueText =
-        checking ? read(catalogueFile) : std::string();
+    const std::optional<std::string> catalogueText = checking ? read(catalogueFile) : std::string();
     if (!elementsText || !selectionText || !catalogueText) {
         return usageError;
     }

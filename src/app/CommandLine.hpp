@@ -23,7 +23,8 @@ struct CommandLine {
     std::string screenshots = "screenshots";
     std::optional<Vec2> size;             // screen pixels; the mode's default when absent
     std::vector<std::string_view> angles; // LAT LON SAT, checked by the command itself
-    std::vector<std::string_view> catalogue; // check|build and files, checked by the command
+    // check or build and its files, checked by the command itself
+    std::vector<std::string_view> catalogue;
 
     // The parsed line, or a one-line reason it is not one.
     static CommandLine parse(std::span<const std::string_view> args, std::string& error);

@@ -21,8 +21,8 @@ bool allDigits(std::string_view text) {
 
 // The document's root element when it is well formed, has one root and the expected name.
 std::optional<pugi::xml_node> rootNamed(const pugi::xml_document& document,
-                                        const pugi::xml_parse_result& parsed,
-                                        std::string_view name, std::string& error) {
+                                        const pugi::xml_parse_result& parsed, std::string_view name,
+                                        std::string& error) {
     if (!parsed) {
         error = std::string("not well-formed XML (") + parsed.description() + " at offset " +
                 std::to_string(parsed.offset) + ")";
@@ -50,8 +50,8 @@ attributesOf(const pugi::xml_node& element, const std::set<std::string_view>& re
     std::map<std::string, std::string, std::less<>> values;
     for (const pugi::xml_attribute& a : element.attributes()) {
         if (required.count(a.name()) == 0 && optional.count(a.name()) == 0) {
-            error = "<" + std::string(element.name()) + "> has an unknown attribute '" +
-                    a.name() + "'";
+            error =
+                "<" + std::string(element.name()) + "> has an unknown attribute '" + a.name() + "'";
             return std::nullopt;
         }
         values[a.name()] = a.value();
@@ -183,10 +183,9 @@ std::optional<DateLineTexts> CatalogueDate::readTexts(std::string_view document,
 
 std::string CatalogueDate::dateLine(const DateLineText& text, std::chrono::year_month_day date) {
     const unsigned day = static_cast<unsigned>(date.day());
-    const std::array<std::string, 3> values{
-        day == 1 ? text.firstDay : std::to_string(day),
-        text.months.at(static_cast<unsigned>(date.month()) - 1),
-        std::to_string(static_cast<int>(date.year()))};
+    const std::array<std::string, 3> values{day == 1 ? text.firstDay : std::to_string(day),
+                                            text.months.at(static_cast<unsigned>(date.month()) - 1),
+                                            std::to_string(static_cast<int>(date.year()))};
     std::string line = text.pattern;
     for (std::size_t i = 0; i < patternParts.size(); ++i) {
         line.replace(line.find(patternParts[i]), patternParts[i].size(), values[i]);

@@ -44,8 +44,7 @@ public:
     // A calendar date written "YYYY-MM-DD", digits only.
     static std::optional<std::chrono::year_month_day> readDate(std::string_view text);
 
-    static std::optional<CatalogueSource> readSource(std::string_view document,
-                                                     std::string& error);
+    static std::optional<CatalogueSource> readSource(std::string_view document, std::string& error);
     static std::optional<DateLineTexts> readTexts(std::string_view document, std::string& error);
 
     // The pattern with the day (without a leading zero), the month's name and the year.

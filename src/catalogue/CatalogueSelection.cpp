@@ -43,8 +43,8 @@ std::optional<Satellite> readSlot(std::string_view text) {
 std::optional<SelectedSatellite> readLine(std::string_view line, std::string& problem) {
     const std::vector<std::string_view> fields = fieldsOf(line);
     if (fields.size() != 3) {
-        problem = std::to_string(fields.size()) +
-                  " fields where a line has 3 (NORAD number; name; slot)";
+        problem =
+            std::to_string(fields.size()) + " fields where a line has 3 (NORAD number; name; slot)";
         return std::nullopt;
     }
     const std::optional<int> norad = readInt(fields[0]);

@@ -92,7 +92,8 @@ public:
 
     // The field's value, blanks before it allowed.
     bool read(const NumberedLine& line, const Field& field, double& value) {
-        const std::string_view raw = line.text.substr(field.first - 1, field.last - field.first + 1);
+        const std::string_view raw =
+            line.text.substr(field.first - 1, field.last - field.first + 1);
         const std::string_view text = trimWhiteSpace(raw);
         const std::optional<double> number = readDouble(text);
         if (!number || (field.whole && !readInt(text))) {
@@ -124,7 +125,8 @@ int fullYear(int twoDigits) {
 }
 
 std::optional<OrbitalElements> readSet(const NumberedLine& title, const NumberedLine& one,
-                                       const NumberedLine& two, std::vector<LineProblem>& problems) {
+                                       const NumberedLine& two,
+                                       std::vector<LineProblem>& problems) {
     SetReader reader(problems);
     if (!reader.checkLine(one) || !reader.checkLine(two)) {
         return std::nullopt;
@@ -138,15 +140,14 @@ std::optional<OrbitalElements> readSet(const NumberedLine& title, const Numbered
         const Field& field;
         double& value;
     };
-    for (const Target& target : {Target{one, noradField, norad},
-                                 Target{one, epochYearField, year},
-                                 Target{one, epochDayField, elements.epochDay},
-                                 Target{two, noradField, noradTwo},
-                                 Target{two, inclinationField, elements.inclination},
-                                 Target{two, rightAscensionField, elements.rightAscension},
-                                 Target{two, perigeeField, elements.argumentOfPerigee},
-                                 Target{two, anomalyField, elements.meanAnomaly},
-                                 Target{two, motionField, elements.meanMotion}}) {
+    for (const Target& target :
+         {Target{one, noradField, norad}, Target{one, epochYearField, year},
+          Target{one, epochDayField, elements.epochDay}, Target{two, noradField, noradTwo},
+          Target{two, inclinationField, elements.inclination},
+          Target{two, rightAscensionField, elements.rightAscension},
+          Target{two, perigeeField, elements.argumentOfPerigee},
+          Target{two, anomalyField, elements.meanAnomaly},
+          Target{two, motionField, elements.meanMotion}}) {
         if (!reader.read(target.line, target.field, target.value)) {
             return std::nullopt;
         }
@@ -186,8 +187,8 @@ ElementSet TleReader::read(std::string_view text) {
             continue;
         }
         if (i + 2 >= lines.size() || !startsAsLine(lines[i + 2], '2')) {
-            set.problems.push_back(
-                {lines[i + 1].number, "line 1 of " + quoted(title.text) + " has no line 2 after it"});
+            set.problems.push_back({lines[i + 1].number,
+                                    "line 1 of " + quoted(title.text) + " has no line 2 after it"});
             i += 2;
             continue;
         }

@@ -1,5 +1,6 @@
 #include "app/ControllerRegistry.hpp"
 
+#include "catalogue/CatalogueDateScript.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "catalogue/SelectSatScript.hpp"
 #include "core/AutoFadeInOutScript.hpp"
@@ -30,6 +31,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<MainScript>("MainScript");
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
+    registry.add<CatalogueDateScript>("CatalogueDateScript");
     return registry;
 }
 

@@ -1,5 +1,6 @@
 #include "app/AnglesCommand.hpp"
 #include "app/AppSession.hpp"
+#include "app/CatalogueCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/ResourceFolder.hpp"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
     }
     try {
         switch (line.mode) {
+        case CommandLine::Mode::Catalogue:
+            return CatalogueCommand::run(line.catalogue, start.resources / "satellites.txt",
+                                         std::cout, std::cerr);
         case CommandLine::Mode::Scenario:
             return runScenario(start, line);
         case CommandLine::Mode::Window:

@@ -112,7 +112,7 @@ TEST_F(PackagedCatalogueTest, DefaultSiteListsOnlySatellitesAboveItsHorizon) {
                            [&](const Satellite& s) { return s.name == name; });
     };
     EXPECT_TRUE(listed("Astra 1KR"));
-    EXPECT_TRUE(listed("Hot Bird 13G"));
+    EXPECT_TRUE(listed("Hotbird 13G"));
     EXPECT_TRUE(listed("Hispasat 30W-6"));
     EXPECT_FALSE(listed("SES-1"));
     EXPECT_FALSE(listed("Optus D3"));

@@ -13,9 +13,11 @@ packages=(
     fonts-dejavu-core xvfb xdotool clang-format-14
 )
 
+# One query for every package: "installed NAME" for each one that is.
+installed=$'\n'$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null || true)$'\n'
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if [[ $installed != *$'\n'"installed $p"$'\n'* ]]; then
         missing+=("$p")
     fi
 done

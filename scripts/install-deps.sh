@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    fonts-dejavu-core xvfb xdotool clang-format-14
+    fonts-dejavu-core xvfb xdotool locales clang-format-14
 )
 
 # One query for every package: "installed NAME" for each one that is.

@@ -15,7 +15,10 @@ status=0
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" || status=$?
 
 # CTest names skipped tests but not their reasons: each test program's reasons, once each.
-awk '/^[0-9]+\/[0-9]+ Testing: / { program = $3 }
-     skipped { print "Skipped in " program ": " $0; skipped = 0 }
-     /: Skipped$/ { skipped = 1 }' "$build/Testing/Temporary/LastTest.log" | sort -u
+log="$build/Testing/Temporary/LastTest.log"
+if [ -f "$log" ]; then
+    awk '/^[0-9]+\/[0-9]+ Testing: / { program = $3 }
+         skipped { print "Skipped in " program ": " $0; skipped = 0 }
+         /: Skipped$/ { skipped = 1 }' "$log" | sort -u
+fi
 exit "$status"

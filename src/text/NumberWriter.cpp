@@ -1,7 +1,6 @@
 #include "text/NumberWriter.hpp"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -17,6 +16,7 @@ constexpr int fixedWidthWithoutDecimals = std::numeric_limits<double>::max_expon
 // Nine digits tell every float apart: more would only show the binary value's tail.
 constexpr int mostGeneralDigits = std::numeric_limits<float>::max_digits10;
 
+// The callers' buffers hold the longest text of their format: to_chars cannot run out of room.
 template <typename Value, typename... Format>
 std::string write(std::string& buffer, Value value, Format... format) {
     const std::to_chars_result written =

@@ -9,7 +9,7 @@ namespace dovrel {
 // floating-point std::to_chars replaces these two functions and nothing else.
 //
 // Rounding is to nearest on the exact binary value, an exact tie to even, as std::to_chars and
-// the C library's printf both do. Non-finite values come out as "inf", "-inf" and "nan".
+// the C library's printf both do. Non-finite values come out as "inf", "-inf", "nan" and "-nan".
 
 // Exactly `decimals` digits after the point (none when 0 or less), as printf's "%.*f": 0.125 at
 // two decimals gives "0.12", 2.675 gives "2.67" (its double lies below 2.675), -0.001 gives

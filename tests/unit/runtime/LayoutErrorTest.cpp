@@ -1,6 +1,7 @@
 #include "runtime/LayoutError.hpp"
 
 #include "RuntimeFixture.hpp"
+#include "catalogue/LoadSatListScript.hpp"
 
 #include <gmock/gmock.h>
 #include <optional>
@@ -54,7 +55,10 @@ std::string nestedObjects(int count) {
 
 class LayoutErrorTest : public RuntimeFixture, public testing::WithParamInterface<BadLayout> {
 protected:
-    LayoutErrorTest() { harness.controllers().add<Strict>("Strict"); }
+    LayoutErrorTest() {
+        harness.controllers().add<Strict>("Strict");
+        harness.controllers().add<LoadSatListScript>("LoadSatListScript");
+    }
 };
 
 TEST_P(LayoutErrorTest, FailsNamingTheFileAndTheOffendingName) {
@@ -166,6 +170,13 @@ const BadLayout bindingRows[] = {
           </controller>
         </object>)",
              "Strict needs the field 'File'"),
+    inScreen("ListControllerWithoutItsObjects", R"(
+        <object name="List">
+          <controller class="LoadSatListScript">
+            <field name="m_SatellitesFile" value="satellites"/>
+          </controller>
+        </object>)",
+             "LoadSatListScript needs the field 'm_"),
     inScreen("UnknownOperation", R"(
         <object name="A"><controller class="Probe"/>
           <object name="Go"><button operation="Launch"/></object>

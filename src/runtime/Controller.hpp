@@ -42,8 +42,7 @@ public:
 
     void field(const std::string& name, SceneObject*& ref, Need need = Need::Required);
     // A list of objects: each <field> of this name in the layout appends one, in layout order.
-    void field(const std::string& name, std::vector<SceneObject*>& ref,
-               Need need = Need::Optional);
+    void field(const std::string& name, std::vector<SceneObject*>& ref, Need need = Need::Optional);
     // A widget or controller on the named object.
     template <class W>
     requires std::is_base_of_v<Component, W>

@@ -70,20 +70,13 @@ std::string LayoutElement::required(const char* attr) const {
 }
 
 float LayoutElement::number(const char* attr, float fallback) const {
-    if (!has(attr)) {
-        return fallback;
-    }
-    const auto v = parseFloat(text(attr));
-    if (!v) {
-        failAttribute(attr, "is not a number");
-    }
-    return *v;
+    return read(attr, fallback, parseFloat, "is not a number");
 }
 
 float LayoutElement::number(const char* attr, float fallback, Range range) const {
     const float v = number(attr, fallback);
-    if (has(attr) && !(v > static_cast<float>(range.above) &&
-                       v <= static_cast<float>(range.atMost))) {
+    if (has(attr) &&
+        !(v > static_cast<float>(range.above) && v <= static_cast<float>(range.atMost))) {
         const bool bounded = range.atMost != std::numeric_limits<int>::max();
         failAttribute(attr, "must be above " + std::to_string(range.above) +
                                 (bounded ? " and at most " + std::to_string(range.atMost) : ""));
@@ -92,44 +85,25 @@ float LayoutElement::number(const char* attr, float fallback, Range range) const
 }
 
 int LayoutElement::integer(const char* attr) const {
-    const auto v = parseInt(required(attr));
-    if (!v) {
-        failAttribute(attr, "is not a whole number");
-    }
-    return *v;
+    required(attr);
+    return read(attr, 0, parseInt, "is not a whole number");
 }
 
 std::vector<float> LayoutElement::numbers(const char* attr, std::size_t count) const {
-    const auto v = parseFloats(text(attr));
-    if (!v) {
-        failAttribute(attr, "holds something that is not a number");
-    }
-    if (v->size() != count) {
+    const std::vector<float> v =
+        read(attr, std::vector<float>(), parseFloats, "holds something that is not a number");
+    if (v.size() != count) {
         failAttribute(attr, "needs " + std::to_string(count) + " numbers");
     }
-    return *v;
+    return v;
 }
 
 bool LayoutElement::flag(const char* attr, bool fallback) const {
-    if (!has(attr)) {
-        return fallback;
-    }
-    const auto v = parseBool(text(attr));
-    if (!v) {
-        failAttribute(attr, "is not true or false");
-    }
-    return *v;
+    return read(attr, fallback, parseBool, "is not true or false");
 }
 
 Color LayoutElement::color(const char* attr, Color fallback) const {
-    if (!has(attr)) {
-        return fallback;
-    }
-    const auto c = parseColor(text(attr));
-    if (!c) {
-        failAttribute(attr, "is not a colour (#RRGGBB, #RRGGBBAA)");
-    }
-    return *c;
+    return read(attr, fallback, parseColor, "is not a colour (#RRGGBB, #RRGGBBAA)");
 }
 
 std::vector<pugi::xml_node> LayoutElement::children() const {

@@ -74,6 +74,20 @@ public:
     [[noreturn]] void failAttribute(const char* attr, const std::string& what) const;
 
 private:
+    // The attribute read by parse, fallback when it is absent; refuses what parse refuses,
+    // with complaint.
+    template <class T, class Parse>
+    T read(const char* attr, T fallback, Parse parse, const char* complaint) const {
+        if (!has(attr)) {
+            return fallback;
+        }
+        auto v = parse(text(attr));
+        if (!v) {
+            failAttribute(attr, complaint);
+        }
+        return *std::move(v);
+    }
+
     pugi::xml_node node_;
     std::string file_;
     std::string owner_;

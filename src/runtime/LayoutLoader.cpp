@@ -12,7 +12,6 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/ScrollArea.hpp"
 #include "runtime/SoundPlayer.hpp"
-#include "runtime/TextParse.hpp"
 #include "runtime/ViewCamera.hpp"
 
 #include <cstring>
@@ -73,8 +72,7 @@ private:
     void controller(const LayoutElement& e, SceneObject& o);
     SceneObject* resolveObject(const std::string& path) const;
     void bindController(Controller& c, pugi::xml_node node);
-    void bindField(const Binder::Field& declared, const LayoutElement& f,
-                   const std::string& where);
+    void bindField(const Binder::Field& declared, const LayoutElement& f, const std::string& where);
     void bindButton(Button& b, SceneObject& owner) const;
 
     Runtime& runtime_;
@@ -187,10 +185,12 @@ void Build::label(const LayoutElement& e, SceneObject& o) const {
     l.text = labelText(e);
     l.color = e.color("color", l.color);
     l.fontSize = e.number("size", l.fontSize, fontSizes);
-    l.align = e.choice("align", l.align,
-                       {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}});
-    l.valign = e.choice("valign", l.valign,
-                        {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}});
+    l.align =
+        e.choice("align", l.align,
+                 {{"left", HAlign::Left}, {"center", HAlign::Center}, {"right", HAlign::Right}});
+    l.valign =
+        e.choice("valign", l.valign,
+                 {{"top", VAlign::Top}, {"middle", VAlign::Middle}, {"bottom", VAlign::Bottom}});
     l.wrap = e.flag("wrap", l.wrap);
     l.bold = e.flag("bold", l.bold);
 }

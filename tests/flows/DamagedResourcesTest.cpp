@@ -1,3 +1,4 @@
+#include "FileText.hpp"
 #include "FlowSession.hpp"
 #include "LogLines.hpp"
 #include "TempDir.hpp"
@@ -6,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace dovrel {
@@ -16,19 +16,12 @@ constexpr int listScreen = 2;
 constexpr int startFrames = 200; // past the splash's 2.5 s
 constexpr int listFrames = 30;
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
 void replaceIn(const std::filesystem::path& file, const std::string& from, const std::string& to) {
-    std::string text = fileText(file);
+    std::string text = test::fileText(file);
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from << " not in " << file;
     writeFile(file, text.replace(at, from.size(), to));
@@ -55,7 +48,7 @@ TEST(DamagedResources, EachIsNamedInOneLine) {
          "LoadSatListScript: no shown object carries the tag \"content\""},
         {"main screen's layout cut short",
          [](const std::filesystem::path& r) {
-             const std::string text = fileText(r / "layouts/1.xml");
+             const std::string text = test::fileText(r / "layouts/1.xml");
              writeFile(r / "layouts/1.xml", text.substr(0, text.size() / 2));
          },
          "layouts/1.xml: not well-formed XML: "},

@@ -172,7 +172,8 @@ private:
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {
     // A site right under the satellite gives a NaN skew: a needle turned by it.
-    show(R"(<object name="Panel" anchor="0 1" size="200 200" at="200 -200"><image color="#FF0000"/></object>
+    show(
+        R"(<object name="Panel" anchor="0 1" size="200 200" at="200 -200"><image color="#FF0000"/></object>
             <object name="Picture" anchor="0 1" size="200 200" at="500 -200"><image/></object>
             <object name="Caption" anchor="0 1" size="200 200" at="800 -200">
               <label text="N" size="150" color="#FFFFFF" align="center"/></object>

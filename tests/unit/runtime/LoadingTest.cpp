@@ -1,3 +1,4 @@
+#include "FileText.hpp"
 #include "LogLines.hpp"
 #include "RuntimeFixture.hpp"
 #include "app/AppSession.hpp"
@@ -6,9 +7,7 @@
 #include "core/ParametreScript.hpp"
 #include "runtime/Label.hpp"
 
-#include <fstream>
 #include <gmock/gmock.h>
-#include <sstream>
 
 namespace dovrel::test {
 namespace {
@@ -145,13 +144,6 @@ TEST_F(LoadingTest, QuitRunsEachQuitHandlerOfTheLoadedScreenOnce) {
     EXPECT_EQ(rt.clock().frameCount(), frames) << "a finished loop runs no more frames";
 }
 
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const std::filesystem::path sourceTree = DOVREL_SOURCE_DIR;
 const std::filesystem::path documentedLayout = sourceTree / "docs/examples/satellite-list.xml";
 
@@ -186,8 +178,8 @@ TEST(DocumentedLayout, RunsAsTheSatelliteListScreen) {
     const LoadSatListScript* list = LoadSatListScript::find(rt);
     ASSERT_NE(list, nullptr);
     ASSERT_FALSE(list->allSatVsbl.empty());
-    for (int frame = 0; frame < 600 && rt.scene().findAllWithTag("satButton").size() <
-                                           list->allSatVsbl.size();
+    for (int frame = 0;
+         frame < 600 && rt.scene().findAllWithTag("satButton").size() < list->allSatVsbl.size();
          ++frame) {
         rt.step();
     }

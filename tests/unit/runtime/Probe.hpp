@@ -42,7 +42,8 @@ struct ProbeShared {
 };
 
 // The test controller: journals "<object>.<moment>" and runs the shared hook at each moment.
-// Fields: Target (object), Picture (image on an object), Template, Number, Text; operation Press.
+// Fields, all optional: Target (object), Picture (image on an object), Template, Number, Text;
+// operation Press.
 class Probe final : public Controller {
 public:
     ProbeShared* shared = nullptr;
@@ -59,9 +60,9 @@ public:
     }
 
     void bind(Binder& b) override {
-        b.field("Target", target);
-        b.field("Picture", picture);
-        b.field("Template", templ);
+        b.field("Target", target, Need::Optional);
+        b.field("Picture", picture, Need::Optional);
+        b.field("Template", templ, Need::Optional);
         b.value("Number", number);
         b.value("Text", text);
         b.operation("Press", [this] {

@@ -187,7 +187,7 @@ TEST(DocumentedLayout, RunsAsTheSatelliteListScreen) {
     EXPECT_EQ(rt.scene().find("SatListContent")->children().size(), list->allSatVsbl.size())
         << "the buttons stand in the content area";
     EXPECT_EQ(list->m_TitreGO->text,
-              ParametreScript::getString("Selectionnezlessatellitesafficher"));
+              ParametreScript::getString(rt.services(), "Selectionnezlessatellitesafficher"));
     EXPECT_TRUE(errorLines(device.log()).empty()) << errorLines(device.log()).front();
 }
 

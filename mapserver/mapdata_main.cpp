@@ -1,0 +1,54 @@
+// dovrel-mapdata: converts land data sets to the map service's own indexed format.
+#include "CellTiler.hpp"
+#include "GeoJsonReader.hpp"
+#include "MapDataWriter.hpp"
+#include "TopoJsonReader.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* usage = "usage: dovrel-mapdata topojson IN.json OBJECT OUT.dmap\n"
+                              "       dovrel-mapdata geojson IN.geo.json OUT.dmap";
+
+// One line that rewrites itself: "Converting land-10m.dmap: 57%".
+void showProgress(const std::string& out, double share) {
+    static int shown = -1;
+    const int percent = static_cast<int>(share * 100.0);
+    if (percent != shown) {
+        shown = percent;
+        std::fprintf(stderr, "\rConverting %s: %d%%", out.c_str(), percent);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string_view format = argc > 1 ? argv[1] : "";
+        dovrel::mapd::Geography geography;
+        std::string out;
+        if (format == "topojson" && argc == 5) {
+            geography = dovrel::mapd::readTopoJson(argv[2], argv[3]);
+            out = argv[4];
+        } else if (format == "geojson" && argc == 4) {
+            geography = dovrel::mapd::readGeoJson(argv[2]);
+            out = argv[3];
+        } else {
+            std::cerr << usage << "\n";
+            return 2;
+        }
+        const auto tiled = dovrel::mapd::CellTiler::tile(
+            geography, [&out](double share) { showProgress(out, share); });
+        dovrel::mapd::MapDataWriter::write(tiled, out);
+        std::fprintf(stderr, "\n");
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "\ndovrel-mapdata: " << e.what() << "\n";
+        return 1;
+    }
+}

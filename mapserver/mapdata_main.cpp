@@ -1,6 +1,7 @@
 // dovrel-mapdata: converts land data sets to the map service's own indexed format.
 #include "CellTiler.hpp"
 #include "GeoJsonReader.hpp"
+#include "MapData.hpp"
 #include "MapDataWriter.hpp"
 #include "TopoJsonReader.hpp"
 
@@ -13,7 +14,8 @@
 namespace {
 
 constexpr const char* usage = "usage: dovrel-mapdata topojson IN.json OBJECT OUT.dmap\n"
-                              "       dovrel-mapdata geojson IN.geo.json OUT.dmap";
+                              "       dovrel-mapdata geojson IN.geo.json OUT.dmap\n"
+                              "       dovrel-mapdata check FILE.dmap";
 
 // One line that rewrites itself: "Converting land-10m.dmap: 57%".
 void showProgress(const std::string& out, double share) {
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
         const std::string_view format = argc > 1 ? argv[1] : "";
         dovrel::mapd::Geography geography;
         std::string out;
+        if (format == "check" && argc == 3) {
+            std::string error;
+            if (!dovrel::mapd::MapData::open(argv[2], error)) {
+                std::cerr << "dovrel-mapdata: " << error << "\n";
+                return 1;
+            }
+            return 0;
+        }
         if (format == "topojson" && argc == 5) {
             geography = dovrel::mapd::readTopoJson(argv[2], argv[3]);
             out = argv[4];

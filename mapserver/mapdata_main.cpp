@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -17,11 +18,11 @@ constexpr const char* usage = "usage: dovrel-mapdata topojson IN.json OBJECT OUT
                               "       dovrel-mapdata geojson IN.geo.json OUT.dmap\n"
                               "       dovrel-mapdata check FILE.dmap";
 
-// One line that rewrites itself: "Converting land-10m.dmap: 57%".
+// On a terminal, one line that rewrites itself: "Converting land-10m.dmap: 57%".
 void showProgress(const std::string& out, double share) {
     static int shown = -1;
     const int percent = static_cast<int>(share * 100.0);
-    if (percent != shown) {
+    if (percent != shown && isatty(STDERR_FILENO)) {
         shown = percent;
         std::fprintf(stderr, "\rConverting %s: %d%%", out.c_str(), percent);
     }
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         const auto tiled = dovrel::mapd::CellTiler::tile(
             geography, [&out](double share) { showProgress(out, share); });
         dovrel::mapd::MapDataWriter::write(tiled, out);
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "%sConverted %s\n", isatty(STDERR_FILENO) ? "\r" : "", out.c_str());
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "\ndovrel-mapdata: " << e.what() << "\n";

@@ -10,6 +10,7 @@ source scripts/install-deps.sh
 build=build/test
 build_steps test "the tests" "$build" all \
     -DCMAKE_BUILD_TYPE=Debug -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF
+scripts/map-data.sh --small "$build/mapserver/dovrel-mapdata"
 setup_done
 status=0
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" || status=$?

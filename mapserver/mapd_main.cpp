@@ -4,6 +4,7 @@
 #include "text/NumberReader.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr const char* usage = "usage: dovrel-mapd --port N --key K [--data DIR]";
+constexpr const char* usage =
+    "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         } else {
             return fail(std::string(usage));
         }
+    }
+    // The key from the environment keeps it out of the process list.
+    if (const char* fromEnvironment = std::getenv("DOVREL_MAPD_KEY");
+        key.empty() && fromEnvironment) {
+        key = fromEnvironment;
     }
     if (port < 0 || key.empty()) {
         return fail(std::string(usage));

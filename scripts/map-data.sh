@@ -19,8 +19,8 @@ fi
 
 modules=build/npm/node_modules
 data=build/map-data
-log=$data/map-data.log
-mkdir -p "$data"
+log=build/logs/map-data.log
+mkdir -p "$data" build/logs
 : > "$log"
 
 convert() { # OUT ARGS...
@@ -30,7 +30,10 @@ convert() { # OUT ARGS...
         return
     fi
     rm -f "$out"
-    "$converter" "$@" "$out"
+    if ! "$converter" "$@" "$out"; then
+        echo "Converting $out failed." >&2
+        exit 1
+    fi
 }
 for scale in 110m 50m 10m; do
     convert "world-$scale.dmap" topojson "$modules/world-atlas/countries-$scale.json" countries

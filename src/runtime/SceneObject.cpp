@@ -28,6 +28,8 @@ void SceneObject::setActive(bool active) {
     active_ = active;
     if (wasActive && !active) {
         notifyDeactivated();
+    } else if (!wasActive && activeInHierarchy()) {
+        runtime_->lifecycle().activated(*this);
     }
 }
 

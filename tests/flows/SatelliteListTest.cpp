@@ -1,3 +1,4 @@
+#include "RecordingCanvas.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
@@ -13,6 +14,7 @@
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
 
 #include <cstdlib>
@@ -174,6 +176,44 @@ TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
     EXPECT_EQ(buttonOf("Astra 1KR").getInChildren<Label>()->text, "19.2 E   Astra 1KR");
     EXPECT_EQ(buttonOf("Hot Bird 13E").getInChildren<Label>()->text, "13.0 E   Hot Bird 13E");
     EXPECT_EQ(buttonOf("Nimiq 5").getInChildren<Label>()->text, "72.7 W   Nimiq 5");
+}
+
+TEST_F(SatelliteListTest, EachRowIsDrawnWithItsOwnLabelFromItsFirstFrame) {
+    test::RecordingCanvas canvas(1080, 1920);
+    ScreenRenderer renderer(canvas);
+    runtime().setRenderer(&renderer);
+    enterList(true);
+    const std::size_t n = list().allSatVsbl.size();
+    // Frame by frame while the rows appear: every row there is drawn with its satellite's label,
+    // the template's own text is never drawn, and between frames (where a scenario looks) each
+    // row already carries its label.
+    std::vector<std::string> faults;
+    for (int frame = 2; frame < enoughFrames && buttons().size() < n; ++frame) {
+        const std::size_t before = buttons().size();
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            if (b->getInChildren<Label>()->text !=
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW)) {
+                faults.push_back("before frame " + std::to_string(frame) + ", " + s.satName +
+                                 " is labelled " + b->getInChildren<Label>()->text);
+            }
+        }
+        runtime().step();
+        ASSERT_GT(buttons().size(), before) << "a row each frame";
+        if (canvas.drew("0.0 E   Satellite")) {
+            faults.push_back("frame " + std::to_string(frame) + " drew the template's text");
+        }
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            const std::string label =
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW);
+            if (!canvas.drew(label)) {
+                faults.push_back("frame " + std::to_string(frame) + " lacks " + label);
+            }
+        }
+    }
+    EXPECT_EQ(buttons().size(), n);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {

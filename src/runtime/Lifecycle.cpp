@@ -54,10 +54,9 @@ bool Lifecycle::due(const Component& c, Moment moment) {
     return false;
 }
 
-bool Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
+void Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
     // Objects destroyed meanwhile stay allocated until the end of the frame and count as
     // inactive; components may be added while a handler runs: index, do not iterate.
-    bool ran = false;
     for (SceneObject* o : objects) {
         for (std::size_t i = 0; i < o->components().size(); ++i) {
             if (!o->activeInHierarchy()) {
@@ -67,7 +66,6 @@ bool Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
             if (!due(c, moment)) {
                 continue;
             }
-            ran = true;
             switch (moment) {
             case Moment::Created:
                 c.createdCalled_ = true;
@@ -87,17 +85,19 @@ bool Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
             }
         }
     }
-    return ran;
 }
 
 void Lifecycle::setUp() {
-    for (bool ran = true; ran;) {
+    // One round sets up everything that was due when it began; an object activated or a
+    // component added during it makes another round.
+    while (pending_) {
+        pending_ = false;
         {
             const FlagScope createdPass(inCreatedPass_);
-            ran = pass(Moment::Created, scene_.all());
+            pass(Moment::Created, scene_.all());
         }
-        ran = pass(Moment::BecameActive, scene_.all()) || ran;
-        ran = pass(Moment::BeforeFirstFrame, scene_.all()) || ran;
+        pass(Moment::BecameActive, scene_.all());
+        pass(Moment::BeforeFirstFrame, scene_.all());
     }
 }
 
@@ -106,6 +106,7 @@ void Lifecycle::everyFrame() {
 }
 
 void Lifecycle::activated(SceneObject& object) {
+    pending_ = true; // its before-first-frame handlers, or all of them after a build
     if (building_ > 0) {
         return;
     }

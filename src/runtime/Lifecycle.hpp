@@ -23,8 +23,9 @@ public:
     Lifecycle(const Lifecycle&) = delete;
     Lifecycle& operator=(const Lifecycle&) = delete;
 
-    // Phased passes over the active objects in tree order, repeated until none finds a handler
-    // to run: what a handler activates or builds during them is set up too.
+    // Phased passes over the active objects in tree order, repeated while handlers activate or
+    // build objects during them. Nothing to do (no activation, no new component since the last
+    // set-up) costs nothing.
     void setUp();
     // One every-frame pass over the active objects that are set up.
     void everyFrame();
@@ -32,6 +33,8 @@ public:
     // its became-active handlers wait for the became-active pass, so that every created handler
     // of a screen runs before any became-active one.
     void activated(SceneObject& object);
+    // A component was attached: its moments are due at the next set-up.
+    void added() { pending_ = true; }
     // Every quit handler of a component that was created and is not destroyed, in tree order.
     void quit();
 
@@ -50,13 +53,14 @@ public:
 
 private:
     enum class Moment { Created, BecameActive, BeforeFirstFrame, EveryFrame };
-    // Runs the moment on the components of the objects that are due for it; whether any ran.
-    static bool pass(Moment moment, const std::vector<SceneObject*>& objects);
+    // Runs the moment on the components of the objects that are due for it.
+    static void pass(Moment moment, const std::vector<SceneObject*>& objects);
     static bool due(const Component& c, Moment moment);
 
     const Scene& scene_;
     int building_ = 0;
     bool inCreatedPass_ = false;
+    bool pending_ = false; // something may be due for set-up
 };
 
 } // namespace dovrel

@@ -1,3 +1,4 @@
+#include "FlowSession.hpp"
 #include "RecordingCanvas.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
@@ -13,6 +14,7 @@
 #include "core/PreferenceKeys.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
+#include "runtime/LayoutError.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
@@ -440,6 +442,39 @@ TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
     std::ostringstream script;
     script << file.rdbuf();
     play(script.str());
+}
+
+TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFrameWithItsMessage) {
+    // The packaged resources with a button template whose controller class does not exist.
+    test::TempDir resources;
+    std::filesystem::copy(test::FlowSession::packagedResources(), resources.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path list = resources / "layouts" / "2.xml";
+    std::stringstream layout;
+    layout << std::ifstream(list).rdbuf();
+    std::string text = layout.str();
+    const std::string good = R"(<controller class="SelectSatScript"/>)";
+    ASSERT_NE(text.find(good), std::string::npos);
+    text.replace(text.find(good), good.size(), R"(<controller class="NoSuchScript"/>)");
+    std::ofstream(list) << text;
+
+    test::FlowSession flow(resources.path());
+    ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == mainScreen; },
+                               enoughFrames),
+              0);
+    ParametreScript::isChoosingOneSatScene = true;
+    flow.runtime().loadScreen(listScreen);
+    std::string error;
+    for (int frame = 0; frame < enoughFrames && error.empty(); ++frame) {
+        try {
+            flow.runtime().step();
+        } catch (const LayoutError& e) {
+            error = e.what();
+        }
+    }
+    for (const char* named : {"layouts/2.xml", "NoSuchScript"}) {
+        EXPECT_NE(error.find(named), std::string::npos) << named << " in '" << error << "'";
+    }
 }
 
 } // namespace

@@ -182,6 +182,20 @@ TEST_F(LifecycleTest, InstanceGetsItsFieldsFromTheCallerBeforeItsFirstFrameHandl
     EXPECT_EQ(seen, 7.0f);
 }
 
+TEST_F(LifecycleTest, ComponentAddedByAHandlerIsSetUpBeforeTheDraw) {
+    probes.hook = [](Probe& p, Moment m) {
+        if (m == Moment::EveryFrame && p.runtime().clock().frameCount() == 2) {
+            Probe& added = p.object().add<Probe>();
+            added.shared = p.shared;
+            ++p.shared->made;
+        }
+    };
+    boot(R"(<object name="A"><controller class="Probe"/></object>)");
+    EXPECT_THAT(twoFrames(),
+                ElementsAre("A.everyFrame", "A.created", "A.becameActive", "A.beforeFirstFrame",
+                            "render", "next", "A.everyFrame", "A.everyFrame", "render"));
+}
+
 TEST_F(LifecycleTest, ShownBetweenFramesIsSetUpAtOnceAndResumesOnEachShow) {
     boot(R"(
         <object name="A"><controller class="Probe"/></object>

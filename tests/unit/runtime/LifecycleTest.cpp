@@ -93,10 +93,6 @@ struct MidFrameCase {
 class MidFrameActivationTest : public LifecycleTest,
                                public testing::WithParamInterface<MidFrameCase> {};
 
-void PrintTo(const MidFrameCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 TEST_P(MidFrameActivationTest, IsSetUpAtOnceAndBeforeItIsFirstDrawn) {
     const MidFrameCase& c = GetParam();
     probes.hook = [&c](Probe& p, Moment m) {
@@ -270,10 +266,6 @@ struct FirstFrameCase {
 class FirstFrameShowTest : public LifecycleTest,
                            public testing::WithParamInterface<FirstFrameCase> {};
 
-void PrintTo(const FirstFrameCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 TEST_P(FirstFrameShowTest, KeepsThePhases) {
     const FirstFrameCase& c = GetParam();
     probes.hook = [&c](Probe& p, Moment m) {
@@ -321,10 +313,6 @@ struct ReentrantCase {
 
 class ReentrantActivationTest : public LifecycleTest,
                                 public testing::WithParamInterface<ReentrantCase> {};
-
-void PrintTo(const ReentrantCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 bool is(const Probe& p, const char* name, Moment m, Moment at) {
     return m == at && p.object().name() == name;

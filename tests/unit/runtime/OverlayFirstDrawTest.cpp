@@ -26,10 +26,6 @@ struct ShowCase {
     std::function<void(Probe& shower)> show; // run by the every-frame handler of frame 2
 };
 
-void PrintTo(const ShowCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 // A help overlay shown while a frame runs, drawn frame by frame: its first drawing is at the
 // opacity its own set-up gave it, never at full opacity before the fade.
 class OverlayFirstDrawTest : public RuntimeFixture, public testing::WithParamInterface<ShowCase> {

@@ -285,10 +285,6 @@ struct FailureCase {
 
 class TaskFailureTest : public TaskTest, public testing::WithParamInterface<FailureCase> {};
 
-void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 TEST_P(TaskFailureTest, EscapesTheFrameLikeAHandlersErrorWithItsMessage) {
     const FailureCase& c = GetParam();
     probes.hook = [&c](Probe& p, Moment m) {

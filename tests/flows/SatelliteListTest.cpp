@@ -1,4 +1,6 @@
+#include "FlowSession.hpp"
 #include "LogLines.hpp"
+#include "RecordingCanvas.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
@@ -15,7 +17,9 @@
 #include "core/Screens.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
+#include "runtime/LayoutError.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
 
 #include <cstdlib>
@@ -195,6 +199,44 @@ TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
     EXPECT_EQ(buttonOf("Astra 1KR").getInChildren<Label>()->text, "19.2 E   Astra 1KR");
     EXPECT_EQ(buttonOf("Hotbird 13G").getInChildren<Label>()->text, "13.0 E   Hotbird 13G");
     EXPECT_EQ(buttonOf("Nimiq 5").getInChildren<Label>()->text, "72.7 W   Nimiq 5");
+}
+
+TEST_F(SatelliteListTest, EachRowIsDrawnWithItsOwnLabelFromItsFirstFrame) {
+    test::RecordingCanvas canvas(1080, 1920);
+    ScreenRenderer renderer(canvas);
+    runtime().setRenderer(&renderer);
+    enterList(true);
+    const std::size_t n = list().allSatVsbl.size();
+    // Frame by frame while the rows appear: every row there is drawn with its satellite's label,
+    // the template's own text is never drawn, and between frames (where a scenario looks) each
+    // row already carries its label.
+    std::vector<std::string> faults;
+    for (int frame = 2; frame < enoughFrames && buttons().size() < n; ++frame) {
+        const std::size_t before = buttons().size();
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            if (b->getInChildren<Label>()->text !=
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW)) {
+                faults.push_back("before frame " + std::to_string(frame) + ", " + s.satName +
+                                 " is labelled " + b->getInChildren<Label>()->text);
+            }
+        }
+        runtime().step();
+        ASSERT_GT(buttons().size(), before) << "a row each frame";
+        if (canvas.drew("0.0 E   Satellite")) {
+            faults.push_back("frame " + std::to_string(frame) + " drew the template's text");
+        }
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            const std::string label =
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW);
+            if (!canvas.drew(label)) {
+                faults.push_back("frame " + std::to_string(frame) + " lacks " + label);
+            }
+        }
+    }
+    EXPECT_EQ(buttons().size(), n);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {
@@ -475,6 +517,39 @@ TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
     std::ostringstream script;
     script << file.rdbuf();
     play(script.str());
+}
+
+TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFrameWithItsMessage) {
+    // The packaged resources with a button template whose controller class does not exist.
+    test::TempDir resources;
+    std::filesystem::copy(test::FlowSession::packagedResources(), resources.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path list = resources / "layouts" / "2.xml";
+    std::stringstream layout;
+    layout << std::ifstream(list).rdbuf();
+    std::string text = layout.str();
+    const std::string good = R"(<controller class="SelectSatScript"/>)";
+    ASSERT_NE(text.find(good), std::string::npos);
+    text.replace(text.find(good), good.size(), R"(<controller class="NoSuchScript"/>)");
+    std::ofstream(list) << text;
+
+    test::FlowSession flow(resources.path());
+    ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == mainScreen; },
+                               enoughFrames),
+              0);
+    ParametreScript::isChoosingOneSatScene = true;
+    flow.runtime().loadScreen(listScreen);
+    std::string error;
+    for (int frame = 0; frame < enoughFrames && error.empty(); ++frame) {
+        try {
+            flow.runtime().step();
+        } catch (const LayoutError& e) {
+            error = e.what();
+        }
+    }
+    for (const char* named : {"layouts/2.xml", "NoSuchScript"}) {
+        EXPECT_NE(error.find(named), std::string::npos) << named << " in '" << error << "'";
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "runtime/Controller.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/SceneObject.hpp"
 
 #include <functional>
@@ -84,6 +85,16 @@ private:
             shared->hook(*this, m);
         }
     }
+};
+
+// Journals "render" where the frame draws.
+class JournalingRenderer final : public FrameRenderer {
+public:
+    explicit JournalingRenderer(ProbeShared& shared) : shared_(shared) {}
+    void render(const Runtime&) override { shared_.note("render"); }
+
+private:
+    ProbeShared& shared_;
 };
 
 } // namespace dovrel::test

@@ -1,5 +1,6 @@
 #include "LoopbackServer.hpp"
 #include "RuntimeFixture.hpp"
+#include "runtime/LayoutError.hpp"
 
 #include <chrono>
 #include <gmock/gmock.h>
@@ -110,15 +111,6 @@ TEST_F(TaskTest, SeveralTasksRunSideBySide) {
     EXPECT_EQ(harness.runtime().tasks().count(), 0);
 }
 
-class Journaling final : public FrameRenderer {
-public:
-    explicit Journaling(ProbeShared& log) : log_(log) {}
-    void render(const Runtime&) override { log_.note("render"); }
-
-private:
-    ProbeShared& log_;
-};
-
 Task beforeAndAfterEndOfFrame(ProbeShared* log) {
     log->note("task.before");
     co_await endOfFrame();
@@ -133,7 +125,7 @@ Task oneFrameWait(ProbeShared* log) {
 TEST_F(TaskTest, FrameOrderIsHandlersTimedTasksRenderEndOfFrameTasks) {
     startOn("A", 1, [this](Probe&) { return oneFrameWait(&probes); });
     startOn("A", 2, [this](Probe&) { return beforeAndAfterEndOfFrame(&probes); });
-    Journaling renderer(probes);
+    JournalingRenderer renderer(probes);
     boot(twoObjects);
     harness.runtime().setRenderer(&renderer);
     EXPECT_THAT(frame(), ElementsAre("A.everyFrame", "task.before", "A1.everyFrame", "B.everyFrame",
@@ -257,6 +249,84 @@ INSTANTIATE_TEST_SUITE_P(
             [](Probe& p, ProbeShared* log) { return startSiblingThenHide(&p.object(), log); },
             {"hid after starting sibling", "B@7"}}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+const LayoutError broken("layouts/0.xml: template 'Spawn' is broken");
+
+Task failAtOnce() {
+    throw broken;
+    co_return;
+}
+
+Task failAfterSeconds() {
+    co_await seconds(0.1f);
+    throw broken;
+}
+
+Task failAfterEndOfFrame() {
+    co_await endOfFrame();
+    throw broken;
+}
+
+Task startFailingTask(SceneObject* owner) {
+    co_await seconds(0.1f);
+    owner->startTask(failAtOnce()); // its error passes through this task
+}
+
+Task instantiate(Runtime* rt, const Template* t) {
+    co_await seconds(0.1f);
+    rt->instantiate(*t); // the instance's created handler throws
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(Probe&)> start; // run by A's every-frame handler in frame 2
+    long frame;                        // the frame the error escapes from
+};
+
+class TaskFailureTest : public TaskTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TaskFailureTest, EscapesTheFrameLikeAHandlersErrorWithItsMessage) {
+    const FailureCase& c = GetParam();
+    probes.hook = [&c](Probe& p, Moment m) {
+        if (m == Moment::Created && p.object().name() == "C") {
+            throw broken;
+        }
+        if (m == Moment::EveryFrame && p.object().name() == "A" &&
+            p.runtime().clock().frameCount() == 2) {
+            c.start(p);
+        }
+    };
+    Runtime& rt = boot(R"(
+        <template name="Spawn"><object name="C"><controller class="Probe"/></object></template>
+        <object name="A">
+          <controller class="Probe"><field name="Template" template="Spawn"/></controller>
+        </object>)");
+    std::string escaped;
+    long at = -1;
+    while (escaped.empty() && rt.clock().frameCount() < 60) {
+        try {
+            rt.step();
+        } catch (const LayoutError& e) {
+            escaped = e.what();
+            at = rt.clock().frameCount();
+        }
+    }
+    EXPECT_EQ(escaped, broken.what());
+    EXPECT_EQ(at, c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskFailureTest,
+    testing::Values(
+        FailureCase{"FromTheEveryFrameHandlerItself", [](Probe&) { throw broken; }, 2},
+        FailureCase{"BeforeTheFirstWait", [](Probe& p) { p.startTask(failAtOnce()); }, 2},
+        FailureCase{"AfterASecondsWait", [](Probe& p) { p.startTask(failAfterSeconds()); }, 8},
+        FailureCase{"AfterTheEndOfFrame", [](Probe& p) { p.startTask(failAfterEndOfFrame()); }, 2},
+        FailureCase{"InATaskStartedByATask",
+                    [](Probe& p) { p.startTask(startFailingTask(&p.object())); }, 8},
+        FailureCase{"InAHandlerOfAnInstanceTheTaskMade",
+                    [](Probe& p) { p.startTask(instantiate(&p.runtime(), p.templ)); }, 8}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TaskTest, RealTimeFramesAreCappedAtAThirdOfASecond) {
     Runtime& rt = boot(twoObjects);

@@ -534,11 +534,12 @@ TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFram
     std::ofstream(list) << text;
 
     test::FlowSession flow(resources.path());
-    ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == mainScreen; },
-                               enoughFrames),
-              0);
+    ASSERT_GT(
+        flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == Screens::main.index; },
+                         enoughFrames),
+        0);
     ParametreScript::isChoosingOneSatScene = true;
-    flow.runtime().loadScreen(listScreen);
+    flow.runtime().loadScreen(Screens::satelliteList.index);
     std::string error;
     for (int frame = 0; frame < enoughFrames && error.empty(); ++frame) {
         try {

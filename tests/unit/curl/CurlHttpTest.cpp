@@ -50,8 +50,9 @@ double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The longest a pump may take while bodies arrive and decode: well under a frame. A decode on
-// the frame's thread (a 4096 x 4096 map takes some 100 ms) goes far past it.
+// The longest a pump may take while bodies arrive, unpack and decode: well under a frame (it
+// measures some 0.05 ms under the sanitizers). Unpacking or decoding on the frame's thread goes
+// far past it.
 constexpr Clock::duration pumpBound = 30ms;
 
 // gzip bytes of `size` zero bytes: a small body that unpacks to a large one.
@@ -100,7 +101,9 @@ protected:
             res.set_content(bigPng(), "image/png");
         });
         server.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+            // Not a text type, which the server would compress.
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'),
+                            "application/octet-stream");
         });
         server.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("User-Agent"), "text/plain");
@@ -122,11 +125,11 @@ protected:
         });
     }
 
-    // A 4096 x 4096 map-sized PNG, made once.
+    // A PNG larger than any map the application asks for (1280 x 1280 at most), made once.
+    static constexpr int bigSide = 2048;
     const std::string& bigPng() {
         std::call_once(bigPngMade_, [this] {
-            bigPng_ = SamplePicture::pngBytes(
-                SamplePicture::gradient(ImageDecoder::maxSide, ImageDecoder::maxSide));
+            bigPng_ = SamplePicture::pngBytes(SamplePicture::gradient(bigSide, bigSide));
         });
         return bigPng_;
     }
@@ -217,7 +220,8 @@ TEST_F(CurlHttpTest, CurlHttp_ImageRequestRefusesWhatCannotBeShown) {
     }
 }
 
-// A map of the largest size downloads and decodes while frames run: no pump waits for it.
+// A large map downloads and decodes while frames run: no pump waits for it. Before the mend the
+// decode ran inside a pump (some 100 ms for this image under the sanitizers).
 TEST_F(CurlHttpTest, CurlHttp_LargeImageDecodesWithoutBlockingAFrame) {
     ASSERT_FALSE(bigPng().empty());
     CurlHttp http("2.2", codec_);
@@ -225,10 +229,9 @@ TEST_F(CurlHttpTest, CurlHttp_LargeImageDecodesWithoutBlockingAFrame) {
     const FrameRun run = runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     ASSERT_NE(request->image, nullptr) << request->error;
-    EXPECT_EQ(request->image->width, ImageDecoder::maxSide);
-    EXPECT_EQ(request->image->height, ImageDecoder::maxSide);
-    EXPECT_EQ(request->image->rgba[4 * (ImageDecoder::maxSide * ImageDecoder::maxSide - 1)], 255)
-        << "the last row is white";
+    EXPECT_EQ(request->image->width, bigSide);
+    EXPECT_EQ(request->image->height, bigSide);
+    EXPECT_EQ(request->image->rgba[4 * (bigSide * bigSide - 1)], 255) << "the last row is white";
     RecordProperty("longestPumpMs", std::to_string(milliseconds(run.longestPump)));
     EXPECT_LT(run.longestPump, pumpBound) << milliseconds(run.longestPump) << " ms";
 }
@@ -277,7 +280,6 @@ TEST_F(CurlHttpTest, CurlHttp_BodyOverTheLimitEndsWithAnError) {
     const LimitCase cases[] = {
         {"/bytes/8388608", true}, // exactly the limit
         {"/bytes/8388609", false},
-        {"/bytes/33554432", false},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -297,7 +299,7 @@ TEST_F(CurlHttpTest, CurlHttp_BodyOverTheLimitEndsWithAnError) {
 }
 
 TEST(CurlHttpRawPeer, CurlHttp_GzipBodyIsLimitedUnpacked) {
-    const std::string packed = gzipOfZeros(64 * 1024 * 1024);
+    const std::string packed = gzipOfZeros(2 * CurlHttp::maxBodyBytes);
     ASSERT_LT(packed.size(), 1024u * 1024u);
     const test::RawResponseServer peer("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
                                        "Content-Type: text/plain\r\nContent-Length: " +

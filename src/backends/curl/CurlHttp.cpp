@@ -8,10 +8,9 @@ namespace dovrel {
 namespace {
 
 // libcurl's global set-up must run before any other call and before threads that use it start.
-std::string initCurlOnce(std::string_view version) {
+void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return "Dovrel/" + std::string(version);
 }
 
 // How long the worker sleeps with nothing to do before it looks again; get() and the
@@ -22,7 +21,8 @@ constexpr std::chrono::milliseconds idleWait = std::chrono::seconds(1);
 
 CurlHttp::CurlHttp(std::string_view version, const ImageDecoder& decoder,
                    std::chrono::milliseconds timeout)
-    : transfers_(initCurlOnce(version), decoder, timeout), worker_([this] { run(); }) {}
+    : transfers_((initCurlOnce(), "Dovrel/" + std::string(version)), decoder, timeout),
+      worker_([this] { run(); }) {}
 
 CurlHttp::~CurlHttp() {
     {

@@ -35,9 +35,16 @@ std::string curlEscapeUrl(std::string_view text) {
         throw std::bad_alloc();
     }
     // A literal "%" comes out as "%25", so every "%20" is a space.
-    std::string out(escaped.get());
-    for (auto at = out.find("%20"); at != std::string::npos; at = out.find("%20", at + 1)) {
-        out.replace(at, 3, "+");
+    const std::string_view percent(escaped.get());
+    std::string out;
+    out.reserve(percent.size());
+    for (std::size_t i = 0; i < percent.size(); ++i) {
+        if (percent.substr(i, 3) == "%20") {
+            out += '+';
+            i += 2;
+        } else {
+            out += percent[i];
+        }
     }
     return out;
 }

@@ -1,13 +1,14 @@
 #include "app/SimulatedDevice.hpp"
 
-#include "backends/sdl/ImageCodec.hpp"
-
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
     : log_(config.logStream), preferences_(config.preferences, log_),
       resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
-      http_(config.version, config.httpTimeout),
+      curl_(config.http != nullptr
+                ? nullptr
+                : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
+      http_(config.http != nullptr ? *config.http : *curl_),
       network_(http_), services_{log_,
                                  preferences_,
                                  resources_,

@@ -3,6 +3,7 @@
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
+#include "backends/sdl/ImageCodec.hpp"
 #include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
@@ -12,13 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace dovrel {
 
 // Every device service of a run on the simulated phone: real log, preference store, resources
-// and HTTP client behind a switchable network; simulated sensors, location, camera, vibration,
-// input, audio and system.
+// and HTTP client (libcurl, its images decoded by the image codec) behind a switchable network;
+// simulated sensors, location, camera, vibration, input, audio and system.
 class SimulatedDevice {
 public:
     struct Config {
@@ -27,6 +29,7 @@ public:
         std::ostream* logStream = nullptr; // null: lines are only kept
         std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
+        Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
     };
 
     explicit SimulatedDevice(const Config& config);
@@ -44,7 +47,9 @@ private:
     StreamLog log_;
     SqlitePreferences preferences_;
     FileResources resources_;
-    CurlHttp http_;
+    ImageCodec imageCodec_;
+    std::unique_ptr<CurlHttp> curl_; // null when the config hands in a client
+    Http& http_;                     // the client behind the network: config.http or curl_
     SimNetwork network_;
     SimPhone phone_;
     Services services_;

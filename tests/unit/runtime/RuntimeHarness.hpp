@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptedHttp.hpp"
 #include "TempDir.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "runtime/Controller.hpp"
@@ -36,7 +37,7 @@ private:
 };
 
 // A runtime on the simulated phone with layouts written by the test into a temporary
-// resources folder.
+// resources folder, and HTTP answered by the test.
 class RuntimeHarness {
 public:
     RuntimeHarness() { std::filesystem::create_directories(dir_ / "res" / "layouts"); }
@@ -51,6 +52,7 @@ public:
         SimulatedDevice::Config config;
         config.preferences = dir_ / "prefs.sqlite";
         config.resources = dir_ / "res";
+        config.http = &http_;
         device_ = std::make_unique<SimulatedDevice>(config);
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
         runtime_->setPlatformPump([this](float dt) { device_->phone().advance(dt); });
@@ -58,10 +60,12 @@ public:
     }
     Runtime& runtime() { return *runtime_; }
     SimulatedDevice& device() { return *device_; }
+    ScriptedHttp& http() { return http_; }
 
 private:
     TempDir dir_;
     TestControllers controllers_;
+    ScriptedHttp http_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<Runtime> runtime_;
 };

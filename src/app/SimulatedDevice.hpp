@@ -11,17 +11,19 @@
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace dovrel {
 
-// Every device service of a run on the simulated phone: real log, preference store, resources
-// and HTTP client behind a switchable network; simulated sensors, location, camera, vibration,
-// input, audio and system.
+// Every device service of a run on the simulated phone: real log, preference store (or one handed
+// in), resources and HTTP client behind a switchable network; simulated sensors, location,
+// camera, vibration, input, audio and system.
 class SimulatedDevice {
 public:
     struct Config {
         std::filesystem::path preferences;
+        Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
         std::filesystem::path resources;
         std::ostream* logStream = nullptr; // null: lines are only kept
         std::string version = "2.2";
@@ -35,13 +37,14 @@ public:
     Services& services() { return services_; }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
-    SqlitePreferences& preferences() { return preferences_; }
+    Preferences& preferences() { return preferences_; }
     FileResources& resources() { return resources_; }
     SimNetwork& network() { return network_; }
 
 private:
     StreamLog log_;
-    SqlitePreferences preferences_;
+    std::unique_ptr<SqlitePreferences> storeFile_; // null when a store is handed in
+    Preferences& preferences_;
     FileResources resources_;
     CurlHttp http_;
     SimNetwork network_;

@@ -73,6 +73,10 @@ void expectNumber(Preferences& prefs, std::int32_t i) {
     }
     for (std::int32_t i = prefs.getInt("last", 0) + 1; i < 1'000'000; ++i) {
         writeNumber(prefs, i);
+        // Only a write that is on disk is acknowledged.
+        if (prefs.waitingWrites() != 0) {
+            _exit(4);
+        }
         if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
             _exit(3);
         }

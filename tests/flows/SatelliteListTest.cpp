@@ -1,3 +1,5 @@
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
@@ -15,7 +17,6 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/ScrollArea.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,13 +32,13 @@ constexpr int listScreen = 2;
 constexpr int enoughFrames = 600;
 
 // The satellite list on the simulated phone: the packaged layouts and catalogue, a preference
-// store in a temporary folder, the fixed frame step; a process started in one language.
+// store in memory, the fixed frame step; a process started in one language.
 class SatelliteListTest : public ::testing::Test {
 protected:
     explicit SatelliteListTest(const char* language = "En") {
         SimulatedDevice::Config config;
-        config.preferences = folder_ / "prefs.sqlite";
-        config.resources = resources();
+        config.preferenceStore = &store_;
+        config.resources = test::packagedResources();
         device_ = std::make_unique<SimulatedDevice>(config);
         ProcessStart start;
         start.language = language;
@@ -49,10 +50,6 @@ protected:
         ASSERT_GT(framesUntil([this] { return runtime().activeScreenIndex() == mainScreen; }), 0);
     }
 
-    static std::filesystem::path resources() {
-        const char* root = std::getenv("DOVREL_RESOURCES");
-        return root != nullptr ? root : "resources";
-    }
     Runtime& runtime() { return session_->runtime(); }
     Preferences& preferences() { return device_->services().preferences; }
     LoadSatListScript& list() { return *LoadSatListScript::find(runtime()); }
@@ -138,6 +135,7 @@ protected:
     void backKey() { Gestures(*session_, device_->phone().input()).back(); }
 
     test::TempDir folder_;
+    test::MemoryPreferences store_;
     ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;
@@ -395,7 +393,7 @@ protected:
 };
 
 TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
-    std::ifstream file(resources() / "scenarios" / "list.txt");
+    std::ifstream file(test::packagedResources() / "scenarios" / "list.txt");
     ASSERT_TRUE(file) << "no list scenario";
     std::ostringstream script;
     script << file.rdbuf();

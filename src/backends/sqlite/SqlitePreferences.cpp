@@ -27,12 +27,12 @@ constexpr const char* upsertSql =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* eraseSql = "DELETE FROM preferences WHERE key = ?1";
 
-// Opening, before the first frame, waits this long for another program's commit.
+// How long a call waits for a lock held by another program. Opening, before the first frame,
+// waits for a commit under way; a read waits a moment (only a rollback journal makes readers
+// wait for a writer). A write does not wait at all, so a frame never sleeps on the lock: what
+// cannot be saved now is tried again at the next write or pump. Closing is the last chance.
 constexpr int openWaitMs = 500;
-// A write waits this long, so a frame never stalls on a lock held elsewhere; pump() does not
-// wait at all, it tries again in the next frame.
-constexpr int writeWaitMs = 2;
-// The last chance, when the store closes.
+constexpr int readWaitMs = 2;
 constexpr int closeWaitMs = 500;
 
 // Type tags kept beside each value, so a key read as another type gives the fallback.
@@ -144,10 +144,7 @@ SqlitePreferences::SqlitePreferences(const std::filesystem::path& file, Log& log
                "); keeping preferences in memory for this run");
     if (const std::string memoryReason = openMemory(); !memoryReason.empty()) {
         // The waiting changes alone then hold this run's values.
-        select_.reset();
-        upsert_.reset();
-        erase_.reset();
-        db_.reset();
+        closeDatabase();
         log_.error("Preferences: no database in memory either (" + memoryReason + ")");
     }
 }
@@ -169,10 +166,7 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     auto fail = [this](std::string reason) {
-        select_.reset();
-        upsert_.reset();
-        erase_.reset();
-        db_.reset();
+        closeDatabase();
         return reason;
     };
     if (rc != SQLITE_OK) {
@@ -194,8 +188,15 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
     if (std::string reason = prepare(); !reason.empty()) {
         return fail(std::move(reason));
     }
-    sqlite3_busy_timeout(raw, writeWaitMs);
+    sqlite3_busy_timeout(raw, readWaitMs);
     return {};
+}
+
+void SqlitePreferences::closeDatabase() {
+    select_.reset();
+    upsert_.reset();
+    erase_.reset();
+    db_.reset();
 }
 
 std::string SqlitePreferences::openMemory() {
@@ -310,13 +311,9 @@ void SqlitePreferences::pump() {
 }
 
 void SqlitePreferences::write(std::string_view key, Change change) {
-    const bool othersWait = !waiting_.empty();
+    // Saved at once with any change still waiting, or kept with them.
     waiting_.insert_or_assign(std::string(key), std::move(change));
-    // Behind changes that already wait, this one waits with them for the next pump, so a frame
-    // waits for a lock held elsewhere once at most.
-    if (!othersWait) {
-        reportWaiting(saveWaiting(writeWaitMs));
-    }
+    reportWaiting(saveWaiting(0));
 }
 
 std::string SqlitePreferences::saveWaiting(int waitMs) {
@@ -325,7 +322,7 @@ std::string SqlitePreferences::saveWaiting(int waitMs) {
     }
     sqlite3_busy_timeout(db_.get(), waitMs);
     std::string reason = commitWaiting();
-    sqlite3_busy_timeout(db_.get(), writeWaitMs);
+    sqlite3_busy_timeout(db_.get(), readWaitMs);
     if (reason.empty() && reportedWaiting_) {
         log_.info("Preferences: saved the changes kept in memory to " + file_);
         reportedWaiting_ = false;

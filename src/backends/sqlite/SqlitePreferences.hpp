@@ -21,9 +21,9 @@ namespace dovrel {
 // delete is committed and synced to disk before the call returns, so a killed process loses
 // nothing that waitingWrites() did not count.
 //
-// While another program holds the file's write lock, a write waits for it a few milliseconds at
-// most; then it is kept in memory, read back as written, and saved with every other waiting
-// change in one transaction at the next pump() (or, at the latest, when the store closes); the
+// While another program holds the file's write lock, a write does not wait for it: it is kept
+// in memory, read back as written, and saved with every other waiting change in one transaction
+// at the next write or pump() once the lock has gone (at the latest when the store closes); the
 // log says so once. A file that cannot be opened, is not a sound database or cannot be written
 // is left untouched: the error goes to the log and the store lives in memory for this run,
 // starting from the file's values when it can be read. Single-threaded; the log must outlive
@@ -68,6 +68,8 @@ private:
     std::string openFile(const std::filesystem::path& file);
     // Replaces db_ by a database in memory holding a copy of db_'s values, if any.
     std::string openMemory();
+    // Finalises the statements and closes db_.
+    void closeDatabase();
     // Creates the table when missing and prepares the statements on db_.
     std::string prepare();
     // Steps the lookup of key; the row when the key holds a value of type, else null. The caller

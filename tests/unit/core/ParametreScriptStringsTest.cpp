@@ -1,11 +1,11 @@
 #include "BadLanguageDocuments.hpp"
+#include "PackagedResources.hpp"
+#include "ProcessStateGuard.hpp"
 #include "TempDir.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "core/ParametreScript.hpp"
-#include "core/ProcessState.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,11 +22,7 @@ const std::string noRootLine = "DovrelLog Lang The specified language does not e
 // A fresh process whose string lookups read language files written by the test.
 class ParametreScriptStrings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ProcessState::reset();
-        ParametreScript::usePlatform(&resources_, &log_);
-    }
-    void TearDown() override { ProcessState::reset(); }
+    void SetUp() override { ParametreScript::usePlatform(&resources_, &log_); }
 
     void write(const std::string& file, const std::string& text) {
         std::filesystem::create_directories(dir_ / "Language");
@@ -53,6 +49,7 @@ protected:
         return false;
     }
 
+    test::ProcessStateGuard processState_;
     test::TempDir dir_;
     FileResources resources_{dir_.path(), {}};
     StreamLog log_{nullptr};
@@ -85,8 +82,7 @@ TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
 }
 
 TEST_F(ParametreScriptStrings, EachPackagedLanguageAnswersInItsOwnWords) {
-    const char* root = std::getenv("DOVREL_RESOURCES");
-    FileResources packaged(root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES, {});
+    FileResources packaged(test::packagedResources(), {});
     ParametreScript::usePlatform(&packaged, &log_);
     struct Case {
         std::string language;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPreferences.hpp"
 #include "TempDir.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "runtime/Controller.hpp"
@@ -49,7 +50,7 @@ public:
     // Builds the device and runtime; call after writing layouts and registering controllers.
     Runtime& start() {
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         device_ = std::make_unique<SimulatedDevice>(config);
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
@@ -61,6 +62,7 @@ public:
 
 private:
     TempDir dir_;
+    MemoryPreferences store_;
     TestControllers controllers_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<Runtime> runtime_;

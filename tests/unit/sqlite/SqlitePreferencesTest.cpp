@@ -37,6 +37,14 @@ class SqlitePreferencesTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return dir_ / "data" / "prefs.sqlite"; }
     SqlitePreferences open() { return SqlitePreferences(file(), log_); }
+    // The store fell back to memory, with one error line that names the file and says so.
+    void expectMemoryFallback(const SqlitePreferences& prefs) const {
+        EXPECT_FALSE(prefs.isDurable());
+        const std::vector<std::string> errors = errorLines(log_);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+    }
 
     test::TempDir dir_;
     StreamLog log_{nullptr};
@@ -215,11 +223,7 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_DamagedFileFallsBackToMemoryUnto
         log_.clear();
         {
             SqlitePreferences prefs = open();
-            EXPECT_FALSE(prefs.isDurable());
-            const std::vector<std::string> errors = errorLines(log_);
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
-            EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+            expectMemoryFallback(prefs);
 
             EXPECT_FALSE(prefs.hasKey("satName"));
             prefs.setString("satName", "Beta");
@@ -282,11 +286,7 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) 
         {
             const test::ScopedPermissionChecks asAUser;
             SqlitePreferences prefs = open();
-            EXPECT_FALSE(prefs.isDurable());
-            const std::vector<std::string> errors = errorLines(log_);
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
-            EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+            expectMemoryFallback(prefs);
             if (c.readsStoredValues) {
                 EXPECT_EQ(prefs.getString("favorisSatellitesList", "none"), "Astra 1KR;19.2;E|");
             }

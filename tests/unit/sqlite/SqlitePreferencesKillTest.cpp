@@ -19,7 +19,9 @@ namespace {
 // Write number i: key "k<i>" of a type that turns with i (strings long enough now and then to
 // need overflow pages), then the counter "last". The writer acknowledges i after both.
 std::string keyOf(std::int32_t i) {
-    return "k" + std::to_string(i);
+    // Appended rather than "k" + text, which GCC 12 flags with a false -Wrestrict in Release.
+    std::string key = "k";
+    return key.append(std::to_string(i));
 }
 int intOf(std::int32_t i) {
     return i * 7 - 3;

@@ -3,7 +3,11 @@
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
-    : log_(config.logStream), preferences_(config.preferences, log_),
+    : log_(config.logStream),
+      storeFile_(config.preferenceStore != nullptr
+                     ? nullptr
+                     : std::make_unique<SqlitePreferences>(config.preferences, log_)),
+      preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storeFile_),
       resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
       curl_(config.http != nullptr
                 ? nullptr

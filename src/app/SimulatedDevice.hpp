@@ -18,13 +18,14 @@
 
 namespace dovrel {
 
-// Every device service of a run on the simulated phone: real log, preference store, resources
-// and HTTP client (libcurl, its images decoded by the image codec) behind a switchable network;
-// simulated sensors, location, camera, vibration, input, audio and system.
+// Every device service of a run on the simulated phone: real log, preference store (or one handed
+// in), resources and HTTP client (libcurl, its images decoded by the image codec) behind a
+// switchable network; simulated sensors, location, camera, vibration, input, audio and system.
 class SimulatedDevice {
 public:
     struct Config {
         std::filesystem::path preferences;
+        Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
         std::filesystem::path resources;
         std::ostream* logStream = nullptr; // null: lines are only kept
         std::string version{build::versionText};
@@ -39,13 +40,14 @@ public:
     Services& services() { return services_; }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
-    SqlitePreferences& preferences() { return preferences_; }
+    Preferences& preferences() { return preferences_; }
     FileResources& resources() { return resources_; }
     SimNetwork& network() { return network_; }
 
 private:
     StreamLog log_;
-    SqlitePreferences preferences_;
+    std::unique_ptr<SqlitePreferences> storeFile_; // null when a store is handed in
+    Preferences& preferences_;
     FileResources resources_;
     ImageCodec imageCodec_;
     std::unique_ptr<CurlHttp> curl_; // null when the config hands in a client

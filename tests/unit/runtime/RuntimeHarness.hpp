@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPreferences.hpp"
 #include "ScriptedHttp.hpp"
 #include "TempDir.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -50,7 +51,7 @@ public:
     // Builds the device and runtime; call after writing layouts and registering controllers.
     Runtime& start() {
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         config.http = &http_;
         device_ = std::make_unique<SimulatedDevice>(config);
@@ -64,6 +65,7 @@ public:
 
 private:
     TempDir dir_;
+    MemoryPreferences store_;
     TestControllers controllers_;
     ScriptedHttp http_;
     std::unique_ptr<SimulatedDevice> device_;

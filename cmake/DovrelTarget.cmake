@@ -3,6 +3,11 @@ function(dovrel_settings target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wfloat-conversion)
+    if(EMSCRIPTEN)
+        # The layout loader throws; libc++ 13 has coroutines only as <experimental/coroutine>.
+        target_compile_options(${target} PUBLIC -fwasm-exceptions -fcoroutines-ts)
+        target_link_options(${target} PUBLIC -fwasm-exceptions)
+    endif()
     if(DOVREL_SANITIZE)
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=undefined)

@@ -1,13 +1,13 @@
 #include "app/AppSession.hpp"
 
-#include "app/SimulatedDevice.hpp"
+#include "app/Device.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
 
 namespace dovrel {
 
-AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& controllers,
+AppSession::AppSession(Device& device, const ControllerFactory& controllers,
                        Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
     : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer),
       start_(std::move(process)) {
@@ -22,7 +22,7 @@ void AppSession::start() {
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);
-    runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
+    runtime_->setPlatformPump([this](float dt) { device_.advance(dt); });
     runtime_->loadScreen(Screens::splash.index);
 }
 

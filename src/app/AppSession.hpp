@@ -11,7 +11,7 @@ namespace dovrel {
 
 class ControllerFactory;
 class FrameRenderer;
-class SimulatedDevice;
+class Device;
 
 // What a new process of the application takes from the settings.
 struct ProcessStart {
@@ -24,7 +24,7 @@ struct ProcessStart {
 class AppSession {
 public:
     // device, controllers and renderer outlive the session; renderer may be null.
-    AppSession(SimulatedDevice& device, const ControllerFactory& controllers, Vec2 screenSize,
+    AppSession(Device& device, const ControllerFactory& controllers, Vec2 screenSize,
                FrameRenderer* renderer, ProcessStart process = {});
 
     Runtime& runtime() { return *runtime_; }
@@ -36,7 +36,7 @@ public:
 private:
     void start();
 
-    SimulatedDevice& device_;
+    Device& device_;
     const ControllerFactory& controllers_;
     Vec2 screenSize_;
     FrameRenderer* renderer_;

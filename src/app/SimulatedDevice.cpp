@@ -3,29 +3,20 @@
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
-    : log_(config.logStream),
-      storeFile_(config.preferenceStore != nullptr
-                     ? nullptr
-                     : std::make_unique<SqlitePreferences>(config.preferences, log_)),
-      preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storeFile_),
-      resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
-      curl_(config.http != nullptr
-                ? nullptr
-                : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
-      http_(config.http != nullptr ? *config.http : *curl_),
-      network_(http_), services_{log_,
-                                 preferences_,
-                                 resources_,
-                                 network_,
-                                 phone_.input(),
-                                 phone_.location(),
-                                 phone_.compass(),
-                                 phone_.gyroscope(),
-                                 phone_.accelerometer(),
-                                 phone_.deviceOrientation(),
-                                 phone_.vibration(),
-                                 phone_.camera(),
-                                 phone_.audio(),
-                                 phone_.system()} {}
+    : log_(config.logStream), host_(makeHostServices(config, log_)), network_(host_->http()),
+      services_{log_,
+                host_->preferences(),
+                host_->resources(),
+                network_,
+                phone_.input(),
+                phone_.location(),
+                phone_.compass(),
+                phone_.gyroscope(),
+                phone_.accelerometer(),
+                phone_.deviceOrientation(),
+                phone_.vibration(),
+                phone_.camera(),
+                phone_.audio(),
+                phone_.system()} {}
 
 } // namespace dovrel

@@ -1,57 +1,39 @@
 #pragma once
 
-#include "backends/curl/CurlHttp.hpp"
+#include "app/Device.hpp"
+#include "app/HostServices.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
-#include "backends/sdl/ImageCodec.hpp"
 #include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
-#include "backends/sqlite/SqlitePreferences.hpp"
-#include "core/BuildSettings.hpp"
 #include "platform/Services.hpp"
 
-#include <chrono>
-#include <filesystem>
-#include <iosfwd>
 #include <memory>
-#include <string>
 
 namespace dovrel {
 
-// Every device service of a run on the simulated phone: real log, preference store (or one handed
-// in), resources and HTTP client (libcurl, its images decoded by the image codec) behind a
-// switchable network; simulated sensors, location, camera, vibration, input, audio and system.
-class SimulatedDevice {
+// Every device service of a run on the simulated phone: the platform's log, preference store (or
+// one handed in), resources and HTTP client (or one handed in) behind a switchable network;
+// simulated sensors, location, camera, vibration, input, audio and system.
+class SimulatedDevice final : public Device {
 public:
-    struct Config {
-        std::filesystem::path preferences;
-        Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
-        std::filesystem::path resources;
-        std::ostream* logStream = nullptr; // null: lines are only kept
-        std::string version{build::versionText};
-        std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
-        Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
-    };
+    using Config = HostConfig;
 
     explicit SimulatedDevice(const Config& config);
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
 
-    Services& services() { return services_; }
+    Services& services() override { return services_; }
+    void advance(float dt) override { phone_.advance(dt); }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
-    Preferences& preferences() { return preferences_; }
-    FileResources& resources() { return resources_; }
+    Preferences& preferences() { return host_->preferences(); }
+    FileResources& resources() { return host_->resources(); }
     SimNetwork& network() { return network_; }
 
 private:
     StreamLog log_;
-    std::unique_ptr<SqlitePreferences> storeFile_; // null when a store is handed in
-    Preferences& preferences_;
-    FileResources resources_;
-    ImageCodec imageCodec_;
-    std::unique_ptr<CurlHttp> curl_; // null when the config hands in a client
-    Http& http_;                     // the client behind the network: config.http or curl_
+    std::unique_ptr<HostServices> host_;
     SimNetwork network_;
     SimPhone phone_;
     Services services_;

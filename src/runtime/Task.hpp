@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Http.hpp"
+#include "runtime/Coroutine.hpp"
 
-#include <coroutine>
 #include <exception>
 #include <utility>
 
@@ -27,12 +27,12 @@ public:
         TaskWait wait;
         std::exception_ptr error;
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Task() = default;
     Task(Task&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

@@ -1,5 +1,6 @@
 #include "text/NumberReader.hpp"
 
+#include "text/FloatChars.hpp"
 #include "text/Trim.hpp"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A decimal number split by a syntax check: the sign, the unsigned text that from_chars reads
-// (std::from_chars takes neither "+" nor a leading sign other than "-"), whether it has a point or
+// A decimal number split by a syntax check: the sign, the unsigned text that is converted (the
+// conversions take neither "+" nor a second sign), whether it has a point or
 // an exponent, and its decimal magnitude (where the first significant digit stands, exponent
 // included) to tell an overflow from an underflow.
 struct DecimalSyntax {
@@ -84,14 +85,16 @@ std::optional<DecimalSyntax> scanDecimal(std::string_view text) {
 
 // Reads a checked decimal; out of range gives an infinity (overflow) or a signed zero.
 template <class T> T readScanned(const DecimalSyntax& syntax) {
-    const std::string_view text = syntax.unsignedText;
     T value{};
-    const auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
+    switch (floatchars::read(syntax.unsignedText, value)) {
+    case floatchars::ReadResult::Ok:
+        break;
+    case floatchars::ReadResult::OutOfRange:
         value = syntax.magnitude > 0 ? std::numeric_limits<T>::infinity() : T{0};
-    } else if (ec != std::errc() || ptr != text.data() + text.size()) {
+        break;
+    case floatchars::ReadResult::Invalid:
         value = std::numeric_limits<T>::quiet_NaN();
+        break;
     }
     return syntax.negative ? -value : value;
 }

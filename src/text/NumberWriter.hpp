@@ -5,8 +5,8 @@
 namespace dovrel {
 
 // Locale-independent number writing: "." as the decimal separator, no digit grouping. The only
-// place that turns floating-point numbers into text, so a build whose standard library lacks
-// floating-point std::to_chars replaces these two functions and nothing else.
+// place that turns floating-point numbers into text; its conversions are those of FloatChars.hpp,
+// on std::to_chars or, where the standard library lacks it, on snprintf in the C locale.
 //
 // Rounding is to nearest on the exact binary value, an exact tie to even, as std::to_chars and
 // the C library's printf both do. Non-finite values come out as "inf", "-inf", "nan" and "-nan".

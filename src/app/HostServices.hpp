@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/BuildSettings.hpp"
+#include "platform/Http.hpp"
+#include "platform/Log.hpp"
+#include "platform/Preferences.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace dovrel {
+
+class FileResources;
+
+// What a device takes from the platform it runs on.
+struct HostConfig {
+    std::filesystem::path preferences;      // the store's file (the desktop's SQLite file)
+    Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
+    std::filesystem::path resources;
+    std::ostream* logStream = nullptr; // null: lines are only kept
+    std::string version{build::versionText};
+    std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
+    Http* http = nullptr; // a client to use instead of the platform's (a test's); outlives us
+};
+
+// The platform's own preference store, packaged resources and HTTP client.
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+    virtual Preferences& preferences() = 0;
+    virtual FileResources& resources() = 0;
+    virtual Http& http() = 0;
+};
+
+// The platform's factory, one per platform and chosen by CMake: DesktopHost.cpp (SQLite,
+// libcurl, the SDL image codec) or WebHost.cpp (localStorage, fetch, stb_image). The log
+// outlives what it makes.
+std::unique_ptr<HostServices> makeHostServices(const HostConfig& config, Log& log);
+
+} // namespace dovrel

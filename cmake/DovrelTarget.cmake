@@ -5,7 +5,9 @@ function(dovrel_settings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wfloat-conversion)
     if(EMSCRIPTEN)
         # The layout loader throws; libc++ 13 has coroutines only as <experimental/coroutine>.
-        target_compile_options(${target} PUBLIC -fwasm-exceptions -fcoroutines-ts)
+        # (clang 14 warns that it will drop the experimental form, which libc++ 13 needs).
+        target_compile_options(${target} PUBLIC -fwasm-exceptions -fcoroutines-ts
+                                                -Wno-deprecated-experimental-coroutine)
         target_link_options(${target} PUBLIC -fwasm-exceptions)
     endif()
     if(DOVREL_SANITIZE)

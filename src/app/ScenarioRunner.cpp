@@ -163,26 +163,40 @@ std::optional<std::string> ScenarioRunner::readFile(const std::filesystem::path&
 }
 
 int ScenarioRunner::run(std::string_view script, std::ostream& out) {
+    begin(script);
+    std::optional<int> status;
+    while (!(status = step(out))) {
+    }
+    return *status;
+}
+
+void ScenarioRunner::begin(std::string_view script) {
     showFirstFrame();
-    int passed = 0;
-    int lineNumber = 0;
-    while (!script.empty()) {
-        ++lineNumber;
-        const std::size_t eol = std::min(script.find('\n'), script.size());
-        std::string_view line = trimWhiteSpace(script.substr(0, eol));
-        script.remove_prefix(std::min(eol + 1, script.size()));
+    rest_ = script;
+    lineNumber_ = 0;
+    passed_ = 0;
+}
+
+std::optional<int> ScenarioRunner::step(std::ostream& out) {
+    while (!rest_.empty()) {
+        ++lineNumber_;
+        const std::size_t eol = std::min(rest_.find('\n'), rest_.size());
+        std::string_view line = trimWhiteSpace(rest_.substr(0, eol));
+        rest_.remove_prefix(std::min(eol + 1, rest_.size()));
         if (line.empty() || line.front() == '#') {
             continue;
         }
         const std::string failure = perform(line);
         if (!failure.empty()) {
-            out << "line " << lineNumber << ": " << line << ": " << failure << '\n';
-            out << "scenario: " << passed << " passed, 1 failed" << std::endl;
+            rest_ = {};
+            out << "line " << lineNumber_ << ": " << line << ": " << failure << '\n';
+            out << "scenario: " << passed_ << " passed, 1 failed" << std::endl;
             return 1;
         }
-        ++passed;
+        ++passed_;
+        return std::nullopt;
     }
-    out << "scenario: " << passed << " passed, 0 failed" << std::endl;
+    out << "scenario: " << passed_ << " passed, 0 failed" << std::endl;
     return 0;
 }
 

@@ -33,6 +33,12 @@ public:
     // Prints "scenario: N passed, M failed" as the last line to out, and a line for the failure;
     // returns 0 when every line held, else 1.
     int run(std::string_view script, std::ostream& out);
+    // run() one line at a time, for hosts that must go back to their event loop between lines
+    // (a browser completes HTTP requests only there). begin() shows the first frame; each
+    // step() performs the next command line and gives the exit status once the run has ended
+    // (its summary printed), else nothing. script outlives the run.
+    void begin(std::string_view script);
+    std::optional<int> step(std::ostream& out);
 
     // The text of a scenario file, or nothing with why (one line naming the file) when it is
     // missing, a folder or unreadable.
@@ -91,6 +97,9 @@ private:
 
     AppSession& session_;
     SimulatedDevice& device_;
+    std::string_view rest_; // of the script begun, from the next line on
+    int lineNumber_ = 0;
+    int passed_ = 0;
     std::filesystem::path folder_;
     Screenshot screenshot_;
 };

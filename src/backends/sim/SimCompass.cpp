@@ -15,16 +15,18 @@ void SimCompass::setEnabled(bool on) {
     enabled_ = on && mode_ != Mode::Off;
 }
 
+Vec3 earthField(float declination, float inclination, float microtesla) {
+    const float d = toRadians(declination);
+    const float dip = toRadians(inclination);
+    const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
+    return (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) * microtesla;
+}
+
 Vec3 SimCompass::rawVector() const {
     if (!delivering()) {
         return {};
     }
-    const float d = toRadians(declination_);
-    const float dip = toRadians(dipDegrees);
-    const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
-    const Vec3 field =
-        (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) * fieldMicrotesla;
-    return pose_.toDevice(field);
+    return pose_.toDevice(earthField(declination_, dipDegrees, fieldMicrotesla));
 }
 
 float SimCompass::magneticHeading() const {

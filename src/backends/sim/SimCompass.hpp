@@ -5,6 +5,11 @@
 
 namespace dovrel {
 
+// The Earth's field in world axes (x east, y up, z true north), microtesla: its horizontal part
+// towards magnetic north, which lies declination degrees east of true north, dipping
+// inclination degrees below the horizon.
+Vec3 earthField(float declination, float inclination, float microtesla);
+
 // Compass following the phone's pose. The pose's yaw is measured from true north, so the true
 // heading is the pose's heading and the magnetic heading is that minus the declination; hence
 // true heading = magnetic heading + declination. The field is 48 µT, dipping 60° below the

@@ -1,0 +1,45 @@
+#include "app/HostServices.hpp"
+
+#include "backends/host/FileResources.hpp"
+#include "backends/web/StbImageDecoder.hpp"
+#include "backends/web/WebHttp.hpp"
+#include "backends/web/WebPreferences.hpp"
+
+namespace dovrel {
+
+namespace {
+
+// The browser's services: localStorage, the packaged resources in the module's file system,
+// fetch. The preference file of the configuration has no meaning here.
+class WebHost final : public HostServices {
+public:
+    WebHost(const HostConfig& config, Log& log)
+        : storage_(config.preferenceStore != nullptr ? nullptr
+                                                     : std::make_unique<WebPreferences>(log)),
+          preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storage_),
+          resources_(config.resources,
+                     [this](const std::string& file) { return decoder_.decodeFile(file); }),
+          fetch_(config.http != nullptr ? nullptr
+                                        : std::make_unique<WebHttp>(decoder_, config.httpTimeout)),
+          http_(config.http != nullptr ? *config.http : *fetch_) {}
+
+    Preferences& preferences() override { return preferences_; }
+    FileResources& resources() override { return resources_; }
+    Http& http() override { return http_; }
+
+private:
+    StbImageDecoder decoder_;
+    std::unique_ptr<WebPreferences> storage_; // null when a store is handed in
+    Preferences& preferences_;
+    FileResources resources_;
+    std::unique_ptr<WebHttp> fetch_; // null when the config hands in a client
+    Http& http_;
+};
+
+} // namespace
+
+std::unique_ptr<HostServices> makeHostServices(const HostConfig& config, Log& log) {
+    return std::make_unique<WebHost>(config, log);
+}
+
+} // namespace dovrel

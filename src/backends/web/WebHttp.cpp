@@ -1,0 +1,235 @@
+#include "backends/web/WebHttp.hpp"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/fetch.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace dovrel {
+
+// What the browser said about one fetch. The entries live in a table of their own, so that a
+// callback that comes after its client has gone (or gave the request up) still finds its entry
+// and closes its fetch: an emscripten fetch may be closed only once it is done.
+struct FetchArrival {
+    bool arrived = false;
+    bool succeeded = false;
+    bool tooLarge = false;
+    bool abandoned = false; // nobody waits for it any more: dropped when it arrives
+    long status = 0;
+    std::string statusText;
+    std::string body;
+    double startedMs = 0.0;
+};
+
+namespace {
+
+std::map<std::uint64_t, FetchArrival>& arrivals() {
+    static std::map<std::uint64_t, FetchArrival> table;
+    return table;
+}
+
+std::uint64_t nextFetchId = 1;
+
+std::uint64_t idOf(emscripten_fetch_t* fetch) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(fetch->userData));
+}
+
+std::string bodyTooLargeError() {
+    return "the body is larger than " + std::to_string(WebHttp::maxBodyBytes / (1024 * 1024)) +
+           " MB";
+}
+
+void arrive(emscripten_fetch_t* fetch, bool succeeded) {
+    const auto it = arrivals().find(idOf(fetch));
+    if (it != arrivals().end()) {
+        FetchArrival& a = it->second;
+        a.arrived = true;
+        a.succeeded = succeeded;
+        a.status = fetch->status;
+        a.statusText = fetch->statusText;
+        a.tooLarge = a.tooLarge || fetch->numBytes > WebHttp::maxBodyBytes;
+        if (!a.tooLarge && fetch->data != nullptr) {
+            a.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        }
+        if (a.abandoned) {
+            arrivals().erase(it);
+        }
+    }
+    emscripten_fetch_close(fetch);
+}
+
+void onSuccess(emscripten_fetch_t* fetch) {
+    arrive(fetch, true);
+}
+
+void onError(emscripten_fetch_t* fetch) {
+    arrive(fetch, false);
+}
+
+// The body's announced or loaded size beyond the limit ends the request at the next pump; the
+// fetch itself runs on until it is done and is then closed.
+void onProgress(emscripten_fetch_t* fetch) {
+    const auto it = arrivals().find(idOf(fetch));
+    if (it != arrivals().end() && (fetch->totalBytes > WebHttp::maxBodyBytes ||
+                                   fetch->dataOffset + fetch->numBytes > WebHttp::maxBodyBytes)) {
+        it->second.tooLarge = true;
+    }
+}
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+WebHttp::WebHttp(const ImageDecoder& decoder, std::chrono::milliseconds timeout)
+    : decoder_(decoder), timeout_(timeout) {}
+
+WebHttp::~WebHttp() {
+    for (const auto& [id, waiting] : waiting_) {
+        const auto it = arrivals().find(id);
+        if (it != arrivals().end()) {
+            if (it->second.arrived) {
+                arrivals().erase(it);
+            } else {
+                it->second.abandoned = true;
+            }
+        }
+    }
+}
+
+HttpRequestPtr WebHttp::get(std::string_view url, HttpBody body) {
+    auto request = std::make_shared<HttpRequest>();
+    const std::uint64_t id = nextFetchId++;
+    FetchArrival& arrival = arrivals()[id];
+    arrival.startedMs = emscripten_get_now();
+    waiting_.emplace(id, Waiting{request, body});
+
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<std::uint32_t>(timeout_.count());
+    attr.onsuccess = onSuccess;
+    attr.onerror = onError;
+    attr.onprogress = onProgress;
+    attr.userData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    const std::string target(url);
+    if (emscripten_fetch(&attr, target.c_str()) == nullptr) {
+        arrival.arrived = true;
+        arrival.statusText = "the browser refused to start the request";
+    }
+    return request;
+}
+
+void WebHttp::pump() {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        const auto found = arrivals().find(it->first);
+        FetchArrival& arrival = found->second;
+        if (!arrival.arrived && !arrival.tooLarge) {
+            ++it;
+            continue;
+        }
+        complete(*it->second.request, it->second.body, arrival);
+        it->second.request->done = true;
+        if (arrival.arrived) {
+            arrivals().erase(found);
+        } else {
+            arrival.abandoned = true;
+        }
+        it = waiting_.erase(it);
+    }
+}
+
+void WebHttp::complete(HttpRequest& request, HttpBody body, FetchArrival& arrival) const {
+    request.status = arrival.status;
+    if (arrival.tooLarge) {
+        request.error = bodyTooLargeError();
+        return;
+    }
+    if (!arrival.succeeded) {
+        if (arrival.status > 0) {
+            request.error = "HTTP " + std::to_string(arrival.status) +
+                            (arrival.statusText.empty() ? "" : " " + arrival.statusText);
+            request.text = std::move(arrival.body);
+        } else if (emscripten_get_now() - arrival.startedMs >=
+                   static_cast<double>(timeout_.count())) {
+            request.error = "Timeout was reached";
+        } else {
+            request.error = arrival.statusText.empty()
+                                ? "the browser could not reach the server"
+                                : arrival.statusText;
+            request.status = 0;
+        }
+        return;
+    }
+    if (body == HttpBody::Image) {
+        DecodedImage decoded = decoder_.decode(arrival.body);
+        request.error = std::move(decoded.error);
+        request.image = std::move(decoded.picture);
+        return;
+    }
+    request.text = std::move(arrival.body);
+}
+
+int WebHttp::pending() const {
+    return static_cast<int>(waiting_.size());
+}
+
+// Written here rather than through encodeURIComponent, which leaves "!*'()" as they are and
+// cannot take bytes that are not UTF-8.
+std::string WebHttp::escapeUrl(std::string_view text) const {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            out += ch;
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Written here rather than through decodeURIComponent, which throws on a "%" without two hex
+// digits and on bytes that are not UTF-8, where both must pass through.
+std::string WebHttp::decodeForm(std::string_view text) const {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace dovrel

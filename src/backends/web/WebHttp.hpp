@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Http.hpp"
+#include "platform/ImageDecoder.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace dovrel {
+
+// HTTP GET through the browser's fetch (Emscripten's fetch API). The browser calls back between
+// frames; pump() completes what has arrived, so a request becomes done only inside pump(), and
+// decodes Image bodies there. Errors are one short line, as the desktop client gives them: the
+// status line for an error status (its body kept as text), "the body is larger than 8 MB" for
+// a body over maxBodyBytes, the time-out, or the browser's failure. The page's origin rules
+// apply: the map service that serves the page answers on the same origin.
+class WebHttp final : public Http {
+public:
+    static constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;
+
+    // decoder outlives the client; timeout: the longest time one request may take.
+    WebHttp(const ImageDecoder& decoder,
+            std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    ~WebHttp() override;
+    WebHttp(const WebHttp&) = delete;
+    WebHttp& operator=(const WebHttp&) = delete;
+
+    HttpRequestPtr get(std::string_view url, HttpBody body) override;
+    void pump() override;
+    int pending() const override;
+    std::string escapeUrl(std::string_view text) const override;
+    std::string decodeForm(std::string_view text) const override;
+
+private:
+    struct Waiting {
+        HttpRequestPtr request;
+        HttpBody body;
+    };
+    void complete(HttpRequest& request, HttpBody body, struct FetchArrival& arrival) const;
+
+    const ImageDecoder& decoder_;
+    std::chrono::milliseconds timeout_;
+    std::map<std::uint64_t, Waiting> waiting_; // by the id of its fetch
+};
+
+} // namespace dovrel

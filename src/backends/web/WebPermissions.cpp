@@ -1,0 +1,58 @@
+#include "backends/web/WebPermissions.hpp"
+
+#include <emscripten.h>
+
+namespace dovrel {
+
+namespace {
+
+EM_JS(void, permissionsListen, (), {
+    if (Module.dovrelPermissions) {
+        return;
+    }
+    const p = Module.dovrelPermissions = {motion : "granted"};
+    const asks = [];
+    for (const Event of [ window.DeviceOrientationEvent, window.DeviceMotionEvent ]) {
+        if (Event && typeof Event.requestPermission === "function") {
+            p.motion = "prompt";
+            asks.push(Event);
+        }
+    }
+    const first = () => {
+        window.removeEventListener("pointerdown", first, true);
+        const a = Module.dovrelAudio;
+        if (a && a.context && a.context.state === "suspended") {
+            a.context.resume();
+        }
+        if (asks.length) {
+            Promise.all(asks.map((Event) => Event.requestPermission()))
+                .then((states) => { p.motion = states.every((s) => s === "granted") ? "granted" : "denied"; })
+                .catch(() => { p.motion = "denied"; });
+        }
+    };
+    window.addEventListener("pointerdown", first, true);
+});
+
+EM_JS(int, permissionsMotion, (), {
+    const state = Module.dovrelPermissions ? Module.dovrelPermissions.motion : "granted";
+    return state === "granted" ? 0 : state === "denied" ? 1 : 2;
+});
+
+} // namespace
+
+void WebPermissions::askOnFirstTap() {
+    permissionsListen();
+}
+
+const char* WebPermissions::motionState() {
+    switch (permissionsMotion()) {
+    case 0:
+        return "granted";
+    case 1:
+        return "denied";
+    default:
+        return "prompt";
+    }
+}
+
+} // namespace dovrel

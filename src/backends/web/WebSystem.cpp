@@ -1,0 +1,71 @@
+#include "backends/web/WebSystem.hpp"
+
+#include <emscripten.h>
+
+namespace dovrel {
+
+namespace {
+
+EM_JS(void, systemOpen, (const char* uri), {
+    const target = UTF8ToString(uri);
+    if (target.startsWith("mailto:")) {
+        window.location.href = target;
+    } else {
+        window.open(target, "_blank", "noopener");
+    }
+});
+
+EM_JS(void, systemWakeLock, (int on), {
+    const w = Module.dovrelWake = Module.dovrelWake || {lock : null, wanted : false};
+    w.wanted = !!on;
+    const take = () => {
+        if (w.wanted && !w.lock && navigator.wakeLock && document.visibilityState === "visible") {
+            navigator.wakeLock.request("screen").then((lock) => {
+                w.lock = lock;
+                lock.addEventListener("release", () => { w.lock = null; });
+            }).catch(() => {});
+        }
+    };
+    if (!w.listening) {
+        w.listening = true;
+        document.addEventListener("visibilitychange", take);
+    }
+    if (w.wanted) {
+        take();
+    } else if (w.lock) {
+        w.lock.release();
+        w.lock = null;
+    }
+});
+
+EM_JS(void, systemVibrate, (int ms), {
+    Module.dovrelVibrations = (Module.dovrelVibrations || 0) + 1;
+    if (navigator.vibrate) {
+        navigator.vibrate(ms);
+    }
+});
+
+} // namespace
+
+WebSystem::WebSystem(std::function<void()> releaseUnused)
+    : releaseUnused_(std::move(releaseUnused)) {}
+
+void WebSystem::openUri(const std::string& uri) {
+    systemOpen(uri.c_str());
+}
+
+void WebSystem::keepScreenAwake(bool on) {
+    systemWakeLock(on ? 1 : 0);
+}
+
+void WebSystem::releaseUnusedResources() {
+    if (releaseUnused_) {
+        releaseUnused_();
+    }
+}
+
+void WebVibration::vibrate() {
+    systemVibrate(milliseconds);
+}
+
+} // namespace dovrel

@@ -1,0 +1,61 @@
+// Starts the web app: the page's settings and arguments for the module, the fonts, the service
+// worker that keeps the app for offline use, then dovrel.js.
+//   ?scenario=NAME  plays resources/scenarios/NAME.txt on the simulated phone (for the tests)
+// settings.json beside the page (optional) holds settings by their DOVREL_ names; the static-map
+// endpoint defaults to this page's origin, where dovrel-mapd serves the maps.
+"use strict";
+(function () {
+    const query = new URLSearchParams(location.search);
+    const message = document.getElementById("message");
+    const show = (text) => {
+        message.textContent = text;
+        message.hidden = false;
+    };
+
+    const args = [];
+    const scenario = query.get("scenario");
+    if (scenario !== null) {
+        if (!/^[a-z0-9-]+$/.test(scenario)) {
+            show("No such scenario: " + scenario);
+            return;
+        }
+        args.push("--scenario", "/resources/scenarios/" + scenario + ".txt");
+    }
+
+    const settings = { DOVREL_STATICMAP_ENDPOINT: location.origin };
+    window.Module = {
+        canvas: document.getElementById("screen"),
+        arguments: args,
+        dovrelSettings: settings,
+        print: (text) => console.log(text),
+        printErr: (text) => console.error(text),
+        onAbort: (what) => show("Dovrel stopped: " + what),
+        onApplicationEnd: (end) => { if (end.error) show("Dovrel stopped: " + end.error); },
+    };
+
+    if (scenario === null && "serviceWorker" in navigator) {
+        navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
+    }
+    if (scenario === null && screen.orientation && screen.orientation.lock) {
+        screen.orientation.lock("portrait").catch(() => {}); // only where the app is installed
+    }
+
+    const pageSettings = fetch("settings.json", { cache: "no-cache" })
+        .then((answer) => (answer.ok ? answer.json() : {}))
+        .catch(() => ({}));
+    const fonts = Promise.all([
+        document.fonts.load('36px "DejaVu Sans"'),
+        document.fonts.load('bold 36px "DejaVu Sans"'),
+    ]).catch(() => {});
+    Promise.all([pageSettings, fonts]).then(([fromFile]) => {
+        for (const [name, value] of Object.entries(fromFile || {})) {
+            if (name.startsWith("DOVREL_") && typeof value === "string") {
+                settings[name] = value;
+            }
+        }
+        const script = document.createElement("script");
+        script.src = "dovrel.js";
+        script.onerror = () => show("Dovrel could not be loaded.");
+        document.body.appendChild(script);
+    });
+})();

@@ -18,15 +18,50 @@ std::string summary(const StaticMapRequest& r) {
            " paths=" + std::to_string(r.paths.size());
 }
 
+// The site's files by extension, and revalidated on each load: the page's service worker keeps
+// them for offline use.
+void serveSite(httplib::Server& server, const std::string& folder, bool& valid) {
+    const std::pair<const char*, const char*> types[] = {
+        {"html", "text/html; charset=utf-8"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"wasm", "application/wasm"},
+        {"data", "application/octet-stream"},
+        {"webmanifest", "application/manifest+json"},
+        {"json", "application/json"},
+        {"png", "image/png"},
+        {"woff2", "font/woff2"},
+    };
+    for (const auto& [extension, type] : types) {
+        server.set_file_extension_and_mimetype_mapping(extension, type);
+    }
+    valid = valid && server.set_mount_point("/", folder, {{"Cache-Control", "no-cache"}});
+}
+
+std::unique_ptr<httplib::Server> makeServer(const MapServiceOptions& options) {
+    if (!options.certificate.empty() && !options.privateKey.empty()) {
+        return std::make_unique<httplib::SSLServer>(options.certificate.c_str(),
+                                                    options.privateKey.c_str());
+    }
+    return std::make_unique<httplib::Server>();
+}
+
 } // namespace
 
 MapService::MapService(const MapLevels& levels, std::string key, LogLine log)
-    : levels_(levels), key_(std::move(key)), log_(std::move(log)),
-      server_(std::make_unique<httplib::Server>()) {
+    : MapService(levels, MapServiceOptions{std::move(key), {}, {}, {}}, std::move(log)) {}
+
+MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLine log)
+    : levels_(levels), options_(std::move(options)), log_(std::move(log)),
+      server_(makeServer(options_)) {
+    valid_ = server_->is_valid();
+    if (!options_.site.empty()) {
+        serveSite(*server_, options_.site, valid_);
+    }
     server_->Get("/maps/api/staticmap", [this](const httplib::Request& request,
                                                httplib::Response& response) {
         const auto start = std::chrono::steady_clock::now();
-        if (!request.has_param("key") || request.get_param_value("key") != key_) {
+        const std::string given = request.get_param_value("key");
+        if (!keyAccepted(request.has_param("key") ? &given : nullptr)) {
             response.status = 403;
             response.set_content("The key is not valid for this map service.\n", "text/plain");
             log_("403 staticmap: wrong or missing key");
@@ -61,11 +96,22 @@ MapService::MapService(const MapLevels& levels, std::string key, LogLine log)
 
 MapService::~MapService() = default;
 
-int MapService::bind(int port) {
-    if (port == 0) {
-        return server_->bind_to_any_port("127.0.0.1");
+bool MapService::keyAccepted(const std::string* given) const {
+    if (given != nullptr && !options_.key.empty() && *given == options_.key) {
+        return true;
     }
-    return server_->bind_to_port("127.0.0.1", port) ? port : -1;
+    return !options_.site.empty() && (given == nullptr || given->empty());
+}
+
+int MapService::bind(int port) {
+    return bind("127.0.0.1", port);
+}
+
+int MapService::bind(const std::string& address, int port) {
+    if (port == 0) {
+        return server_->bind_to_any_port(address);
+    }
+    return server_->bind_to_port(address, port) ? port : -1;
 }
 
 void MapService::serve() {

@@ -16,7 +16,8 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]";
+    "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]\n"
+    "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data DIR]";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -27,11 +28,13 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     int port = -1;
-    std::string key;
+    dovrel::mapd::MapServiceOptions options;
+    std::string address = "127.0.0.1";
     std::string folder = DOVREL_MAP_DATA_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (i + 1 >= argc) {
+        const int values = option == "--tls" ? 2 : 1;
+        if (i + values >= argc) {
             return fail(std::string(usage));
         }
         const std::string_view value = argv[++i];
@@ -43,19 +46,27 @@ int main(int argc, char** argv) {
             }
             port = *number;
         } else if (option == "--key") {
-            key = value;
+            options.key = value;
         } else if (option == "--data") {
             folder = value;
+        } else if (option == "--web") {
+            options.site = value;
+        } else if (option == "--listen") {
+            address = value;
+        } else if (option == "--tls") {
+            options.certificate = value;
+            options.privateKey = argv[++i];
         } else {
             return fail(std::string(usage));
         }
     }
     // The key from the environment keeps it out of the process list.
     if (const char* fromEnvironment = std::getenv("DOVREL_MAPD_KEY");
-        key.empty() && fromEnvironment) {
-        key = fromEnvironment;
+        options.key.empty() && fromEnvironment) {
+        options.key = fromEnvironment;
     }
-    if (port < 0 || key.empty()) {
+    // Serving the web app, the page's map requests carry no key, so a key is optional.
+    if (port < 0 || (options.key.empty() && options.site.empty())) {
         return fail(std::string(usage));
     }
     std::string error;
@@ -72,15 +83,24 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::mutex logMutex;
-    dovrel::mapd::MapService service(*levels, key, [&logMutex](const std::string& line) {
+    dovrel::mapd::MapService service(*levels, options, [&logMutex](const std::string& line) {
         const std::lock_guard lock(logMutex);
         std::cerr << "dovrel-mapd: " << line << "\n";
     });
-    const int bound = service.bind(port);
-    if (bound < 0) {
-        return fail("cannot listen on 127.0.0.1:" + std::to_string(port));
+    if (!service.valid()) {
+        return fail(options.certificate.empty()
+                        ? "cannot serve the folder " + options.site
+                        : "cannot use the certificate " + options.certificate + " and its key " +
+                              options.privateKey);
     }
-    std::cout << "dovrel-mapd: serving on http://127.0.0.1:" << bound << std::endl;
+    const int bound = service.bind(address, port);
+    if (bound < 0) {
+        return fail("cannot listen on " + address + ":" + std::to_string(port));
+    }
+    const char* scheme = options.certificate.empty() ? "http" : "https";
+    const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+    std::cout << "dovrel-mapd: serving on " << scheme << "://" << host << ":" << bound
+              << std::endl;
     std::thread stopper([&service, &signals] {
         int received = 0;
         sigwait(&signals, &received);

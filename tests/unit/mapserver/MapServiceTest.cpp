@@ -4,15 +4,20 @@
 #include "GeoJsonReader.hpp"
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
+#include "SelfSignedCertificate.hpp"
 #include "TempDir.hpp"
 
 #include <cairo.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <memory>
 #include <mutex>
+#include <openssl/pem.h>
 #include <thread>
 #include <vector>
 
@@ -24,6 +29,11 @@ constexpr const char* key = "fixture-key-123";
 // The service on a free loopback port, drawing the fixture's land.
 class MapServiceTest : public testing::Test {
 protected:
+    virtual MapServiceOptions options() { return {key, {}, {}, {}}; }
+    virtual std::unique_ptr<httplib::Client> client() {
+        return std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
+
     void SetUp() override {
         MapDataWriter::write(
             CellTiler::tile(readGeoJson(std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
@@ -31,18 +41,22 @@ protected:
         std::string error;
         levels_ = MapLevels::open(folder_.path().string(), error);
         ASSERT_TRUE(levels_) << error;
-        service_ = std::make_unique<MapService>(*levels_, key, [this](const std::string& line) {
-            const std::lock_guard lock(logMutex_);
-            log_.push_back(line);
-        });
+        service_ =
+            std::make_unique<MapService>(*levels_, options(), [this](const std::string& line) {
+                const std::lock_guard lock(logMutex_);
+                log_.push_back(line);
+            });
+        ASSERT_TRUE(service_->valid());
         port_ = service_->bind(0);
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { service_->serve(); });
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_ = client();
     }
     void TearDown() override {
-        service_->stop();
-        thread_.join();
+        if (thread_.joinable()) {
+            service_->stop();
+            thread_.join();
+        }
     }
 
     httplib::Result get(const std::string& query) {
@@ -191,6 +205,115 @@ TEST_F(MapServiceTest, AMalformedQueryGets400WithTheReason) {
     const auto other = client_->Get("/elsewhere");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 404);
+}
+
+// The service with the web app's site: the page and its maps on one origin.
+class MapServiceSiteTest : public MapServiceTest {
+protected:
+    MapServiceOptions options() override {
+        std::filesystem::create_directories(site_.path() / "fonts");
+        for (const char* name : {"index.html", "dovrel.wasm", "manifest.webmanifest",
+                                 "fonts/DejaVuSans.woff2"}) {
+            std::ofstream(site_.path() / name) << "contents of " << name;
+        }
+        std::ofstream(folder_.path() / "secret.txt") << "not served";
+        return {key, site_.path().string(), {}, {}};
+    }
+    test::TempDir site_;
+};
+
+TEST_F(MapServiceSiteTest, ServesTheSiteWithItsTypes) {
+    struct Row {
+        const char* path;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"/", "text/html; charset=utf-8"},
+        {"/index.html", "text/html; charset=utf-8"},
+        {"/dovrel.wasm", "application/wasm"},
+        {"/manifest.webmanifest", "application/manifest+json"},
+        {"/fonts/DejaVuSans.woff2", "font/woff2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const auto result = client_->Get(row.path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->get_header_value("Content-Type"), row.type);
+        EXPECT_EQ(result->get_header_value("Cache-Control"), "no-cache");
+    }
+    for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/fonts/../../secret.txt"}) {
+        SCOPED_TRACE(outside);
+        const auto result = client_->Get(outside);
+        ASSERT_TRUE(result);
+        EXPECT_NE(result->status, 200);
+        EXPECT_EQ(result->body.find("not served"), std::string::npos);
+    }
+}
+
+TEST_F(MapServiceSiteTest, ThePagesMapsNeedNoKeyButAnotherKeyIsStillRefused) {
+    struct Row {
+        std::string query;
+        int status;
+    };
+    const std::string noKey = parisQuery(5, "");
+    const Row rows[] = {
+        {noKey.substr(0, noKey.rfind("&key=")), 200}, // no key at all
+        {parisQuery(5, ""), 200},
+        {parisQuery(5, key), 200},
+        {parisQuery(5, "wrong-key"), 403},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.query);
+        const auto result = get(row.query);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, row.status);
+    }
+}
+
+// The service over HTTPS, as a phone on the local network reaches it.
+class MapServiceTlsTest : public MapServiceSiteTest {
+protected:
+    MapServiceOptions options() override {
+        MapServiceOptions tls = MapServiceSiteTest::options();
+        tls.certificate = (folder_.path() / "cert.pem").string();
+        tls.privateKey = (folder_.path() / "key.pem").string();
+        const test::SelfSignedCertificate made;
+        FILE* cert = std::fopen(tls.certificate.c_str(), "w");
+        PEM_write_X509(cert, made.certificate());
+        std::fclose(cert);
+        FILE* privateKey = std::fopen(tls.privateKey.c_str(), "w");
+        PEM_write_PrivateKey(privateKey, made.key(), nullptr, nullptr, 0, nullptr, nullptr);
+        std::fclose(privateKey);
+        return tls;
+    }
+    std::unique_ptr<httplib::Client> client() override {
+        auto secure = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port_));
+        secure->enable_server_certificate_verification(false); // self-signed for the test
+        return secure;
+    }
+};
+
+TEST_F(MapServiceTlsTest, ServesThePageAndItsMapsOverHttps) {
+    const auto page = client_->Get("/index.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    const auto map = get(parisQuery(5, ""));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->status, 200);
+    EXPECT_EQ(map->get_header_value("Content-Type"), "image/png");
+}
+
+TEST_F(MapServiceTest, AnUnusableCertificateOrSiteIsReported) {
+    const MapServiceOptions rows[] = {
+        {key, {}, "/nonexistent/cert.pem", "/nonexistent/key.pem"},
+        {key, "/nonexistent/site", {}, {}},
+    };
+    for (const MapServiceOptions& row : rows) {
+        SCOPED_TRACE(row.certificate + row.site);
+        const MapService other(*levels_, row, [](const std::string&) {});
+        EXPECT_FALSE(other.valid());
+    }
 }
 
 } // namespace

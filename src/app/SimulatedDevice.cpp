@@ -1,5 +1,7 @@
 #include "app/SimulatedDevice.hpp"
 
+#include "geometry/MagneticModel.hpp"
+
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
@@ -26,6 +28,15 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                  phone_.vibration(),
                                  phone_.camera(),
                                  phone_.audio(),
-                                 phone_.system()} {}
+                                 phone_.system()} {
+    const CivilDate date = config.fieldDate.value_or(CivilDate::today());
+    const double year = MagneticModel::decimalYear(date.year, date.month, date.day);
+    phone_.setFieldModel([year](double latitude, double longitude) {
+        const MagneticField field = MagneticModel::evaluate(latitude, longitude, 0.0, year);
+        return SimCompass::EarthField{static_cast<float>(field.declination),
+                                      static_cast<float>(field.inclination),
+                                      static_cast<float>(field.total / 1000.0)};
+    });
+}
 
 } // namespace dovrel

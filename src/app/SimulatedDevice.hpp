@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CivilDate.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
@@ -14,13 +15,15 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dovrel {
 
 // Every device service of a run on the simulated phone: real log, preference store (or one handed
 // in), resources and HTTP client (libcurl, its images decoded by the image codec) behind a
-// switchable network; simulated sensors, location, camera, vibration, input, audio and system.
+// switchable network; simulated sensors, location, camera, vibration, input, audio and system. The
+// simulated compass measures the magnetic model's field where the phone is.
 class SimulatedDevice {
 public:
     struct Config {
@@ -31,6 +34,8 @@ public:
         std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
         Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
+        // The date of the Earth's magnetic field that the compass measures: today when unset.
+        std::optional<CivilDate> fieldDate;
     };
 
     explicit SimulatedDevice(const Config& config);

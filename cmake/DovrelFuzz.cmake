@@ -18,12 +18,12 @@ endif()
 # Every fuzz executable, so that a fuzz build folder can build only them.
 add_custom_target(dovrel_fuzz)
 
-# dovrel_fuzz_target(name SOURCES ... DEPS ... [DICT file]): the executable fuzz_<name>, and a
-# CTest entry (label "fuzz") that fuzzes it for a few seconds from tests/fuzz/corpus/<name>/ with
-# a fixed seed. New inputs and crash files go to a folder of the build, emptied before each run,
-# so the seed corpus in the source tree is never written.
+# dovrel_fuzz_target(name SOURCES ... DEPS ... RUNS n [DICT file]): the executable fuzz_<name>,
+# and a CTest entry (label "fuzz") that fuzzes it from tests/fuzz/corpus/<name>/ with a fixed
+# seed for n inputs (a few seconds; at most 30). New inputs and crash files go to a folder of the
+# build, emptied before each run, so the seed corpus in the source tree is never written.
 function(dovrel_fuzz_target name)
-    cmake_parse_arguments(ARG "" "DICT" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DICT;RUNS" "SOURCES;DEPS" ${ARGN})
     set(target fuzz_${name})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
@@ -32,7 +32,7 @@ function(dovrel_fuzz_target name)
     add_dependencies(dovrel_fuzz ${target})
 
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    set(options -seed=1 -max_total_time=5 -timeout=20 -print_final_stats=1
+    set(options -seed=1 -runs=${ARG_RUNS} -max_total_time=30 -timeout=20 -print_final_stats=1
                 -artifact_prefix=${work}/)
     if(ARG_DICT)
         list(APPEND options -dict=${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT})

@@ -8,6 +8,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     fonts-dejavu-core xvfb xdotool
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -44,6 +44,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const test::TempDir screenshots;
     static const ControllerRegistry controllers = ControllerRegistry::application();
+    static HeadlessScreen screen(static_cast<int>(screenSize.x), static_cast<int>(screenSize.y));
 
     SimulatedDevice::Config config;
     config.preferences = ":memory:"; // a fresh store for each input, kept across its restarts
@@ -54,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppSession session(device, controllers, screenSize, &budget);
     budget.watch(session);
     const auto draw = [&session](const std::filesystem::path&) {
-        HeadlessScreen screen(static_cast<int>(screenSize.x), static_cast<int>(screenSize.y));
         ScreenRenderer(screen.canvas()).render(session.runtime());
         return std::string();
     };

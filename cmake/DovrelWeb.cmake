@@ -1,4 +1,12 @@
-# The web build's own dependencies. pugixml: Debian ships it only as a shared library, so its
+# The web build's own set-up.
+#
+# emcc runs node scripts that need Debian's node modules (acorn): on machines whose node is not
+# Debian's, node finds them only through NODE_PATH, set here for configuring and for each link.
+set(DOVREL_NODE_MODULES /usr/share/nodejs CACHE PATH "Debian's node modules, for emcc")
+set(ENV{NODE_PATH} "${DOVREL_NODE_MODULES}")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${DOVREL_NODE_MODULES}")
+
+# pugixml: Debian ships it only as a shared library, so its
 # Debian source package (the installed version) is fetched once into the build folder and
 # compiled here with emcc.
 set(DOVREL_WEB_DEPS "${CMAKE_BINARY_DIR}/deps")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CivilDate.hpp"
 #include "core/BuildSettings.hpp"
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dovrel {
@@ -24,6 +26,8 @@ struct HostConfig {
     std::string version{build::versionText};
     std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
     Http* http = nullptr; // a client to use instead of the platform's (a test's); outlives us
+    // The date of the Earth's magnetic field that the compass measures: today when unset.
+    std::optional<CivilDate> fieldDate;
 };
 
 // The platform's own preference store, packaged resources and HTTP client.

@@ -1,5 +1,7 @@
 #include "app/SimulatedDevice.hpp"
 
+#include "app/EarthField.hpp"
+
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
@@ -17,6 +19,11 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                 phone_.vibration(),
                 phone_.camera(),
                 phone_.audio(),
-                phone_.system()} {}
+                phone_.system()} {
+    const CivilDate date = config.fieldDate.value_or(CivilDate::today());
+    phone_.setFieldModel([date](double latitude, double longitude) {
+        return earthFieldAt(latitude, longitude, 0.0, date);
+    });
+}
 
 } // namespace dovrel

@@ -14,7 +14,8 @@ namespace dovrel {
 
 // Every device service of a run on the simulated phone: the platform's log, preference store (or
 // one handed in), resources and HTTP client (or one handed in) behind a switchable network;
-// simulated sensors, location, camera, vibration, input, audio and system.
+// simulated sensors, location, camera, vibration, input, audio and system. The simulated compass
+// measures the magnetic model's field where the phone is.
 class SimulatedDevice final : public Device {
 public:
     using Config = HostConfig;

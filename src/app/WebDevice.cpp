@@ -1,23 +1,9 @@
 #include "app/WebDevice.hpp"
 
+#include "app/EarthField.hpp"
 #include "backends/host/FileResources.hpp"
-#include "geometry/MagneticModel.hpp"
-
-#include <ctime>
 
 namespace dovrel {
-
-namespace {
-
-// Today's date as the magnetic model's decimal year.
-double currentYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    return MagneticModel::decimalYear(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-}
-
-} // namespace
 
 WebDevice::WebDevice(const HostConfig& config)
     : log_(config.logStream), host_(makeHostServices(config, log_)), compass_(motion_),
@@ -50,11 +36,8 @@ void WebDevice::updateField() {
         return;
     }
     fieldAt_ = fix.timestamp;
-    const MagneticField field = MagneticModel::evaluate(fix.latitude, fix.longitude,
-                                                        fix.altitude / 1000.0, currentYear());
-    compass_.setField(static_cast<float>(field.declination),
-                      static_cast<float>(field.inclination),
-                      static_cast<float>(field.total / 1000.0));
+    compass_.setField(
+        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, CivilDate::today()));
 }
 
 } // namespace dovrel

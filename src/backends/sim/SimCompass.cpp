@@ -15,22 +15,23 @@ void SimCompass::setEnabled(bool on) {
     enabled_ = on && mode_ != Mode::Off;
 }
 
-Vec3 earthField(float declination, float inclination, float microtesla) {
-    const float d = toRadians(declination);
-    const float dip = toRadians(inclination);
+Vec3 SimCompass::worldVector(const EarthField& field) {
+    const float d = toRadians(field.declination);
+    const float dip = toRadians(field.inclination);
     const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
-    return (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) * microtesla;
+    return (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) *
+           field.strengthMicrotesla;
 }
 
 Vec3 SimCompass::rawVector() const {
     if (!delivering()) {
         return {};
     }
-    return pose_.toDevice(earthField(declination_, dipDegrees, fieldMicrotesla));
+    return pose_.toDevice(worldVector(field_));
 }
 
 float SimCompass::magneticHeading() const {
-    return delivering() ? wrapDegrees(pose_.heading() - declination_) : 0.0f;
+    return delivering() ? wrapDegrees(pose_.heading() - field_.declination) : 0.0f;
 }
 
 float SimCompass::trueHeading() const {

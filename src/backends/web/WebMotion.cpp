@@ -1,7 +1,6 @@
 #include "backends/web/WebMotion.hpp"
 
 #include "backends/sim/SimAngle.hpp"
-#include "backends/sim/SimCompass.hpp"
 #include "backends/sim/SimDeviceOrientation.hpp"
 #include "math/Quaternion.hpp"
 
@@ -121,17 +120,11 @@ Vec3 WebGyroscope::gravity() const {
     return enabled() ? motion_.gravity() : Vec3{};
 }
 
-void WebCompass::setField(float declination, float inclination, float microtesla) {
-    declination_ = declination;
-    inclination_ = inclination;
-    microtesla_ = microtesla;
-}
-
 Vec3 WebCompass::rawVector() const {
     if (!enabled() || !motion_.pose()) {
         return {};
     }
-    return motion_.pose()->toDevice(earthField(declination_, inclination_, microtesla_));
+    return motion_.pose()->toDevice(SimCompass::worldVector(field_));
 }
 
 float WebCompass::magneticHeading() const {
@@ -139,7 +132,7 @@ float WebCompass::magneticHeading() const {
 }
 
 float WebCompass::trueHeading() const {
-    return enabled() ? wrapDegrees(*motion_.magneticHeading() + declination_) : 0.0f;
+    return enabled() ? wrapDegrees(*motion_.magneticHeading() + field_.declination) : 0.0f;
 }
 
 Orientation WebDeviceOrientation::orientation() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/sim/SimCompass.hpp"
 #include "backends/sim/SimPose.hpp"
 #include "math/Vector.hpp"
 #include "platform/Accelerometer.hpp"
@@ -80,15 +81,13 @@ public:
     float magneticHeading() const override;
     float trueHeading() const override;
 
-    // The field at the site: degrees east of true north, degrees below the horizon, microtesla.
-    void setField(float declination, float inclination, float microtesla);
+    // The Earth's field at the site; until it is set, that of the simulated compass.
+    void setField(const SimCompass::EarthField& field) { field_ = field; }
 
 private:
     const WebMotion& motion_;
     bool enabled_ = false;
-    float declination_ = 0.0f;
-    float inclination_ = 60.0f;
-    float microtesla_ = 48.0f;
+    SimCompass::EarthField field_;
 };
 
 class WebAccelerometer final : public Accelerometer {

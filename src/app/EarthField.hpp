@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/CivilDate.hpp"
+#include "backends/sim/SimCompass.hpp"
+
+namespace dovrel {
+
+// The magnetic model's field at a place on a date, as the compasses take it.
+//   latitude, longitude: degrees, north and east positive; heightKm: above the ellipsoid.
+SimCompass::EarthField earthFieldAt(double latitude, double longitude, double heightKm,
+                                    const CivilDate& date);
+
+} // namespace dovrel

@@ -4,9 +4,43 @@
 # With no static-map key set, the local map service runs beside it on loopback and the
 # application asks it for its maps. The set-up shows one line per step; the full output is in
 # build/logs/.
+#
+#   ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY]
+# builds the web app and serves it with its maps from the local map service, on
+# http://127.0.0.1:8080 by default; --listen and --tls serve it to a phone on the local network
+# over HTTPS (README.md says how to make a certificate).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+web=0
+serve=()
+if [ "${1:-}" = "--web" ]; then
+    web=1
+    shift
+    port=8080
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --port) port=${2:?--port needs a number}; shift 2 ;;
+        --listen) serve+=(--listen "${2:?--listen needs an address}"); shift 2 ;;
+        --tls) serve+=(--tls "${2:?--tls needs CERT and KEY}" "${3:?--tls needs CERT and KEY}"); shift 3 ;;
+        *) echo "usage: ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY]" >&2; exit 2 ;;
+        esac
+    done
+    serve+=(--port "$port")
+fi
+
 source scripts/install-deps.sh
+
+if [ $web -eq 1 ]; then
+    build=build/release
+    build_steps mapserver "the map service" "$build" mapserver_programs \
+        -DCMAKE_BUILD_TYPE=Release -DDOVREL_TESTS=OFF -DDOVREL_BENCH=OFF
+    scripts/map-data.sh "$build/mapserver/dovrel-mapdata"
+    build_steps --web web "the web app" build/web site -DCMAKE_BUILD_TYPE=MinSizeRel
+    setup_done
+    echo "The web app is in build/web/site; open the address below (Ctrl+C stops the service)."
+    exec "$build/mapserver/dovrel-mapd" --web build/web/site "${serve[@]}"
+fi
 
 build=build/release
 build_steps release "the application" "$build" dovrel \

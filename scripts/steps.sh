@@ -20,13 +20,19 @@ step() {
     fi
 }
 
-# build_steps NAME WHAT DIR TARGET [CMAKE OPTION...]: configures DIR once, then builds TARGET
-# there when something changed ("Building WHAT...").
+# build_steps [--web] NAME WHAT DIR TARGET [CMAKE OPTION...]: configures DIR once, then builds
+# TARGET there when something changed ("Building WHAT..."). --web configures the web app through
+# emcmake (Emscripten).
 build_steps() {
+    local configure=(cmake)
+    if [ "$1" = "--web" ]; then
+        configure=(env "NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs" emcmake cmake)
+        shift
+    fi
     local name=$1 what=$2 dir=$3 target=$4
     shift 4
     if [ ! -f "$dir/build.ninja" ]; then
-        step "configure-$name" "Configuring $what in $dir..." cmake -S . -B "$dir" -G Ninja "$@"
+        step "configure-$name" "Configuring $what in $dir..." "${configure[@]}" -S . -B "$dir" -G Ninja "$@"
     fi
     local plan
     plan=$(cmake --build "$dir" --target "$target" -- -n 2>&1) || true

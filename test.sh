@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
-# test. The set-up shows one line per step (full output in build/logs/); the tests' output shows
-# in full, followed by the reason of every test that skipped itself. CTEST_PARALLEL_LEVEL sets how
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and the web
+# app with Emscripten, runs every test (the web app's in headless Chromium). The set-up shows one
+# line per step (full output in build/logs/); the tests' output shows in full, followed by the
+# reason of every test that skipped itself. CTEST_PARALLEL_LEVEL sets how
 # many tests run at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +17,12 @@ if command -v clang++ >/dev/null; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVREL_SANITIZE=ON -DDOVREL_FUZZ=ON -DDOVREL_BENCH=OFF
 fi
 scripts/map-data.sh --small "$build/mapserver/dovrel-mapdata"
+# The web app and its service probe, for the browser tests.
+if command -v emcmake >/dev/null; then
+    build_steps --web web "the web app" build/web all -DCMAKE_BUILD_TYPE=MinSizeRel
+else
+    echo "Emscripten is not installed (Debian package emscripten): the web app is not built."
+fi
 setup_done
 status=0
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" || status=$?

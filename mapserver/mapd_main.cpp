@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]\n"
-    "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data DIR]";
+    "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data "
+    "DIR]";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -99,8 +100,7 @@ int main(int argc, char** argv) {
     }
     const char* scheme = options.certificate.empty() ? "http" : "https";
     const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;
-    std::cout << "dovrel-mapd: serving on " << scheme << "://" << host << ":" << bound
-              << std::endl;
+    std::cout << "dovrel-mapd: serving on " << scheme << "://" << host << ":" << bound << std::endl;
     std::thread stopper([&service, &signals] {
         int received = 0;
         sigwait(&signals, &received);

@@ -7,8 +7,8 @@
 
 namespace dovrel {
 
-AppSession::AppSession(Device& device, const ControllerFactory& controllers,
-                       Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
+AppSession::AppSession(Device& device, const ControllerFactory& controllers, Vec2 screenSize,
+                       FrameRenderer* renderer, ProcessStart process)
     : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer),
       start_(std::move(process)) {
     start();

@@ -1,5 +1,4 @@
 #include "app/HostServices.hpp"
-
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/sdl/ImageCodec.hpp"
@@ -16,13 +15,11 @@ public:
         : storeFile_(config.preferenceStore != nullptr
                          ? nullptr
                          : std::make_unique<SqlitePreferences>(config.preferences, log)),
-          preferences_(config.preferenceStore != nullptr ? *config.preferenceStore
-                                                         : *storeFile_),
-          resources_(config.resources,
-                     [](const std::string& file) { return loadImageFile(file); }),
-          curl_(config.http != nullptr ? nullptr
-                                       : std::make_unique<CurlHttp>(config.version, imageCodec_,
-                                                                    config.httpTimeout)),
+          preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storeFile_),
+          resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
+          curl_(config.http != nullptr
+                    ? nullptr
+                    : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
           http_(config.http != nullptr ? *config.http : *curl_) {}
 
     Preferences& preferences() override { return preferences_; }

@@ -5,21 +5,21 @@
 namespace dovrel {
 
 SimulatedDevice::SimulatedDevice(const Config& config)
-    : log_(config.logStream), host_(makeHostServices(config, log_)), network_(host_->http()),
-      services_{log_,
-                host_->preferences(),
-                host_->resources(),
-                network_,
-                phone_.input(),
-                phone_.location(),
-                phone_.compass(),
-                phone_.gyroscope(),
-                phone_.accelerometer(),
-                phone_.deviceOrientation(),
-                phone_.vibration(),
-                phone_.camera(),
-                phone_.audio(),
-                phone_.system()} {
+    : log_(config.logStream), host_(makeHostServices(config, log_)),
+      network_(host_->http()), services_{log_,
+                                         host_->preferences(),
+                                         host_->resources(),
+                                         network_,
+                                         phone_.input(),
+                                         phone_.location(),
+                                         phone_.compass(),
+                                         phone_.gyroscope(),
+                                         phone_.accelerometer(),
+                                         phone_.deviceOrientation(),
+                                         phone_.vibration(),
+                                         phone_.camera(),
+                                         phone_.audio(),
+                                         phone_.system()} {
     const CivilDate date = config.fieldDate.value_or(CivilDate::today());
     phone_.setFieldModel([date](double latitude, double longitude) {
         return earthFieldAt(latitude, longitude, 0.0, date);

@@ -8,21 +8,21 @@ namespace dovrel {
 WebDevice::WebDevice(const HostConfig& config)
     : log_(config.logStream), host_(makeHostServices(config, log_)), compass_(motion_),
       gyroscope_(motion_), accelerometer_(motion_), deviceOrientation_(motion_),
-      audio_(host_->resources()), system_([this] { host_->resources().releaseUnused(); }),
-      services_{log_,
-                host_->preferences(),
-                host_->resources(),
-                host_->http(),
-                input_,
-                location_,
-                compass_,
-                gyroscope_,
-                accelerometer_,
-                deviceOrientation_,
-                vibration_,
-                camera_,
-                audio_,
-                system_} {}
+      audio_(host_->resources()),
+      system_([this] { host_->resources().releaseUnused(); }), services_{log_,
+                                                                         host_->preferences(),
+                                                                         host_->resources(),
+                                                                         host_->http(),
+                                                                         input_,
+                                                                         location_,
+                                                                         compass_,
+                                                                         gyroscope_,
+                                                                         accelerometer_,
+                                                                         deviceOrientation_,
+                                                                         vibration_,
+                                                                         camera_,
+                                                                         audio_,
+                                                                         system_} {}
 
 void WebDevice::advance(float /*dt*/) {
     motion_.pump();

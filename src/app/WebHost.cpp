@@ -1,5 +1,4 @@
 #include "app/HostServices.hpp"
-
 #include "backends/host/FileResources.hpp"
 #include "backends/web/StbImageDecoder.hpp"
 #include "backends/web/WebHttp.hpp"

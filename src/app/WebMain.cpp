@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
     CommandLine line = CommandLine::parse(args, error);
-    if (error.empty() && (line.mode == CommandLine::Mode::Angles ||
-                          line.mode == CommandLine::Mode::Catalogue)) {
+    if (error.empty() &&
+        (line.mode == CommandLine::Mode::Angles || line.mode == CommandLine::Mode::Catalogue)) {
         error = "the web app runs the application or a scenario";
     }
     if (!error.empty()) {

@@ -11,10 +11,9 @@
 #include "runtime/LayoutError.hpp"
 #include "runtime/ScreenRenderer.hpp"
 
+#include <cstdlib>
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -24,6 +23,7 @@ namespace dovrel {
 namespace {
 
 // The page's settings as "NAME=value\n" lines in a malloc'd text.
+// clang-format off
 EM_JS(char*, pageSettings, (), {
     const settings = Module.dovrelSettings || {};
     let text = "";
@@ -78,6 +78,7 @@ EM_JS(void, handApplicationEnd, (const char* error), {
         Module.onApplicationEnd(Module.dovrelEnded);
     }
 });
+// clang-format on
 
 Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
@@ -99,8 +100,8 @@ ProcessStart processStart(const Settings& settings) {
 struct Application {
     explicit Application(const Settings& settings)
         : device(hostConfig(settings)), controllers(ControllerRegistry::application()),
-          renderer(canvas), session(device, controllers, canvasSize(canvas), &renderer,
-                                    processStart(settings)) {
+          renderer(canvas),
+          session(device, controllers, canvasSize(canvas), &renderer, processStart(settings)) {
         session.runtime().clock().setRealTime();
     }
     WebDevice device;

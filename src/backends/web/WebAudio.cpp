@@ -9,6 +9,7 @@ namespace {
 // Sounds by number in Module.dovrelAudio.sounds: the decoded buffer (once the browser has it),
 // the source playing, and until when a one-shot counts as playing. plays counts every play for
 // the page's tests.
+// clang-format off
 EM_JS(int, audioLoad, (const char* file), {
     const a = Module.dovrelAudio = Module.dovrelAudio || {sounds : new Map(), next : 1, plays : []};
     if (!a.context) {
@@ -90,6 +91,7 @@ EM_JS(void, audioForget, (int id), {
     }
     a.sounds.delete(id);
 });
+// clang-format on
 
 } // namespace
 

@@ -8,6 +8,7 @@ namespace dovrel {
 
 namespace {
 
+// clang-format off
 EM_JS(int, cameraReachable, (), {
     return navigator.mediaDevices && navigator.mediaDevices.getUserMedia ? 1 : 0;
 });
@@ -73,6 +74,7 @@ EM_JS(void, cameraState, (int id, double* out), {
     }
     HEAPF64.set([ playing ? 1 : 0, playing ? video.videoWidth : 0, playing ? video.videoHeight : 0, video ? video.frames : 0 ], out >> 3);
 });
+// clang-format on
 
 } // namespace
 

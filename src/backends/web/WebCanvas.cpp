@@ -2,9 +2,8 @@
 
 #include "backends/web/WebVideoPictures.hpp"
 
-#include <emscripten.h>
-
 #include <cmath>
+#include <emscripten.h>
 #include <string>
 
 namespace dovrel {
@@ -16,6 +15,7 @@ constexpr std::uint64_t keptFrames = 60;
 
 // The canvas state lives in Module.dovrelCanvas: the context, the pictures by number (a canvas
 // each, and its tinted copies by colour) and whether a clip is in force.
+// clang-format off
 EM_JS(void, canvasInit, (), {
     const canvas = Module["canvas"];
     Module.dovrelCanvas = {
@@ -212,6 +212,7 @@ EM_JS(void, canvasText, (const char* utf8, float size, int bold, int wrapWidth, 
         ctx.fillText(line, lineLeft, top + i * skip + ascent);
     });
 });
+// clang-format on
 
 bool isFinite(const CanvasRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
@@ -328,8 +329,8 @@ void WebCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         }
         id = uploaded(picture);
     }
-    canvasDrawPicture(id, video, r.x, r.y, r.width, r.height, tint.r, tint.g, tint.b, tint.a,
-                      angle, flipped ? 1 : 0);
+    canvasDrawPicture(id, video, r.x, r.y, r.width, r.height, tint.r, tint.g, tint.b, tint.a, angle,
+                      flipped ? 1 : 0);
 }
 
 void WebCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,

@@ -1,10 +1,9 @@
 #include "backends/web/WebHttp.hpp"
 
-#include <emscripten/emscripten.h>
-#include <emscripten/fetch.h>
-
 #include <cstdint>
 #include <cstring>
+#include <emscripten/emscripten.h>
+#include <emscripten/fetch.h>
 
 namespace dovrel {
 
@@ -78,8 +77,8 @@ void onProgress(emscripten_fetch_t* fetch) {
 }
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 int hexValue(char c) {
@@ -171,9 +170,8 @@ void WebHttp::complete(HttpRequest& request, HttpBody body, FetchArrival& arriva
                    static_cast<double>(timeout_.count())) {
             request.error = "Timeout was reached";
         } else {
-            request.error = arrival.statusText.empty()
-                                ? "the browser could not reach the server"
-                                : arrival.statusText;
+            request.error = arrival.statusText.empty() ? "the browser could not reach the server"
+                                                       : arrival.statusText;
             request.status = 0;
         }
         return;

@@ -1,8 +1,7 @@
 #include "backends/web/WebInput.hpp"
 
-#include <emscripten.h>
-
 #include <cstdlib>
+#include <emscripten.h>
 #include <vector>
 
 namespace dovrel {
@@ -11,6 +10,7 @@ namespace {
 
 // Events as [kind, finger, x, y] with kind 0 press, 1 move, 2 release, 3 back; positions in
 // canvas pixels from the top left. Fingers are numbered from 1 in the order they went down.
+// clang-format off
 EM_JS(void, inputListen, (), {
     const canvas = Module["canvas"];
     const input = {events : [], fingers : new Map(), next : 1};
@@ -86,6 +86,7 @@ EM_JS(int, inputTake, (float** block), {
 });
 
 EM_JS(int, inputCanvasHeight, (), { return Module["canvas"].height; });
+// clang-format on
 
 } // namespace
 

@@ -9,6 +9,7 @@ namespace {
 // Module.dovrelLocation.values: [fixes so far, latitude, longitude, altitude, accuracy,
 // timestamp in seconds, error code (1 refused, 2 unavailable, 3 time-out; 0 none), whether the
 // browser has geolocation at all, whether the permission is refused].
+// clang-format off
 EM_JS(void, locationInit, (), {
     const l = {values : new Float64Array(9), watch : null};
     l.values[7] = navigator.geolocation ? 1 : 0;
@@ -46,6 +47,7 @@ EM_JS(void, locationClear, (), {
 });
 
 EM_JS(void, locationRead, (double* out), { HEAPF64.set(Module.dovrelLocation.values, out >> 3); });
+// clang-format on
 
 constexpr int refused = 1;
 

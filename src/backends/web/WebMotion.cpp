@@ -4,9 +4,8 @@
 #include "backends/sim/SimDeviceOrientation.hpp"
 #include "math/Quaternion.hpp"
 
-#include <emscripten.h>
-
 #include <cmath>
+#include <emscripten.h>
 
 namespace dovrel {
 
@@ -16,6 +15,7 @@ constexpr float standardGravity = 9.80665f;
 
 // The latest readings in Module.dovrelMotion: [orientation seen, absolute, alpha, beta, gamma,
 // compass heading seen, heading, motion seen, x, y, z].
+// clang-format off
 EM_JS(void, motionListen, (), {
     const m = {values : new Float32Array(11)};
     Module.dovrelMotion = m;
@@ -53,6 +53,7 @@ EM_JS(void, motionForget, (), {
 });
 
 EM_JS(void, motionRead, (float* out), { HEAPF32.set(Module.dovrelMotion.values, out >> 2); });
+// clang-format on
 
 // A vector of the east-north-up frame in the application's world axes (x east, y up, z north).
 Vec3 worldOf(Vec3 enu) {

@@ -6,6 +6,7 @@ namespace dovrel {
 
 namespace {
 
+// clang-format off
 EM_JS(void, permissionsListen, (), {
     if (Module.dovrelPermissions) {
         return;
@@ -37,6 +38,7 @@ EM_JS(int, permissionsMotion, (), {
     const state = Module.dovrelPermissions ? Module.dovrelPermissions.motion : "granted";
     return state === "granted" ? 0 : state === "denied" ? 1 : 2;
 });
+// clang-format on
 
 } // namespace
 

@@ -3,9 +3,8 @@
 #include "text/NumberReader.hpp"
 #include "text/NumberWriter.hpp"
 
-#include <emscripten.h>
-
 #include <cstdlib>
+#include <emscripten.h>
 #include <vector>
 
 namespace dovrel {
@@ -14,6 +13,7 @@ namespace {
 
 // Every item under the prefix as "key\0text\0" pairs, in one malloc'd block the caller frees;
 // null when storage cannot be read.
+// clang-format off
 EM_JS(char*, webStorageItems, (const char* prefix), {
     try {
         const p = UTF8ToString(prefix);
@@ -51,6 +51,7 @@ EM_JS(char*, webStorageSet, (const char* name, const char* text), {
         return block;
     }
 });
+// clang-format on
 
 // The items' texts hold no NUL: NUL separates them in the block.
 std::vector<std::pair<std::string, std::string>> storedItems() {
@@ -175,8 +176,10 @@ void WebPreferences::storeWaiting() {
     for (auto it = waiting_.begin(); it != waiting_.end();) {
         const std::string name = std::string(prefix) + *it;
         const auto value = values_.find(*it);
-        const std::string text = value == values_.end() ? std::string() : encodePreference(value->second);
-        char* refusal = webStorageSet(name.c_str(), value == values_.end() ? nullptr : text.c_str());
+        const std::string text =
+            value == values_.end() ? std::string() : encodePreference(value->second);
+        char* refusal =
+            webStorageSet(name.c_str(), value == values_.end() ? nullptr : text.c_str());
         if (refusal != nullptr) {
             if (!reportedRefusal_) {
                 reportedRefusal_ = true;

@@ -6,6 +6,7 @@ namespace dovrel {
 
 namespace {
 
+// clang-format off
 EM_JS(void, systemOpen, (const char* uri), {
     const target = UTF8ToString(uri);
     if (target.startsWith("mailto:")) {
@@ -44,6 +45,7 @@ EM_JS(void, systemVibrate, (int ms), {
         navigator.vibrate(ms);
     }
 });
+// clang-format on
 
 } // namespace
 

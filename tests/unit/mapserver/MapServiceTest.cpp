@@ -212,8 +212,8 @@ class MapServiceSiteTest : public MapServiceTest {
 protected:
     MapServiceOptions options() override {
         std::filesystem::create_directories(site_.path() / "fonts");
-        for (const char* name : {"index.html", "dovrel.wasm", "manifest.webmanifest",
-                                 "fonts/DejaVuSans.woff2"}) {
+        for (const char* name :
+             {"index.html", "dovrel.wasm", "manifest.webmanifest", "fonts/DejaVuSans.woff2"}) {
             std::ofstream(site_.path() / name) << "contents of " << name;
         }
         std::ofstream(folder_.path() / "secret.txt") << "not served";
@@ -242,7 +242,8 @@ TEST_F(MapServiceSiteTest, ServesTheSiteWithItsTypes) {
         EXPECT_EQ(result->get_header_value("Content-Type"), row.type);
         EXPECT_EQ(result->get_header_value("Cache-Control"), "no-cache");
     }
-    for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/fonts/../../secret.txt"}) {
+    for (const char* outside :
+         {"/../secret.txt", "/%2e%2e/secret.txt", "/fonts/../../secret.txt"}) {
         SCOPED_TRACE(outside);
         const auto result = client_->Get(outside);
         ASSERT_TRUE(result);
@@ -288,7 +289,8 @@ protected:
         return tls;
     }
     std::unique_ptr<httplib::Client> client() override {
-        auto secure = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port_));
+        auto secure =
+            std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port_));
         secure->enable_server_certificate_verification(false); // self-signed for the test
         return secure;
     }

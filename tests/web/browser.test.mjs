@@ -1,0 +1,352 @@
+// The web app in headless Chromium (the system's, through puppeteer-core): the packaged
+// scenarios as they run natively, reading and writing localStorage, their screenshots compared
+// with the native ones; the application offline after a first visit; and each device service of
+// the browser through the service probe, with the DevTools protocol standing in for the phone
+// (geolocation, orientation sensors, a fake camera).
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+
+const env = process.env;
+const { default: puppeteer } = await import(
+    path.join(env.DOVREL_NPM_TOOLS, "node_modules/puppeteer-core/lib/puppeteer/puppeteer-core.js"));
+const web = env.DOVREL_WEB_BUILD;
+const shots = env.DOVREL_WEB_SCREENSHOTS;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dovrel-browser-"));
+const services = [];
+const browsers = [];
+
+// dovrel-mapd serving folder, and its address.
+async function serve(folder) {
+    const service = spawn(env.DOVREL_MAPD, ["--port", "0", "--web", folder, "--data", env.DOVREL_MAP_DATA],
+                          { stdio: ["ignore", "pipe", "ignore"] });
+    services.push(service);
+    const lines = readline.createInterface({ input: service.stdout });
+    for await (const line of lines) {
+        const at = line.indexOf("serving on ");
+        if (at >= 0) {
+            return line.slice(at + "serving on ".length);
+        }
+    }
+    throw new Error("dovrel-mapd did not start");
+}
+
+// A new browser with an empty profile; flags keep it off the network and quiet.
+async function launch(extra = []) {
+    const browser = await puppeteer.launch({
+        executablePath: env.DOVREL_CHROMIUM,
+        userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")),
+        args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
+               ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), ...extra],
+    });
+    browsers.push(browser);
+    return browser;
+}
+
+async function newPage(browser) {
+    const page = await browser.newPage();
+    const output = [];
+    page.on("console", (message) => output.push(message.text()));
+    page.on("pageerror", (error) => output.push("page error: " + error.message));
+    page.output = output;
+    return page;
+}
+
+// Plays a packaged scenario in the page; its result and screenshots (name and PNG bytes).
+async function playScenario(page, site, name) {
+    await page.setViewport({ width: 540, height: 960 });
+    await page.goto(`${site}/?scenario=${name}`);
+    await page.waitForFunction(() => window.Module && Module.dovrelScenario, { timeout: 120000 });
+    return page.evaluate(() => ({
+        status: Module.dovrelScenario.status,
+        output: Module.dovrelScenario.output,
+        screenshots: (Module.dovrelScreenshots || []).map((s) => ({ name: s.name, png: s.png })),
+        storage: Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])),
+    }));
+}
+
+// The same scenario played natively, its screenshots in a folder of their own.
+function playNatively(name) {
+    const folder = fs.mkdtempSync(path.join(scratch, `native-${name}-`));
+    const run = spawnSync(env.DOVREL_NATIVE, ["--scenario", path.join(env.DOVREL_RESOURCES, "scenarios", `${name}.txt`),
+                                              "--screenshots", folder],
+                          { env: { ...env, DOVREL_PREFS: path.join(folder, "prefs.sqlite") }, encoding: "utf8" });
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    return folder;
+}
+
+// How far two pictures of the same size lie apart: the mean difference of a channel (0 to 255)
+// and the share of pixels that differ by more than a quarter of the range.
+async function difference(page, pngA, pngB) {
+    return page.evaluate(async (a, b) => {
+        const load = (url) => new Promise((done) => { const i = new Image(); i.onload = () => done(i); i.src = url; });
+        const [ia, ib] = await Promise.all([load(a), load(b)]);
+        if (ia.width !== ib.width || ia.height !== ib.height) {
+            return { sizes: [ia.width, ia.height, ib.width, ib.height] };
+        }
+        const pixels = (img) => {
+            const c = new OffscreenCanvas(img.width, img.height);
+            const ctx = c.getContext("2d");
+            ctx.drawImage(img, 0, 0);
+            return ctx.getImageData(0, 0, img.width, img.height).data;
+        };
+        const pa = pixels(ia), pb = pixels(ib);
+        let sum = 0, far = 0;
+        for (let i = 0; i < pa.length; i += 4) {
+            let most = 0;
+            for (let c = 0; c < 3; ++c) {
+                const d = Math.abs(pa[i + c] - pb[i + c]);
+                sum += d;
+                most = Math.max(most, d);
+            }
+            far += most > 64 ? 1 : 0;
+        }
+        return { mean: sum / (pa.length / 4 * 3), far: far / (pa.length / 4) };
+    }, pngA, pngB);
+}
+
+after(async () => {
+    for (const browser of browsers) {
+        await browser.close().catch(() => {});
+    }
+    for (const service of services) {
+        service.kill();
+    }
+    fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+describe("the web app", () => {
+    let site;
+    before(async () => {
+        site = await serve(path.join(web, "site"));
+    });
+
+    for (const name of ["demo", "list"]) {
+        test(`the ${name} scenario passes as it does natively, its screens alike`, async () => {
+            const page = await newPage(await launch());
+            const result = await playScenario(page, site, name);
+            assert.equal(result.status, 0, result.output + page.output.join("\n"));
+            assert.match(result.output, /scenario: \d+ passed, 0 failed/);
+            assert.equal(result.storage["dovrel:satName"], "s:Astra 1KR");
+            assert.equal(result.storage["dovrel:satLongitude"], "f:19.2");
+            assert.equal(result.storage["dovrel:satEW"], "s:E");
+
+            const native = playNatively(name);
+            fs.mkdirSync(path.join(shots, name), { recursive: true });
+            assert.ok(result.screenshots.length > 0);
+            for (const shot of result.screenshots) {
+                fs.writeFileSync(path.join(shots, name, `${shot.name}.png`), Buffer.from(shot.png.split(",")[1], "base64"));
+                const theirs = "data:image/png;base64," + fs.readFileSync(path.join(native, `${shot.name}.png`)).toString("base64");
+                const d = await difference(page, shot.png, theirs);
+                assert.equal(d.sizes, undefined, `${shot.name}: sizes ${d.sizes}`);
+                // Text is rasterised by the browser and by FreeType: edges differ, layout not.
+                assert.ok(d.mean < 4 && d.far < 0.02, `${shot.name}: mean ${d.mean}, far ${d.far}`);
+            }
+        });
+    }
+
+    test("opens offline after a first visit, from its service worker", async () => {
+        const browser = await launch();
+        const page = await newPage(browser);
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready,
+                                   { timeout: 30000 });
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.reload(); // now under the worker's control, which has cached the app
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+        await page.setOfflineMode(true);
+        await page.reload();
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await new Promise((done) => setTimeout(done, 1000));
+        const state = await page.evaluate(() => ({ ended: window.Module.dovrelEnded || null,
+                                                   message: document.getElementById("message").hidden }));
+        assert.equal(state.ended, null, page.output.join("\n"));
+        assert.equal(state.message, true);
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "offline-app.png") });
+    });
+});
+
+describe("the browser's services", () => {
+    let probe;
+    before(async () => {
+        // The probe with a body too large for the HTTP client beside it.
+        const folder = path.join(scratch, "probe");
+        fs.mkdirSync(folder);
+        for (const file of fs.readdirSync(path.join(web, "probe"))) {
+            fs.copyFileSync(path.join(web, "probe", file), path.join(folder, file));
+        }
+        fs.writeFileSync(path.join(folder, "large.bin"), Buffer.alloc(9 * 1024 * 1024, 1));
+        probe = await serve(folder);
+    });
+
+    async function open(browser, beforeLoad) {
+        const page = await newPage(browser);
+        if (beforeLoad) {
+            await beforeLoad(page);
+        }
+        await page.goto(probe + "/probe.html");
+        await page.waitForFunction(() => window.probeReady, { timeout: 30000 });
+        page.call = (name, ...args) => page.evaluate((name, args) => JSON.parse(Module.ccall(
+            name, "string", args.map((a) => (typeof a === "number" ? "number" : "string")), args)), name, args);
+        return page;
+    }
+    const settle = (ms = 400) => new Promise((done) => setTimeout(done, ms));
+    async function until(read, check, what) {
+        for (let i = 0; i < 50; ++i) {
+            const value = await read();
+            if (check(value)) {
+                return value;
+            }
+            await settle(100);
+        }
+        assert.fail(`${what}: ${JSON.stringify(await read())}`);
+    }
+
+    test("preferences live in localStorage: typed, read back by the next page, kept when refused", async () => {
+        const page = await open(await launch());
+        let seen = await page.call("probePreferences", "i count 42\nf ratio 19.2\ns name Astra 1KR\nd gone", 1);
+        assert.deepEqual([seen.read.count.int, seen.read.ratio.float, seen.read.name.string], [42, 19.2, "Astra 1KR"]);
+        assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:ratio")), "f:19.2");
+        // A new page reads them; an item that is not a typed value is named and left alone.
+        await page.evaluate(() => localStorage.setItem("dovrel:gone", "19.2"));
+        await page.reload();
+        await page.waitForFunction(() => window.probeReady);
+        seen = await page.call("probePreferences", "", 1);
+        assert.deepEqual([seen.read.count.int, seen.read.ratio.float, seen.read.name.string, seen.read.gone.has],
+                         [42, 19.2, "Astra 1KR", false]);
+        assert.ok(seen.log.some((line) => line.includes("\"gone\"")), seen.log.join("\n"));
+        // Storage full: the write is logged, read back as written, and stored once there is room.
+        await page.evaluate(() => {
+            let n = 0;
+            for (const size of [512 * 1024, 32 * 1024, 1024, 64, 1]) {
+                try {
+                    for (;;) localStorage.setItem("filler" + n++, "x".repeat(size));
+                } catch (full) {}
+            }
+        });
+        seen = await page.call("probePreferences", "s name Eutelsat 5 West B", 0);
+        assert.equal(seen.read.name.string, "Eutelsat 5 West B");
+        assert.equal(seen.waiting, 1);
+        assert.ok(seen.log.some((line) => line.includes("did not store")), seen.log.join("\n"));
+        await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("filler")).forEach((k) => localStorage.removeItem(k)));
+        seen = await page.call("probePreferences", "i count 43", 0);
+        assert.equal(seen.waiting, 0);
+        assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:name")), "s:Eutelsat 5 West B");
+    });
+
+    test("location follows the geolocation override; a refusal reads as switched off", async () => {
+        const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(probe, ["geolocation"]);
+        const page = await open(browser, (p) => p.setGeolocation({ latitude: 45.5, longitude: -73.6, accuracy: 8 }));
+        await page.call("probeLocation", "start");
+        let seen = await until(() => page.call("probeLocation", "read"), (s) => s.status === "running", "running");
+        assert.ok(Math.abs(seen.latitude - 45.5) < 1e-4 && Math.abs(seen.longitude + 73.6) < 1e-4, JSON.stringify(seen));
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 8 });
+        seen = await until(() => page.call("probeLocation", "read"), (s) => Math.abs(s.latitude - 48.858258) < 1e-4,
+                           "moved fix");
+        assert.equal(seen.status, "running");
+        assert.equal((await page.call("probeLocation", "stop")).status, "stopped");
+
+        const refused = await launch();
+        await refused.defaultBrowserContext().overridePermissions(probe, []);
+        const other = await open(refused);
+        await other.call("probeLocation", "start");
+        seen = await until(() => other.call("probeLocation", "read"), (s) => s.status === "failed", "refused");
+        assert.equal(seen.enabledByUser, false);
+    });
+
+    test("the orientation sensors turn the phone: attitude as the simulated phone's, headings, gravity", async () => {
+        // The phone upright in portrait, its back camera towards 330 degrees from magnetic north:
+        // the device frame turned from east-north-up by Rz(30) Rx(90).
+        const half = Math.PI / 360;
+        const a = 30 * half, b = 90 * half;
+        const quaternion = { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b),
+                             z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
+        const page = await open(await launch(), async (p) => {
+            const session = await p.createCDPSession();
+            for (const type of ["absolute-orientation", "relative-orientation"]) {
+                await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
+                await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion } });
+            }
+        });
+        await page.call("probeMotion", 2.5);
+        const seen = await until(() => page.call("probeMotion", 2.5), (s) => s.present && s.compass, "orientation");
+        const expected = await page.call("probePose", 330, 0, 0);
+        seen.attitude.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < 1e-4, `attitude ${seen.attitude} ${expected}`));
+        assert.equal(seen.absolute, true);
+        assert.ok(Math.abs(seen.magneticHeading - 330) < 0.01, JSON.stringify(seen));
+        assert.ok(Math.abs(seen.trueHeading - 332.5) < 0.01, JSON.stringify(seen));
+        assert.ok(Math.abs(seen.gravity[1] + 1) < 1e-4, JSON.stringify(seen));
+        assert.equal(seen.orientation, 1); // portrait
+    });
+
+    test("the iOS-style motion permission is asked on the first tap; a refusal leaves the sensors silent", async () => {
+        const page = await open(await launch(), (p) => p.evaluateOnNewDocument(() => {
+            window.permissionAsks = 0;
+            const ask = () => { window.permissionAsks++; return Promise.resolve("denied"); };
+            window.DeviceOrientationEvent.requestPermission = ask;
+            window.DeviceMotionEvent.requestPermission = ask;
+        }));
+        await page.evaluate(() => Module.ccall("probeAskPermissions", null, [], []));
+        assert.equal((await page.call("probeMotion", 0)).permission, "prompt");
+        await page.mouse.click(100, 100);
+        const seen = await until(() => page.call("probeMotion", 0), (s) => s.permission === "denied", "refusal");
+        assert.equal(seen.present, false);
+        assert.equal(seen.compass, false);
+        assert.equal(await page.evaluate(() => window.permissionAsks), 2);
+    });
+
+    test("the rear camera's video is drawn straight onto the canvas", async () => {
+        const page = await open(await launch(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]));
+        await page.call("probeCamera", "open");
+        const seen = await until(() => page.call("probeCamera", "frame"), (s) => s.playing && s.revision > 0, "playing");
+        assert.equal(seen.bytes, 0); // no copy of the pixels in memory
+        assert.equal(seen.uploads, 0);
+        assert.ok(seen.width > 0 && seen.height > 0);
+        const centre = await page.evaluate(() => Array.from(
+            document.getElementById("screen").getContext("2d").getImageData(160, 120, 1, 1).data));
+        assert.ok(centre[0] + centre[1] + centre[2] > 60, `the fake camera's picture, not black: ${centre}`);
+        assert.equal((await page.call("probeCamera", "close")).playing, false);
+    });
+
+    test("sound plays through Web Audio, looped until stopped; vibration reaches navigator.vibrate", async () => {
+        const page = await open(await launch());
+        await page.call("probeSound", "load");
+        await page.waitForFunction(() => Module.dovrelAudio && [...Module.dovrelAudio.sounds.values()].every((s) => s.buffer));
+        assert.equal((await page.call("probeSound", "loop")).playing, true);
+        await settle(500);
+        assert.equal((await page.call("probeSound", "read")).playing, true); // longer than the tone
+        assert.equal((await page.call("probeSound", "stop")).playing, false);
+        assert.equal((await page.call("probeSound", "once")).playing, true);
+        await settle(600);
+        assert.equal((await page.call("probeSound", "read")).playing, false);
+        const plays = await page.evaluate(() => Module.dovrelAudio.plays.map((p) => p.loop));
+        assert.deepEqual(plays, [true, false]);
+        await page.evaluate(() => Module.ccall("probeVibrate", null, [], []));
+        assert.equal(await page.evaluate(() => Module.dovrelVibrations), 1);
+    });
+
+    test("HTTP through fetch: the map decoded, error statuses, an oversized body, escaping", async () => {
+        const page = await open(await launch());
+        const map = "/maps/api/staticmap?center=48.858258,2.295202&zoom=5&size=256x256&scale=1&maptype=roadmap";
+        for (const get of [`${map} image`, "/missing.txt text", `${map}&key=another image`, "/large.bin text"]) {
+            await page.call("probeHttp", "get " + get);
+        }
+        const seen = await until(() => page.call("probeHttp", "pump"), (s) => s.pending === 0, "answers");
+        const [image, missing, refused, large] = seen.requests;
+        assert.deepEqual([image.status, image.error, image.image], [200, "", [256, 256]]);
+        assert.deepEqual([missing.status, missing.error], [404, "HTTP 404 Not Found"]);
+        assert.ok(missing.textBytes > 0); // the body of an error status is kept as text
+        assert.deepEqual([refused.status, refused.error], [403, "HTTP 403 Forbidden"]);
+        assert.equal(large.error, "the body is larger than 8 MB");
+        assert.equal(seen.escaped, "Astra+1KR%2B19.2%C2%B0E%2F%C3%A4~");
+        assert.equal(seen.decoded, "a b+c=%zz%4");
+    });
+});

@@ -80,6 +80,28 @@ EM_JS(void, handApplicationEnd, (const char* error), {
 });
 // clang-format on
 
+// clang-format off
+// Each frame's time in the module, milliseconds (Module.dovrelFrameTimes, the last 600 frames),
+// and the time of the first frame since the page's start (Module.dovrelFirstFrameMs). With
+// Module.dovrelRasterise set, the frame also waits for the canvas to be rasterised.
+EM_JS(void, rasteriseWhenMeasured, (), {
+    if (Module.dovrelRasterise) {
+        Module["canvas"].getContext("2d").getImageData(0, 0, 1, 1);
+    }
+});
+
+EM_JS(void, recordFrame, (double ms), {
+    const times = Module.dovrelFrameTimes = Module.dovrelFrameTimes || [];
+    if (times.length === 0 && Module.dovrelFirstFrameMs === undefined) {
+        Module.dovrelFirstFrameMs = performance.now();
+    }
+    times.push(ms);
+    if (times.length > 600) {
+        times.shift();
+    }
+});
+// clang-format on
+
 Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
 }
@@ -130,6 +152,8 @@ void applicationFrame() {
     application->lastFrameMs = now;
     try {
         runtime.step(measured);
+        rasteriseWhenMeasured();
+        recordFrame(emscripten_get_now() - now);
     } catch (const LayoutError& e) {
         std::cerr << "E " << e.what() << std::endl;
         endApplication(e.what());

@@ -1,61 +1,23 @@
-// The web app in headless Chromium (the system's, through puppeteer-core): the packaged
-// scenarios as they run natively, reading and writing localStorage, their screenshots compared
-// with the native ones; the application offline after a first visit; and each device service of
-// the browser through the service probe, with the DevTools protocol standing in for the phone
-// (geolocation, orientation sensors, a fake camera).
+// The web app in headless Chromium: the packaged scenarios as they run natively, reading and
+// writing localStorage, their screenshots compared with the native ones; the application offline
+// after a first visit; and each device service of the browser through the service probe, with
+// the DevTools protocol standing in for the phone (geolocation, orientation sensors, a camera).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import readline from "node:readline";
+
+import { Browsers } from "./browser.mjs";
 
 const env = process.env;
-const { default: puppeteer } = await import(
-    path.join(env.DOVREL_NPM_TOOLS, "node_modules/puppeteer-core/lib/puppeteer/puppeteer-core.js"));
 const web = env.DOVREL_WEB_BUILD;
 const shots = env.DOVREL_WEB_SCREENSHOTS;
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dovrel-browser-"));
-const services = [];
-const browsers = [];
-
-// dovrel-mapd serving folder, and its address.
-async function serve(folder) {
-    const service = spawn(env.DOVREL_MAPD, ["--port", "0", "--web", folder, "--data", env.DOVREL_MAP_DATA],
-                          { stdio: ["ignore", "pipe", "ignore"] });
-    services.push(service);
-    const lines = readline.createInterface({ input: service.stdout });
-    for await (const line of lines) {
-        const at = line.indexOf("serving on ");
-        if (at >= 0) {
-            return line.slice(at + "serving on ".length);
-        }
-    }
-    throw new Error("dovrel-mapd did not start");
-}
-
-// A new browser with an empty profile; flags keep it off the network and quiet.
-async function launch(extra = []) {
-    const browser = await puppeteer.launch({
-        executablePath: env.DOVREL_CHROMIUM,
-        userDataDir: fs.mkdtempSync(path.join(scratch, "profile-")),
-        args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync", "--autoplay-policy=no-user-gesture-required",
-               ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), ...extra],
-    });
-    browsers.push(browser);
-    return browser;
-}
-
-async function newPage(browser) {
-    const page = await browser.newPage();
-    const output = [];
-    page.on("console", (message) => output.push(message.text()));
-    page.on("pageerror", (error) => output.push("page error: " + error.message));
-    page.output = output;
-    return page;
-}
+const browsers = new Browsers();
+const scratch = browsers.scratch;
+const serve = (folder) => browsers.serve(folder);
+const launch = (extra) => browsers.launch(extra);
+const newPage = (browser) => browsers.newPage(browser);
 
 // Plays a packaged scenario in the page; its result and screenshots (name and PNG bytes).
 async function playScenario(page, site, name) {
@@ -110,15 +72,7 @@ async function difference(page, pngA, pngB) {
     }, pngA, pngB);
 }
 
-after(async () => {
-    for (const browser of browsers) {
-        await browser.close().catch(() => {});
-    }
-    for (const service of services) {
-        service.kill();
-    }
-    fs.rmSync(scratch, { recursive: true, force: true });
-});
+after(() => browsers.close());
 
 describe("the web app", () => {
     let site;

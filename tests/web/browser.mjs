@@ -1,0 +1,69 @@
+// Helpers of the browser tests and the web benchmark: the map service serving a folder, and
+// headless Chromium (the system's, through puppeteer-core) with an empty profile each time.
+// Both read their paths from the environment that CTest or the benchmark's caller sets.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+
+const env = process.env;
+const { default: puppeteer } = await import(
+    path.join(env.DOVREL_NPM_TOOLS, "node_modules/puppeteer-core/lib/puppeteer/puppeteer-core.js"));
+
+export class Browsers {
+    constructor() {
+        this.scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dovrel-browser-"));
+        this.services = [];
+        this.browsers = [];
+    }
+
+    // dovrel-mapd serving folder, and its address.
+    async serve(folder) {
+        const service = spawn(env.DOVREL_MAPD, ["--port", "0", "--web", folder, "--data", env.DOVREL_MAP_DATA],
+                              { stdio: ["ignore", "pipe", "ignore"] });
+        this.services.push(service);
+        const lines = readline.createInterface({ input: service.stdout });
+        for await (const line of lines) {
+            const at = line.indexOf("serving on ");
+            if (at >= 0) {
+                return line.slice(at + "serving on ".length);
+            }
+        }
+        throw new Error("dovrel-mapd did not start");
+    }
+
+    // A new browser with an empty profile; the flags keep it off the network and quiet.
+    async launch(extra = []) {
+        const browser = await puppeteer.launch({
+            executablePath: env.DOVREL_CHROMIUM || "/usr/bin/chromium",
+            userDataDir: fs.mkdtempSync(path.join(this.scratch, "profile-")),
+            args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--autoplay-policy=no-user-gesture-required",
+                   ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), ...extra],
+        });
+        this.browsers.push(browser);
+        return browser;
+    }
+
+    // A page whose console lines are kept in page.output.
+    async newPage(browser) {
+        const page = await browser.newPage();
+        const output = [];
+        page.on("console", (message) => output.push(message.text()));
+        page.on("pageerror", (error) => output.push("page error: " + error.message));
+        page.output = output;
+        return page;
+    }
+
+    async close() {
+        for (const browser of this.browsers) {
+            await browser.close().catch(() => {});
+        }
+        for (const service of this.services) {
+            service.kill();
+        }
+        fs.rmSync(this.scratch, { recursive: true, force: true });
+    }
+}

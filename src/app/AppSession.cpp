@@ -1,6 +1,8 @@
 #include "app/AppSession.hpp"
 
+#include "app/ApplicationTones.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "core/ExternalAddresses.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
@@ -11,6 +13,7 @@ AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& control
                        Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
     : device_(device), controllers_(controllers), screenSize_(screenSize), renderer_(renderer),
       start_(std::move(process)) {
+    ApplicationTones::define(device_.services().audio);
     start();
 }
 
@@ -19,6 +22,8 @@ void AppSession::start() {
     ProcessState::reset();
     ParametreScript::language = start_.language;
     ParametreScript::version = start_.version;
+    ExternalAddresses::storeHost = start_.storeHost;
+    ExternalAddresses::supportMail = start_.supportMail;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);

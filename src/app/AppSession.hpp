@@ -17,6 +17,8 @@ class SimulatedDevice;
 struct ProcessStart {
     std::string language{build::language};
     float version = build::version;
+    std::string storeHost{build::storeHost};
+    std::string supportMail{build::supportMail};
 };
 
 // One run of the application on a device: a runtime that starts at the splash screen, and the

@@ -9,7 +9,15 @@
 #include "core/SatInfoBtnrScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
+#include "dialogs/ToolsMessagesScript.hpp"
 #include "sitemap/MainScript.hpp"
+#include "tools/AnimationScript.hpp"
+#include "tools/CompassScript.hpp"
+#include "tools/ElevationScript.hpp"
+#include "tools/FilAPlombScript.hpp"
+#include "tools/FinalisationScript.hpp"
+#include "tools/PolarisationScript.hpp"
+#include "tools/ToolsScript.hpp"
 
 namespace dovrel {
 
@@ -30,6 +38,14 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<MainScript>("MainScript");
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
+    registry.add<ToolsScript>("ToolsScript");
+    registry.add<FilAPlombScript>("FilAPlombScript");
+    registry.add<PolarisationScript>("PolarisationScript");
+    registry.add<ElevationScript>("ElevationScript");
+    registry.add<FinalisationScript>("FinalisationScript");
+    registry.add<CompassScript>("CompassScript");
+    registry.add<AnimationScript>("AnimationScript");
+    registry.add<ToolsMessagesScript>("ToolsMessagesScript");
     return registry;
 }
 

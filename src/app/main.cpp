@@ -46,7 +46,7 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
 }
 
 ProcessStart processStart(const Settings& settings) {
-    return {settings.language, settings.version};
+    return {settings.language, settings.version, settings.storeHost, settings.supportMail};
 }
 
 int runScenario(const Start& start, const CommandLine& line) {

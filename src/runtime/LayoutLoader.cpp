@@ -236,7 +236,8 @@ void Build::component(pugi::xml_node node, SceneObject& o) {
         auto& s = o.add<SoundPlayer>();
         s.path = node.attribute("path").value();
         s.loop = node.attribute("loop").as_bool(false);
-        if (runtime_.services().resources.filePath(s.path + ".wav").empty()) {
+        if (!runtime_.services().audio.definesTone(s.path) &&
+            runtime_.services().resources.filePath(s.path + ".wav").empty()) {
             fail("missing sound '" + s.path + "'");
         }
     } else if (kind == "animation") {
@@ -245,10 +246,15 @@ void Build::component(pugi::xml_node node, SceneObject& o) {
         a.speed = node.attribute("speed").as_float(1.0f);
         a.playOnStart = node.attribute("autoplay").as_bool(true);
         for (pugi::xml_node clip : node.children("clip")) {
-            allow(clip, {"name", "length", "loop"});
-            a.clips.push_back({clip.attribute("name").value(),
-                               clip.attribute("length").as_float(1.0f),
-                               clip.attribute("loop").as_bool(false)});
+            allow(clip, {"name", "length", "loop", "turn"});
+            AnimationPlayer::Clip c{clip.attribute("name").value(),
+                                    clip.attribute("length").as_float(1.0f),
+                                    clip.attribute("loop").as_bool(false), std::nullopt};
+            if (clip.attribute("turn")) {
+                const auto t = numbers(clip, "turn", 2);
+                c.turn = AnimationPlayer::Turn{t[0], t[1]};
+            }
+            a.clips.push_back(std::move(c));
         }
     } else if (kind == "scroll") {
         allow(node, {"content"});

@@ -237,14 +237,17 @@ def icon_power():
 
 
 def icon_sound(on):
-    p = Picture(160)
-    p.polygon([(22, 60), (50, 60), (86, 26), (86, 134), (50, 100), (22, 100)], WHITE)
+    """The sound button: a white key with the speaker, waves when on, a cross when off."""
+    p = Picture(200)
+    p.rounded_rect((0, 0, 200, 200), 28, WHITE)
+    ink = BLUE if on else GREY
+    p.polygon([(42, 80), (70, 80), (106, 46), (106, 154), (70, 120), (42, 120)], ink)
     if on:
         for r in (26, 48):
-            p.arc((86, 80), r, 45, 135, 9, WHITE)
+            p.arc((106, 100), r, 45, 135, 9, ink)
     else:
-        p.segment((104, 56), (144, 104), 10, WHITE)
-        p.segment((144, 56), (104, 104), 10, WHITE)
+        p.segment((124, 76), (164, 124), 10, RED)
+        p.segment((164, 76), (124, 124), 10, RED)
     p.save("sound_on" if on else "sound_off")
 
 

@@ -89,9 +89,6 @@ void CompassScript::becameActive() {
     m_soundButton->object().setActive(isSatSelected);
     if (isSatSelected) {
         if (m_SoundOn) {
-            // The first pass runs now, before any frame has set the term: without this it would
-            // read 0 and sound the on-target tone for a pass whatever the heading.
-            updateSleepTime();
             startBeeps();
         } else {
             m_soundButton->picture = m_AudioOffSprite->picture;
@@ -129,6 +126,10 @@ void CompassScript::updateSleepTime() {
 }
 
 void CompassScript::startBeeps() {
+    // The first pass runs at once, before a frame has set the term (on activation, or after the
+    // sound was off): left as it stood, it would read 0, or a stale error, and could sound the
+    // on-target tone whatever the heading.
+    updateSleepTime();
     ++beepGeneration_;
     startTask(beeps(beepGeneration_));
 }

@@ -1,5 +1,6 @@
 #include "ToolsFlow.hpp"
 #include "app/ApplicationTones.hpp"
+#include "app/ScenarioRunner.hpp"
 #include "core/ToolToLoad.hpp"
 #include "math/Quaternion.hpp"
 #include "runtime/Image.hpp"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <vector>
 
 namespace dovrel {
@@ -248,6 +250,45 @@ TEST(CompassGuideTest, DialStandsUprightWhenThePhonePointsAtTheSatellite) {
     EXPECT_NEAR(std::fmod(world + 180.0f, 360.0f) - 180.0f, 0.0f, 0.01f);
     EXPECT_NEAR(toEuler(guide.flow().shown("CompassBody").rotation()).z, guide.script().azimut,
                 0.01f);
+}
+
+// Leaving the guide while the tone sounds: it falls silent with the screen.
+TEST(CompassGuideTest, ToneStopsWhenTheScreenIsLeft) {
+    CompassGuide guide;
+    guide.open(0.0f);
+    guide.flow().run(settle);
+    ASSERT_TRUE(guide.toneSounded(guide.now(), guide.now()));
+    guide.flow().backKey();
+    ASSERT_EQ(guide.flow().screenAfterFade(), 3);
+    guide.flow().runtime().step();
+    EXPECT_FALSE(guide.toneSounded(guide.now(), guide.now() + 10.0));
+    EXPECT_TRUE(guide.flow().isShown("MainCanvas"));
+}
+
+// A journey can hear the guide: expect-sound names what the last second played.
+TEST(CompassGuideTest, ScenarioHearsTheGuide) {
+    const struct {
+        const char* script;
+        int status;
+        const char* seen; // in the output
+    } cases[] = {
+        {"wait 8\nexpect-sound tone\n", 0, "2 passed, 0 failed"},
+        {"pose 138 0 0\nwait 8\nexpect-sound beep\n", 0, "3 passed, 0 failed"},
+        {"wait 8\nexpect-sound beep\n", 1, "heard in the last second: tone"},
+        {"wait 8\ntap-button SoundPressed\nwait 0.5\nexpect-sound none\n", 1,
+         "heard in the last second: tone"},
+        {"wait 8\ntap-button SoundPressed\nwait 1.1\nexpect-sound none\n", 0, "4 passed, 0 failed"},
+        {"expect-sound loud\n", 1, "needs beep, tone or none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        CompassGuide guide;
+        guide.open(0.0f);
+        ScenarioRunner runner(guide.flow().session(), guide.flow().device(), "shots", nullptr);
+        std::ostringstream out;
+        EXPECT_EQ(runner.run(c.script, out), c.status) << out.str();
+        EXPECT_NE(out.str().find(c.seen), std::string::npos) << out.str();
+    }
 }
 
 } // namespace

@@ -14,6 +14,11 @@ SimSound::SimSound(std::shared_ptr<SimSoundRecord> record, const SimClock& clock
                    float oneShotSeconds)
     : record_(std::move(record)), clock_(clock), oneShotSeconds_(oneShotSeconds) {}
 
+SimSound::~SimSound() {
+    cut();
+    record_->started = false;
+}
+
 void SimSound::cut() {
     if (!record_->plays.empty()) {
         double& to = record_->plays.back().to;

@@ -33,11 +33,15 @@ struct SimSoundRecord {
 };
 
 // A sound that plays silently: a loop plays until stopped, a one-shot for a set duration on the
-// phone's clock. Playing again restarts it.
+// phone's clock. Playing again restarts it; destroying it stops it, as a player that goes away
+// with its screen falls silent.
 class SimSound final : public Sound {
 public:
     // clock: the phone's clock, which outlives this sound. oneShotSeconds: length of a one-shot.
     SimSound(std::shared_ptr<SimSoundRecord> record, const SimClock& clock, float oneShotSeconds);
+    SimSound(const SimSound&) = delete;
+    SimSound& operator=(const SimSound&) = delete;
+    ~SimSound() override;
 
     void play(bool loop) override;
     void stop() override;

@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the application: in a window when there is a
 # display, otherwise the demo scenario headless with its screenshots in build/demo-screenshots.
+# With no static-map key set, the local map service runs beside it on loopback and the
+# application asks it for its maps. The set-up shows one line per step; the full output is in
+# build/logs/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+source scripts/install-deps.sh
 
 build=build/release
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOVREL_TESTS=OFF -DDOVREL_BENCH=OFF
-fi
-cmake --build "$build" --target dovrel
+build_steps release "the application" "$build" dovrel \
+    -DCMAKE_BUILD_TYPE=Release -DDOVREL_TESTS=OFF -DDOVREL_BENCH=OFF
+build_steps mapserver "the map service" "$build" mapserver_programs
+scripts/map-data.sh "$build/mapserver/dovrel-mapdata"
+setup_done
+
+args=("$@")
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec "$build/src/app/dovrel" --scenario resources/scenarios/demo.txt \
-        --screenshots build/demo-screenshots
+    args=(--scenario resources/scenarios/demo.txt --screenshots build/demo-screenshots)
 fi
-exec "$build/src/app/dovrel" "$@"
+
+keys="${DOVREL_MAPS_KEY_FR:-}${DOVREL_MAPS_KEY_ES:-}${DOVREL_MAPS_KEY_EN:-}${DOVREL_MAPS_KEY_FALLBACK:-}"
+if [ -z "$keys" ] && [ -z "${DOVREL_STATICMAP_ENDPOINT:-}" ]; then
+    # A key of this run only, handed over in the environment, never on a command line.
+    DOVREL_MAPD_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+    export DOVREL_MAPD_KEY
+    mkdir -p build/logs
+    coproc MAPD { exec "$build/mapserver/dovrel-mapd" --port 0 2>build/logs/mapd.log; }
+    trap 'kill "$MAPD_PID" 2>/dev/null || true' EXIT
+    read -r line <&"${MAPD[0]}" || { echo "The map service did not start:" >&2; tail -n 5 build/logs/mapd.log >&2; exit 1; }
+    export DOVREL_STATICMAP_ENDPOINT=${line##* }
+    for k in FR ES EN FALLBACK; do export "DOVREL_MAPS_KEY_$k=$DOVREL_MAPD_KEY"; done
+    unset DOVREL_MAPD_KEY
+    echo "Maps from the local map service at $DOVREL_STATICMAP_ENDPOINT"
+    "$build/src/app/dovrel" "${args[@]}"
+    exit $?
+fi
+exec "$build/src/app/dovrel" "${args[@]}"

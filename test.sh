@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every
+# test. The set-up shows one line per step (full output in build/logs/); the tests' output shows
+# in full, followed by the reason of every test that skipped itself. CTEST_PARALLEL_LEVEL sets how
+# many tests run at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+source scripts/install-deps.sh
 
 build=build/test
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF
+build_steps test "the tests" "$build" all \
+    -DCMAKE_BUILD_TYPE=Debug -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF
+# The fuzz targets, built with clang in their own folder.
+if command -v clang++ >/dev/null; then
+    CXX=clang++ build_steps fuzz "the fuzz targets" build/fuzz dovrel_fuzz \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVREL_SANITIZE=ON -DDOVREL_FUZZ=ON -DDOVREL_BENCH=OFF
 fi
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+scripts/map-data.sh --small "$build/mapserver/dovrel-mapdata"
+setup_done
+status=0
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" || status=$?
+# A short run of each fuzz target (label "fuzz").
+if [ -f build/fuzz/build.ninja ]; then
+    ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" ||
+        status=$?
+fi
+
+# CTest names skipped tests but not their reasons: each test program's reasons, once each.
+log="$build/Testing/Temporary/LastTest.log"
+if [ -f "$log" ]; then
+    awk '/^[0-9]+\/[0-9]+ Testing: / { program = $3 }
+         skipped { print "Skipped in " program ": " $0; skipped = 0 }
+         /: Skipped$/ { skipped = 1 }' "$log" | sort -u
+fi
+exit "$status"

@@ -33,6 +33,11 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
         line.angles.assign(args.begin() + 1, args.end());
         return line;
     }
+    if (!args.empty() && args.front() == "catalogue") {
+        line.mode = Mode::Catalogue;
+        line.catalogue.assign(args.begin() + 1, args.end());
+        return line;
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -65,7 +70,10 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
 const char* CommandLine::usage() {
     return "usage: dovrel [--headless] [--screenshots DIR] [--size WxH]\n"
            "       dovrel --scenario FILE [--screenshots DIR] [--size WxH]\n"
-           "       dovrel angles LAT LON SAT\n";
+           "       dovrel angles LAT LON SAT [--date YYYY-MM-DD]\n"
+           "       dovrel angles --all LAT LON [--csv] [--date YYYY-MM-DD]\n"
+           "       dovrel catalogue check ELEMENTS.tle [CATALOGUE]\n"
+           "       dovrel catalogue build ELEMENTS.tle SELECTION\n";
 }
 
 } // namespace dovrel

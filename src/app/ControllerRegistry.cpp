@@ -1,5 +1,6 @@
 #include "app/ControllerRegistry.hpp"
 
+#include "catalogue/CatalogueDateScript.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "catalogue/SelectSatScript.hpp"
 #include "core/AutoFadeInOutScript.hpp"
@@ -46,6 +47,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CompassScript>("CompassScript");
     registry.add<AnimationScript>("AnimationScript");
     registry.add<ToolsMessagesScript>("ToolsMessagesScript");
+    registry.add<CatalogueDateScript>("CatalogueDateScript");
     return registry;
 }
 

@@ -8,6 +8,7 @@
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
+#include "platform/Log.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
@@ -38,7 +39,7 @@ Button* buttonOf(const Label* label) {
 } // namespace
 
 void LoadSatListScript::bind(Binder& binder) {
-    binder.value("m_SatellitesFile", m_SatellitesFile);
+    binder.value("m_SatellitesFile", m_SatellitesFile, Need::Required);
     binder.field("m_SatButtonPrefab", m_SatButtonPrefab);
     binder.field("m_TitreGO", m_TitreGO);
     binder.field("m_messageBoxGO", m_messageBoxGO);
@@ -63,11 +64,20 @@ void LoadSatListScript::created() {
 }
 
 void LoadSatListScript::beforeFirstFrame() {
-    const std::string catalogue =
-        runtime().services().resources.text(m_SatellitesFile).value_or(std::string());
-    allSatVsbl =
-        SatelliteCatalogue::LoadAllVisiblesSatellittes(catalogue, ParametreScript::centerLocation);
+    Log& log = runtime().services().log;
+    const std::optional<std::string> catalogue =
+        runtime().services().resources.text(m_SatellitesFile);
+    if (!catalogue) {
+        log.error("LoadSatListScript: the satellite catalogue '" + m_SatellitesFile +
+                  "' cannot be read; the list stays empty");
+    }
+    allSatVsbl = SatelliteCatalogue::LoadAllVisiblesSatellittes(catalogue.value_or(std::string()),
+                                                                ParametreScript::centerLocation);
     content_ = runtime().scene().findWithTag(contentTag);
+    if (content_ == nullptr) {
+        log.error("LoadSatListScript: no shown object carries the tag \"content\"; the buttons "
+                  "are placed on the whole screen");
+    }
 
     if (ParametreScript::isChoosingOneSatScene) {
         m_TitreGO->text = ParametreScript::getString(runtime().services(), "Choisissezunsatellite");

@@ -20,7 +20,7 @@ constexpr float hideDelay = 2.0f;
 } // namespace
 
 void CompassCalibrationScript::bind(Binder& binder) {
-    binder.field("m_GameObjectToFade", m_GameObjectToFade);
+    binder.field("m_GameObjectToFade", m_GameObjectToFade, Need::Optional); // absent: nothing shows
     binder.field("m_GuideCanvas", m_GuideCanvas);
     binder.value("m_StartTime", m_StartTime);
     binder.value("m_DurationTime", m_DurationTime);

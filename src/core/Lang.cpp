@@ -2,6 +2,8 @@
 
 #include "platform/Log.hpp"
 #include "platform/Resources.hpp"
+#include "runtime/Label.hpp"
+#include "text/Utf8.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -26,15 +28,22 @@ bool isBlank(std::string_view text) {
                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// All text inside `node`, nested elements' text included, in document order.
-void appendText(const pugi::xml_node& node, std::string& out) {
+// Elements nested inside one string (emphasis and the like need one or two). The text is
+// gathered by recursion, so this bounds its stack too.
+constexpr int maxNesting = 32;
+
+// Appends all text inside `node`, nested elements' text included, in document order; false
+// when elements nest deeper than maxNesting below it.
+bool appendText(const pugi::xml_node& node, std::string& out, int depth = 0) {
     for (const pugi::xml_node& child : node.children()) {
         if (isText(child)) {
             out += child.value();
-        } else if (child.type() == pugi::node_element) {
-            appendText(child, out);
+        } else if (child.type() == pugi::node_element &&
+                   (depth == maxNesting || !appendText(child, out, depth + 1))) {
+            return false;
         }
     }
+    return true;
 }
 
 bool hasSecondRoot(const pugi::xml_node& root) {
@@ -109,8 +118,17 @@ std::optional<Lang::Table> Lang::load(std::string_view path) const {
             return std::nullopt;
         }
         std::string value;
-        appendText(child, value);
         const std::string key = child.attribute("name").value();
+        if (!appendText(child, value)) {
+            log_.error("DovrelLog Lang Language resource nests elements deeper than " +
+                       std::to_string(maxNesting) + " levels in \"" + key + "\": " + where);
+            return std::nullopt;
+        }
+        if (value.size() > LabelBounds::maxTextBytes) {
+            value = std::string(utf8Prefix(value, LabelBounds::maxTextBytes));
+            log_.error("DovrelLog Lang Language resource text of \"" + key + "\" is cut to " +
+                       std::to_string(value.size()) + " bytes, what a label takes: " + where);
+        }
         if (!strings.emplace(key, std::move(value)).second) {
             log_.error("DovrelLog Lang Language resource repeats the key \"" + key +
                        "\": " + where);

@@ -20,9 +20,11 @@ class Resources;
 // processing instructions are skipped.
 //
 // A load fails when the resource is missing, is not well-formed XML (a second root element
-// included), holds text or CDATA directly under the root, or repeats a key. A failed load logs
-// one error line naming the path and the cause, and leaves `Strings` as it was. A document
-// without a root element is not a failure: it logs its own line and gives the empty table.
+// included), holds text or CDATA directly under the root, nests elements more than 32 deep
+// inside one string, or repeats a key. A failed load logs one error line naming the path and
+// the cause, and leaves `Strings` as it was. A document without a root element is not a
+// failure: it logs its own line and gives the empty table. A text longer than a label takes
+// (LabelBounds::maxTextBytes) is cut there, at a character boundary, with an error line.
 //
 // The resources and the log are borrowed and must outlive the object.
 class Lang {

@@ -6,7 +6,6 @@
 #include "core/PreferenceKeys.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/Url.hpp"
 
 #include <array>
 
@@ -118,15 +117,21 @@ void ToolsMessagesScript::MsgContacterNon() {
 
 void ToolsMessagesScript::SendMail() {
     runtime().services().system.openUri(
-        mailUri(ParametreScript::language, ParametreScript::version));
+        mailUri(runtime().services().http, ParametreScript::language, ParametreScript::version));
 }
 
-std::string ToolsMessagesScript::mailUri(std::string_view language, float version) {
+std::string ToolsMessagesScript::mailUri(const Http& http, std::string_view language,
+                                         float version) {
     const std::string subject =
         "Dovrel_Contact " + std::string(language) + " v" + formatGeneral(version) + " PRO";
-    // Form escaping with spaces written as "+" (a literal "+" escaped), each "+" then replaced
-    // by "%20", is the plain percent-encoding that escapeUrl gives.
-    return "mailto:" + ExternalAddresses::supportMail + "?subject=" + escapeUrl(subject);
+    // Spaces come out of the query escaping as "+" (a literal "+" as "%2B"); a mail program
+    // reads "%20".
+    std::string escaped = http.escapeUrl(subject);
+    for (std::size_t at = escaped.find('+'); at != std::string::npos;
+         at = escaped.find('+', at + 3)) {
+        escaped.replace(at, 1, "%20");
+    }
+    return "mailto:" + ExternalAddresses::supportMail + "?subject=" + escaped;
 }
 
 void ToolsMessagesScript::storeRated() {

@@ -4,6 +4,7 @@
 
 namespace dovrel {
 
+class Http;
 class Label;
 
 // The dialogs over the tools menu. The exit button first asks, once per run until answered,
@@ -49,8 +50,9 @@ public:
     Label* m_MailNonText = nullptr;
 
     // The contact mail's URI for a language and version: "mailto:", the support address,
-    // "?subject=" and "Dovrel_Contact LANGUAGE vVERSION PRO" escaped, every space as "%20".
-    static std::string mailUri(std::string_view language, float version);
+    // "?subject=" and "Dovrel_Contact LANGUAGE vVERSION PRO" escaped by http, every space as
+    // "%20".
+    static std::string mailUri(const Http& http, std::string_view language, float version);
 
 private:
     // Stores "isAppRated": the prompt is answered for good.

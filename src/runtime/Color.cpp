@@ -3,6 +3,7 @@
 #include "math/Vector.hpp"
 #include "runtime/TextParse.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 namespace dovrel {
@@ -35,7 +36,8 @@ std::optional<Color> parseColor(std::string_view text) {
         return Color{c[0], c[1], c[2], c[3]};
     }
     auto v = parseFloats(text);
-    if (!v || v->size() != 4) {
+    if (!v || v->size() != 4 ||
+        std::any_of(v->begin(), v->end(), [](float c) { return c < 0.0f || c > 1.0f; })) {
         return std::nullopt;
     }
     return Color{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};

@@ -22,7 +22,8 @@ struct Color {
 Color lerp(const Color& a, const Color& b, float t);
 Color operator*(const Color& a, const Color& b);
 
-// "#RRGGBB", "#RRGGBBAA" or four numbers "r g b a" in 0..1.
+// "#RRGGBB", "#RRGGBBAA" or four numbers "r g b a" in 0..1 (read strictly, so finite);
+// none for anything else.
 std::optional<Color> parseColor(std::string_view text);
 
 } // namespace dovrel

@@ -7,10 +7,11 @@ namespace dovrel {
 class Runtime;
 class SceneObject;
 
-// Behaviour attached to a scene object. The frame loop calls the five moments:
+// Behaviour attached to a scene object. The frame loop calls the five moments (Lifecycle):
 // created (once, when the object is first active), becameActive (each activation),
-// beforeFirstFrame (once, before the first everyFrame), everyFrame, and quitting (once, when
-// the application quits, if created and not destroyed by then).
+// beforeFirstFrame (once, before the first everyFrame and before the object is first drawn),
+// everyFrame, and quitting (once, when the application quits, if created and not destroyed by
+// then).
 class Component {
 public:
     Component() = default;
@@ -31,7 +32,7 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Runtime;
+    friend class Lifecycle;
     SceneObject* object_ = nullptr;
     bool createdCalled_ = false;
     bool activeNotified_ = false;

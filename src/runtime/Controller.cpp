@@ -4,50 +4,78 @@
 
 namespace dovrel {
 
-void Binder::field(const std::string& name, SceneObject*& ref) {
-    objects_[name] = [&ref](SceneObject* o) {
-        ref = o;
-        return std::string();
-    };
-}
+namespace {
 
-void Binder::field(const std::string& name, std::vector<SceneObject*>& ref) {
-    objects_[name] = [&ref](SceneObject* o) {
-        ref.push_back(o);
-        return std::string();
-    };
-}
-
-void Binder::field(const std::string& name, const Template*& ref) {
-    templates_[name] = [&ref](const Template* t) { ref = t; };
-}
-
-void Binder::value(const std::string& name, float& ref) {
-    values_[name] = [&ref](std::string_view text) {
-        auto v = parseFloat(text);
-        return v ? (ref = *v, true) : false;
-    };
-}
-
-void Binder::value(const std::string& name, int& ref) {
-    values_[name] = [&ref](std::string_view text) {
-        auto v = parseInt(text);
-        return v ? (ref = *v, true) : false;
-    };
-}
-
-void Binder::value(const std::string& name, bool& ref) {
-    values_[name] = [&ref](std::string_view text) {
-        auto v = parseBool(text);
-        return v ? (ref = *v, true) : false;
-    };
-}
-
-void Binder::value(const std::string& name, std::string& ref) {
-    values_[name] = [&ref](std::string_view text) {
-        ref = std::string(text);
+// A value slot that reads the text with parse and stores what it gives.
+template <class T, class Parse> Binder::ValueSlot reading(T& ref, Parse parse) {
+    return [&ref, parse](std::string_view text) {
+        auto v = parse(text);
+        if (!v) {
+            return false;
+        }
+        ref = *v;
         return true;
     };
+}
+
+} // namespace
+
+void Binder::declareObject(const std::string& name, Need need, bool list, ObjectSlot slot) {
+    Field f;
+    f.kind = Kind::Object;
+    f.need = need;
+    f.list = list;
+    f.object = std::move(slot);
+    fields_[name] = std::move(f);
+}
+
+void Binder::declareValue(const std::string& name, Need need, ValueSlot slot) {
+    Field f;
+    f.kind = Kind::Value;
+    f.need = need;
+    f.value = std::move(slot);
+    fields_[name] = std::move(f);
+}
+
+void Binder::field(const std::string& name, SceneObject*& ref, Need need) {
+    declareObject(name, need, false, [&ref](SceneObject* o) {
+        ref = o;
+        return std::string();
+    });
+}
+
+void Binder::field(const std::string& name, std::vector<SceneObject*>& ref, Need need) {
+    declareObject(name, need, true, [&ref](SceneObject* o) {
+        ref.push_back(o);
+        return std::string();
+    });
+}
+
+void Binder::field(const std::string& name, const Template*& ref, Need need) {
+    Field f;
+    f.kind = Kind::Template;
+    f.need = need;
+    f.templ = [&ref](const Template* t) { ref = t; };
+    fields_[name] = std::move(f);
+}
+
+void Binder::value(const std::string& name, float& ref, Need need) {
+    declareValue(name, need, reading(ref, parseFloat));
+}
+
+void Binder::value(const std::string& name, int& ref, Need need) {
+    declareValue(name, need, reading(ref, parseInt));
+}
+
+void Binder::value(const std::string& name, bool& ref, Need need) {
+    declareValue(name, need, reading(ref, parseBool));
+}
+
+void Binder::value(const std::string& name, std::string& ref, Need need) {
+    declareValue(name, need, [&ref](std::string_view text) {
+        ref = std::string(text);
+        return true;
+    });
 }
 
 void Binder::operation(const std::string& name, std::function<void()> call) {

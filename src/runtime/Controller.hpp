@@ -14,47 +14,62 @@ namespace dovrel {
 
 class SceneObject;
 
+// Whether a layout must give a field. A reference left out would stay null, so object, widget
+// and template fields are required unless declared optional; a value left out keeps the
+// controller's initial value and a list stays empty, so they are optional unless declared
+// required.
+enum class Need { Required, Optional };
+
 // Declares what a layout may bind on a controller: fields that point at objects, widgets or
 // templates, plain values, and the operations buttons call.
 class Binder {
 public:
+    enum class Kind { Object, Template, Value };
     // Resolves an object reference; writes into the field, or returns an error message.
     using ObjectSlot = std::function<std::string(SceneObject*)>;
+    using TemplateSlot = std::function<void(const Template*)>;
+    // Reads a value text strictly; false when the text is not one.
     using ValueSlot = std::function<bool(std::string_view)>;
 
-    void field(const std::string& name, SceneObject*& ref);
+    struct Field {
+        Kind kind = Kind::Value;
+        Need need = Need::Optional;
+        bool list = false; // may be given several times, each adding one
+        ObjectSlot object;
+        TemplateSlot templ;
+        ValueSlot value;
+    };
+
+    void field(const std::string& name, SceneObject*& ref, Need need = Need::Required);
     // A list of objects: each <field> of this name in the layout appends one, in layout order.
-    void field(const std::string& name, std::vector<SceneObject*>& ref);
+    void field(const std::string& name, std::vector<SceneObject*>& ref, Need need = Need::Optional);
     // A widget or controller on the named object.
     template <class W>
     requires std::is_base_of_v<Component, W>
-    void field(const std::string& name, W*& ref) {
-        objects_[name] = [&ref](SceneObject* o) -> std::string {
+    void field(const std::string& name, W*& ref, Need need = Need::Required) {
+        declareObject(name, need, false, [&ref](SceneObject* o) -> std::string {
             ref = findOn<W>(o);
             return ref != nullptr ? std::string()
                                   : std::string("lacks the component the field needs");
-        };
+        });
     }
-    void field(const std::string& name, const Template*& ref);
-    void value(const std::string& name, float& ref);
-    void value(const std::string& name, int& ref);
-    void value(const std::string& name, bool& ref);
-    void value(const std::string& name, std::string& ref);
+    void field(const std::string& name, const Template*& ref, Need need = Need::Required);
+    // Numbers are read strictly (finite, "." as the decimal point), flags are "true" or "false".
+    void value(const std::string& name, float& ref, Need need = Need::Optional);
+    void value(const std::string& name, int& ref, Need need = Need::Optional);
+    void value(const std::string& name, bool& ref, Need need = Need::Optional);
+    void value(const std::string& name, std::string& ref, Need need = Need::Optional);
     void operation(const std::string& name, std::function<void()> call);
 
-    const std::map<std::string, ObjectSlot>& objects() const { return objects_; }
-    const std::map<std::string, std::function<void(const Template*)>>& templates() const {
-        return templates_;
-    }
-    const std::map<std::string, ValueSlot>& values() const { return values_; }
+    const std::map<std::string, Field>& fields() const { return fields_; }
     const std::map<std::string, std::function<void()>>& operations() const { return operations_; }
 
 private:
     template <class W> static W* findOn(SceneObject* o);
+    void declareObject(const std::string& name, Need need, bool list, ObjectSlot slot);
+    void declareValue(const std::string& name, Need need, ValueSlot slot);
 
-    std::map<std::string, ObjectSlot> objects_;
-    std::map<std::string, std::function<void(const Template*)>> templates_;
-    std::map<std::string, ValueSlot> values_;
+    std::map<std::string, Field> fields_;
     std::map<std::string, std::function<void()>> operations_;
 };
 

@@ -4,12 +4,21 @@
 #include "runtime/Component.hpp"
 #include "runtime/CrossFade.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace dovrel {
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
+
+// What a label can draw in reasonable time: its text is laid out and rasterised in one go, at a
+// cost that grows with the square of its length (about 13 ms for 1024 bytes under the
+// sanitizers, 8 s for 64 KB). The longest packaged text is under 200 bytes.
+struct LabelBounds {
+    static constexpr std::size_t maxTextBytes = 1024; // UTF-8
+    static constexpr int maxFontSize = 300;           // reference pixels
+};
 
 // A text label drawn in its object's rectangle. The display opacity multiplies the colour's
 // alpha and can cross-fade over time.

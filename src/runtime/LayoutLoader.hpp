@@ -23,17 +23,19 @@ struct LoadedScreen {
     const Template* findTemplate(const std::string& templateName) const;
 };
 
-// Builds screens and template instances from layout XML (format in docs/layouts.md).
-// Every failure throws LayoutError naming the file and the missing name.
+// Builds screens and template instances from layout XML (format in docs/layouts.md), reading
+// it strictly. Every failure throws LayoutError naming the file and the offending name.
 class LayoutLoader {
 public:
     LayoutLoader(Runtime& runtime, const ControllerFactory& factory);
 
-    // Parses "layouts/<index>" and builds its objects at the root of the scene.
+    // Parses "layouts/<index>" and builds its objects at the root of the scene; each template
+    // is built once and thrown away, so its faults fail the load too.
     std::unique_ptr<LoadedScreen> load(int index);
     // Builds one instance of a template under parent (null: at the root).
     SceneObject& instantiate(const Template& t, SceneObject* parent, const LoadedScreen* screen);
-    // Build index of the screen whose layout carries this name, or -1.
+    // Build index of the screen whose layout carries this name, or -1. A layout on the way that
+    // is not well-formed is logged as an error, naming it.
     int indexOf(const std::string& screenName);
     // Whether the build has a layout at this index.
     bool exists(int index) const;

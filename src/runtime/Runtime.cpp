@@ -9,7 +9,8 @@
 namespace dovrel {
 
 Runtime::Runtime(Services& services, const ControllerFactory& controllers)
-    : services_(services), scene_(*this, tasks_), layouts_(*this, controllers), touches_(*this) {}
+    : services_(services), scene_(*this, tasks_), lifecycle_(scene_), layouts_(*this, controllers),
+      touches_(*this) {}
 
 Runtime::~Runtime() {
     scene_.clear();
@@ -30,7 +31,15 @@ void Runtime::loadScreenAsync(const std::string& name) {
 }
 
 SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
-    return layouts_.instantiate(t, parent, screen_.get());
+    SceneObject* instance = nullptr;
+    {
+        const Lifecycle::Building building(lifecycle_);
+        instance = &layouts_.instantiate(t, parent, screen_.get());
+    }
+    if (instance->activeInHierarchy()) {
+        lifecycle_.activated(*instance);
+    }
+    return *instance;
 }
 
 void Runtime::performLoad() {
@@ -47,62 +56,9 @@ void Runtime::performLoad() {
     scene_.clearForLoad();
     scene_.collect();
     screen_.reset();
+    const Lifecycle::Building building(lifecycle_); // the frame's set-up passes take it up
     screen_ = layouts_.load(index);
     clock_.markScreenLoaded();
-}
-
-void Runtime::runComponents() {
-    // Each moment is a pass over a snapshot of the tree, so every created handler of a frame
-    // runs before any beforeFirstFrame, and that before any everyFrame. Objects made during a
-    // pass join in the next one.
-    enum class Moment { Created, Activated, Started, Frame };
-    for (Moment m : {Moment::Created, Moment::Activated, Moment::Started, Moment::Frame}) {
-        for (SceneObject* o : scene_.all()) {
-            // Components may be added while a handler runs: index, do not iterate.
-            for (std::size_t i = 0; i < o->components().size(); ++i) {
-                if (!o->activeInHierarchy()) {
-                    break;
-                }
-                Component& c = *o->components()[i];
-                switch (m) {
-                case Moment::Created:
-                    if (!c.createdCalled_) {
-                        c.createdCalled_ = true;
-                        c.created();
-                    }
-                    break;
-                case Moment::Activated:
-                    if (c.createdCalled_ && !c.activeNotified_) {
-                        c.activeNotified_ = true;
-                        c.becameActive();
-                    }
-                    break;
-                case Moment::Started:
-                    if (c.activeNotified_ && !c.startCalled_) {
-                        c.startCalled_ = true;
-                        c.beforeFirstFrame();
-                    }
-                    break;
-                case Moment::Frame:
-                    if (c.startCalled_ && c.activeNotified_) {
-                        c.everyFrame();
-                    }
-                    break;
-                }
-            }
-        }
-    }
-}
-
-void Runtime::runQuitHandlers() {
-    for (SceneObject* o : scene_.all()) {
-        for (std::size_t i = 0; i < o->components().size(); ++i) {
-            Component& c = *o->components()[i];
-            if (c.createdCalled_ && !o->destroyed()) {
-                c.quitting();
-            }
-        }
-    }
 }
 
 void Runtime::step(float measured) {
@@ -112,20 +68,24 @@ void Runtime::step(float measured) {
     clock_.beginFrame(measured);
     services_.input.pump();
     services_.http.pump();
+    services_.preferences.pump();
     if (pump_) {
         pump_(clock_.deltaTime());
     }
     performLoad();
     touches_.dispatch();
-    runComponents();
+    lifecycle_.setUp();
+    lifecycle_.everyFrame();
     tasks_.resumeTimed(clock_.timeSinceStart());
+    lifecycle_.setUp(); // what the tasks showed is set up before it is drawn
     if (renderer_ != nullptr) {
         renderer_->render(*this);
     }
     tasks_.resumeEndOfFrame(clock_.timeSinceStart());
+    lifecycle_.setUp(); // between frames, what is shown is set up
     scene_.collect();
     if (quitRequested_) {
-        runQuitHandlers();
+        lifecycle_.quit();
         finished_ = true;
     }
 }

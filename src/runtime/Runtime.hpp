@@ -3,6 +3,7 @@
 #include "platform/Services.hpp"
 #include "runtime/FrameClock.hpp"
 #include "runtime/LayoutLoader.hpp"
+#include "runtime/Lifecycle.hpp"
 #include "runtime/PlaneCollider.hpp"
 #include "runtime/RectTransform.hpp"
 #include "runtime/Scene.hpp"
@@ -27,13 +28,16 @@ public:
 };
 
 // The hosting runtime: one frame loop over the loaded screen. One frame does, in order:
-//  1. pump the platform (input, finished HTTP requests, the platform's own clock);
+//  1. pump the platform (input, finished HTTP requests, waiting preference writes, its clock);
 //  2. perform a screen load requested during the previous frame;
-//  3. taps and drags of this frame's touches; then, each pass over the active objects in
-//     tree order: created, becameActive, beforeFirstFrame, everyFrame;
+//  3. taps and drags of this frame's touches; then the set-up passes over the active objects
+//     in tree order (created, becameActive, beforeFirstFrame) and the every-frame pass;
 //  4. resume tasks whose wait is over;
-//  5. render;
-//  6. resume tasks waiting for the end of the frame; free what was destroyed; quit if asked.
+//  5. set up what became active since step 3, then render;
+//  6. resume tasks waiting for the end of the frame and set up what they showed; free what was
+//     destroyed; quit if asked.
+// An object activated outside the set-up passes has its created and becameActive handlers run
+// at once (Lifecycle), so nothing is drawn before its handlers have run.
 class Runtime {
 public:
     static constexpr Vec2 referenceSize{1080.0f, 1920.0f};
@@ -49,6 +53,8 @@ public:
     TaskScheduler& tasks() { return tasks_; }
     Scene& scene() { return scene_; }
     const Scene& scene() const { return scene_; }
+    // The scene's objects report their activations here.
+    Lifecycle& lifecycle() { return lifecycle_; }
 
     // Screens, by build index: the load happens at the start of the next frame. While a screen
     // is shown, an index with no layout is logged and the screen stays; with none shown yet, the
@@ -58,6 +64,9 @@ public:
     void loadScreenAsync(const std::string& name);
     int activeScreenIndex() const { return screen_ ? screen_->index : -1; }
     const LoadedScreen* activeScreen() const { return screen_.get(); }
+    // A new instance of the template under parent (null: at the root). When it is active, its
+    // created and becameActive handlers have run on return; its beforeFirstFrame handlers run
+    // before it is first drawn, so the caller can set the fields they read.
     SceneObject& instantiate(const Template& t, SceneObject* parent = nullptr);
 
     // One frame; measured is the real frame duration (ignored with a fixed step).
@@ -85,13 +94,12 @@ public:
 
 private:
     void performLoad();
-    void runComponents();
-    void runQuitHandlers();
 
     Services& services_;
     FrameClock clock_;
     TaskScheduler tasks_;
     Scene scene_;
+    Lifecycle lifecycle_;
     LayoutLoader layouts_;
     TouchDispatcher touches_;
     std::unique_ptr<LoadedScreen> screen_;

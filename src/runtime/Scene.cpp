@@ -1,5 +1,6 @@
 #include "runtime/Scene.hpp"
 
+#include "runtime/Runtime.hpp"
 #include "runtime/TaskScheduler.hpp"
 
 #include <algorithm>
@@ -90,6 +91,8 @@ void Scene::reparent(SceneObject& object, SceneObject* parent, bool keepWorld) {
     }
     if (wasActive && !object.activeInHierarchy()) {
         object.notifyDeactivated();
+    } else if (!wasActive && object.activeInHierarchy()) {
+        runtime_.lifecycle().activated(object);
     }
 }
 

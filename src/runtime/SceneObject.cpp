@@ -28,6 +28,8 @@ void SceneObject::setActive(bool active) {
     active_ = active;
     if (wasActive && !active) {
         notifyDeactivated();
+    } else if (!wasActive && activeInHierarchy()) {
+        runtime_->lifecycle().activated(*this);
     }
 }
 
@@ -104,6 +106,7 @@ Vec3 SceneObject::localScaleInWorld() const {
 void SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(std::move(component));
+    runtime_->lifecycle().added();
 }
 
 void SceneObject::startTask(Task task) {

@@ -32,7 +32,8 @@ public:
     bool activeSelf() const { return active_; }
     // Active itself and every ancestor active, and not destroyed.
     bool activeInHierarchy() const;
-    // Show or hide. Hiding ends the tasks of this object and of its descendants.
+    // Show or hide. Showing runs the created and becameActive handlers of what becomes active
+    // before it returns; hiding ends the tasks of this object and of its descendants.
     void setActive(bool active);
     bool destroyed() const { return destroyed_; }
 

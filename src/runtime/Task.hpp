@@ -19,16 +19,18 @@ struct TaskWait {
 // A timed task: a lazy, move-only C++20 coroutine. Calling a task function creates it
 // suspended; the owner hands it to SceneObject::startTask, which runs it at once up to its
 // first wait. From then on only the frame loop resumes it. It ends when its body returns or
-// when its owning object is deactivated or destroyed.
+// throws, or when its owning object is deactivated or destroyed. An exception that leaves its
+// body ends it and is thrown again by whoever resumed it (TaskScheduler).
 class Task {
 public:
     struct promise_type {
         TaskWait wait;
+        std::exception_ptr error;
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() { error = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

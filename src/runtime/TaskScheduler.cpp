@@ -3,6 +3,8 @@
 #include "runtime/FrameClock.hpp"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace dovrel {
 
@@ -44,9 +46,16 @@ void TaskScheduler::resume(std::size_t index, double now) {
     ++running_;
     h.resume();
     --running_;
-    Entry& e = entries_[index];
-    if (!h.done() && h.promise().wait.kind == TaskWait::Kind::Seconds) {
-        e.until = now + static_cast<double>(h.promise().wait.seconds);
+    if (h.done()) {
+        // An error that ended the task goes on to the caller, as one from a handler would; the
+        // finished task is unlisted at the next sweep.
+        if (std::exception_ptr error = std::exchange(h.promise().error, nullptr)) {
+            std::rethrow_exception(error);
+        }
+        return;
+    }
+    if (h.promise().wait.kind == TaskWait::Kind::Seconds) {
+        entries_[index].until = now + static_cast<double>(h.promise().wait.seconds);
     }
 }
 

@@ -23,6 +23,8 @@ public:
     void resumeTimed(double now);
     // Resumes the tasks waiting for the end of the frame.
     void resumeEndOfFrame(double now);
+    // These three throw what escaped a task's body, at once: the tasks not resumed yet wait for
+    // the next call.
     // Ends every task owned by owner. Safe from inside one of those tasks: a running task is
     // destroyed as soon as it suspends.
     void cancel(const SceneObject* owner);

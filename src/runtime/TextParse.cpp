@@ -3,6 +3,8 @@
 #include "text/NumberReader.hpp"
 #include "text/Trim.hpp"
 
+#include <algorithm>
+
 namespace dovrel {
 
 std::optional<float> parseFloat(std::string_view text) {
@@ -15,34 +17,26 @@ std::optional<int> parseInt(std::string_view text) {
 
 std::optional<bool> parseBool(std::string_view text) {
     text = trimWhiteSpace(text);
-    if (text == "true" || text == "1") {
+    if (text == "true") {
         return true;
     }
-    if (text == "false" || text == "0") {
+    if (text == "false") {
         return false;
     }
     return std::nullopt;
 }
 
 std::optional<std::vector<float>> parseFloats(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\v\f\r"; // what trimWhiteSpace removes
     std::vector<float> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) {
-            ++i;
+    for (text = trimWhiteSpace(text); !text.empty();) {
+        const std::size_t end = std::min(text.find_first_of(blanks), text.size());
+        auto v = readFloat(text.substr(0, end));
+        if (!v) {
+            return std::nullopt;
         }
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') {
-            ++j;
-        }
-        if (j > i) {
-            auto v = parseFloat(text.substr(i, j - i));
-            if (!v) {
-                return std::nullopt;
-            }
-            out.push_back(*v);
-        }
-        i = j;
+        out.push_back(*v);
+        text = trimWhiteSpace(text.substr(end));
     }
     return out;
 }

@@ -1,9 +1,15 @@
+#include "FlowSession.hpp"
+#include "LogLines.hpp"
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
+#include "RecordingCanvas.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/Gestures.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "catalogue/CatalogueDate.hpp"
 #include "catalogue/FavouriteMark.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
@@ -13,10 +19,11 @@
 #include "core/Screens.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
+#include "runtime/LayoutError.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,13 +37,15 @@ namespace {
 constexpr int enoughFrames = 600;
 
 // The satellite list on the simulated phone: the packaged layouts and catalogue, a preference
-// store in a temporary folder, the fixed frame step; a process started in one language.
+// store in memory, the fixed frame step; a process started in one language.
 class SatelliteListTest : public ::testing::Test {
 protected:
-    explicit SatelliteListTest(const char* language = "En") {
+    explicit SatelliteListTest(
+        const char* language = "En",
+        const std::filesystem::path& resourceFolder = test::packagedResources()) {
         SimulatedDevice::Config config;
-        config.preferences = folder_ / "prefs.sqlite";
-        config.resources = resources();
+        config.preferenceStore = &store_;
+        config.resources = resourceFolder;
         device_ = std::make_unique<SimulatedDevice>(config);
         ProcessStart start;
         start.language = language;
@@ -50,9 +59,22 @@ protected:
             0);
     }
 
-    static std::filesystem::path resources() {
-        const char* root = std::getenv("DOVREL_RESOURCES");
-        return root != nullptr ? root : "resources";
+    // The date line that the packaged resources give in a language.
+    static std::string packagedDateLine(const char* language) {
+        const auto readWhole = [](const std::filesystem::path& path) {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            return content.str();
+        };
+        std::string error;
+        const auto source = CatalogueDate::readSource(
+            readWhole(test::packagedResources() / "satellites-source.xml"), error);
+        const auto texts = CatalogueDate::readTexts(
+            readWhole(test::packagedResources() / "Language" / "CatalogueDate.xml"), error);
+        EXPECT_TRUE(source && texts) << error;
+        return source && texts ? CatalogueDate::dateLine(texts->at(language), source->date)
+                               : std::string();
     }
     Runtime& runtime() { return session_->runtime(); }
     Preferences& preferences() { return device_->services().preferences; }
@@ -139,6 +161,7 @@ protected:
     void backKey() { Gestures(*session_, device_->phone().input()).back(); }
 
     test::TempDir folder_;
+    test::MemoryPreferences store_;
     ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;
@@ -173,8 +196,46 @@ TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
         }
     }
     EXPECT_EQ(buttonOf("Astra 1KR").getInChildren<Label>()->text, "19.2 E   Astra 1KR");
-    EXPECT_EQ(buttonOf("Hot Bird 13E").getInChildren<Label>()->text, "13.0 E   Hot Bird 13E");
+    EXPECT_EQ(buttonOf("Hotbird 13G").getInChildren<Label>()->text, "13.0 E   Hotbird 13G");
     EXPECT_EQ(buttonOf("Nimiq 5").getInChildren<Label>()->text, "72.7 W   Nimiq 5");
+}
+
+TEST_F(SatelliteListTest, EachRowIsDrawnWithItsOwnLabelFromItsFirstFrame) {
+    test::RecordingCanvas canvas(1080, 1920);
+    ScreenRenderer renderer(canvas);
+    runtime().setRenderer(&renderer);
+    enterList(true);
+    const std::size_t n = list().allSatVsbl.size();
+    // Frame by frame while the rows appear: every row there is drawn with its satellite's label,
+    // the template's own text is never drawn, and between frames (where a scenario looks) each
+    // row already carries its label.
+    std::vector<std::string> faults;
+    for (int frame = 2; frame < enoughFrames && buttons().size() < n; ++frame) {
+        const std::size_t before = buttons().size();
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            if (b->getInChildren<Label>()->text !=
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW)) {
+                faults.push_back("before frame " + std::to_string(frame) + ", " + s.satName +
+                                 " is labelled " + b->getInChildren<Label>()->text);
+            }
+        }
+        runtime().step();
+        ASSERT_GT(buttons().size(), before) << "a row each frame";
+        if (canvas.drew("0.0 E   Satellite")) {
+            faults.push_back("frame " + std::to_string(frame) + " drew the template's text");
+        }
+        for (const SceneObject* b : buttons()) {
+            const auto& s = *b->get<SelectSatScript>();
+            const std::string label =
+                SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW);
+            if (!canvas.drew(label)) {
+                faults.push_back("frame " + std::to_string(frame) + " lacks " + label);
+            }
+        }
+    }
+    EXPECT_EQ(buttons().size(), n);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {
@@ -187,7 +248,7 @@ TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {
     openList(true);
     EXPECT_EQ(namesWhere([](const SceneObject& b) { return !b.get<Button>()->interactable; }),
               std::vector<std::string>{"Astra 1KR"})
-        << "Astra 1L at the same longitude stays enabled";
+        << "Astra 1M at the same longitude stays enabled";
 
     // Another longitude under the same name, or another name, disables nothing.
     for (const Satellite& stored :
@@ -254,6 +315,27 @@ TEST_F(SatelliteListTest, TitlesAndTextsByModeInEnglish) {
     EXPECT_TRUE(list().m_PanalButton->activeSelf());
 }
 
+// The date line is set when the screen is created, so it is there at the first drawing.
+TEST_F(SatelliteListTest, DateLineStandsUnderTheTitleInSmallerTypeInBothModes) {
+    ASSERT_EQ(packagedDateLine("En").rfind("Positions as of ", 0), 0u);
+    for (const bool choosing : {true, false}) {
+        SCOPED_TRACE(choosing ? "choose-one mode" : "favourites mode");
+        enterList(choosing);
+        const SceneObject* date = runtime().scene().find("DateText");
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->get<Label>()->text, packagedDateLine("En"));
+        play("expect-text " + packagedDateLine("En") + "\n");
+
+        const ScreenRect line = runtime().screenRect(*date);
+        const ScreenRect title = runtime().screenRect(list().m_TitreGO->object());
+        const ScreenRect bar = runtime().screenRect(*runtime().scene().find("TitleBar"));
+        EXPECT_LE(line.y + line.height, title.y) << "under the title";
+        EXPECT_GE(line.y, bar.y) << "inside the title bar";
+        EXPECT_EQ(line.x, title.x) << "aligned with the title";
+        EXPECT_LT(date->get<Label>()->fontSize, list().m_TitreGO->fontSize);
+    }
+}
+
 class SatelliteListFrenchTest : public SatelliteListTest {
 protected:
     SatelliteListFrenchTest() : SatelliteListTest("Fr") {}
@@ -268,10 +350,41 @@ TEST_F(SatelliteListFrenchTest, TitlesFromTheTableAndBuiltInTexts) {
     EXPECT_EQ(list().m_TitreGO->text, "Choisissez un satellite");
 }
 
+TEST_F(SatelliteListFrenchTest, DateLineInFrench) {
+    openList(true);
+    ASSERT_EQ(packagedDateLine("Fr").rfind("Positions au ", 0), 0u);
+    play("expect-text " + packagedDateLine("Fr") + "\n");
+}
+
+class DateLineWithoutSourceTest : public SatelliteListTest {
+protected:
+    DateLineWithoutSourceTest() : SatelliteListTest("En", resourcesWithoutSource()) {}
+
+    // A copy of the packaged resources without the catalogue's source resource.
+    static std::filesystem::path resourcesWithoutSource() {
+        static const test::TempDir copy;
+        static const bool copied = [] {
+            std::filesystem::copy(test::packagedResources(), copy.path(),
+                                  std::filesystem::copy_options::recursive);
+            return std::filesystem::remove(copy / "satellites-source.xml");
+        }();
+        EXPECT_TRUE(copied);
+        return copy.path();
+    }
+};
+
+TEST_F(DateLineWithoutSourceTest, LineIsHiddenWithAnErrorAndTheListStillWorks) {
+    openList(true);
+    EXPECT_EQ(runtime().scene().find("DateText"), nullptr);
+    EXPECT_EQ(test::errorLines(device_->log()),
+              std::vector<std::string>{"Catalogue date line: satellites-source: no such resource"});
+    EXPECT_GT(buttons().size(), 50u);
+}
+
 TEST_F(SatelliteListTest, StoredFavouritesAreMarkedWhicheverTheirSide) {
-    // Astra 1KR stored with the other side; Hot Bird 13E with another longitude.
+    // Astra 1KR stored with the other side; Hotbird 13G with another longitude.
     preferences().setString(PreferenceKeys::favorisSatellitesList,
-                            "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hot Bird 13E;13.1;E|");
+                            "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hotbird 13G;13.1;E|");
     openList(false);
     EXPECT_EQ(namesWhere(marked), (std::vector<std::string>{"Nimiq 5", "Astra 1KR"}));
     EXPECT_EQ(buttonOf("Astra 1KR").get<Button>()->normalColor, FavouriteMark::favourite);
@@ -283,7 +396,7 @@ TEST_F(SatelliteListTest, StoredFavouritesAreMarkedWhicheverTheirSide) {
     EXPECT_EQ(nimiq.get<Button>()->normalColor, FavouriteMark::plain);
     tapCentre(nimiq);
     EXPECT_TRUE(marked(nimiq));
-    EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hot Bird 13E;13.1;E|");
+    EXPECT_EQ(storedFavourites(), "Astra 1KR;19.2;W|Nimiq 5;72.7;W|Hotbird 13G;13.1;E|");
 
     // Leaving stores the marked buttons' own satellites, in button order.
     tapCentre(nimiq);
@@ -398,11 +511,45 @@ protected:
 };
 
 TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
-    std::ifstream file(resources() / "scenarios" / "list.txt");
+    std::ifstream file(test::packagedResources() / "scenarios" / "list.txt");
     ASSERT_TRUE(file) << "no list scenario";
     std::ostringstream script;
     script << file.rdbuf();
     play(script.str());
+}
+
+TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFrameWithItsMessage) {
+    // The packaged resources with a button template whose controller class does not exist.
+    test::TempDir resources;
+    std::filesystem::copy(test::packagedResources(), resources.path(),
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path list = resources / "layouts" / "2.xml";
+    std::stringstream layout;
+    layout << std::ifstream(list).rdbuf();
+    std::string text = layout.str();
+    const std::string good = R"(<controller class="SelectSatScript"/>)";
+    ASSERT_NE(text.find(good), std::string::npos);
+    text.replace(text.find(good), good.size(), R"(<controller class="NoSuchScript"/>)");
+    std::ofstream(list) << text;
+
+    test::FlowSession flow(resources.path());
+    ASSERT_GT(
+        flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == Screens::main.index; },
+                         enoughFrames),
+        0);
+    ParametreScript::isChoosingOneSatScene = true;
+    flow.runtime().loadScreen(Screens::satelliteList.index);
+    std::string error;
+    for (int frame = 0; frame < enoughFrames && error.empty(); ++frame) {
+        try {
+            flow.runtime().step();
+        } catch (const LayoutError& e) {
+            error = e.what();
+        }
+    }
+    for (const char* named : {"layouts/2.xml", "NoSuchScript"}) {
+        EXPECT_NE(error.find(named), std::string::npos) << named << " in '" << error << "'";
+    }
 }
 
 } // namespace

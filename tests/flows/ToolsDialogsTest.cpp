@@ -148,6 +148,8 @@ TEST_F(ToolsDialogsTest, QuitThroughTheConfirmationForgetsTheSatellite) {
 }
 
 TEST(ToolsDialogs, StorePageAndMailByLanguage) {
+    test::ToolsFlow flow;
+    const Http& http = flow.device().services().http;
     const struct {
         const char* language;
         const char* package;
@@ -163,12 +165,11 @@ TEST(ToolsDialogs, StorePageAndMailByLanguage) {
             << c.language;
     }
     ExternalAddresses::supportMail = "help@dovrel.test";
-    EXPECT_EQ(ToolsMessagesScript::mailUri("Po", 3.0f),
+    EXPECT_EQ(ToolsMessagesScript::mailUri(http, "Po", 3.0f),
               "mailto:help@dovrel.test?subject=Dovrel_Contact%20Po%20v3%20PRO");
-    EXPECT_EQ(ToolsMessagesScript::mailUri("En+", 2.25f),
+    EXPECT_EQ(ToolsMessagesScript::mailUri(http, "En+", 2.25f),
               "mailto:help@dovrel.test?subject=Dovrel_Contact%20En%2B%20v2.25%20PRO")
         << "a literal plus is escaped, not taken for a space";
-    ExternalAddresses::restoreStartValues();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ToolsFlow.hpp"
 
-#include "FlowSession.hpp"
+#include "PackagedResources.hpp"
 #include "app/Gestures.hpp"
 #include "app/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
@@ -21,11 +21,13 @@ constexpr int setUpFrames = 3;
 
 ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize) {
     SimulatedDevice::Config config;
-    config.preferences = dir_ / "prefs.sqlite";
-    config.resources = FlowSession::packagedResources();
+    config.preferenceStore = &store_;
+    config.resources = packagedResources();
     device_ = std::make_unique<SimulatedDevice>(config);
     ProcessStart start;
     start.language = std::move(language);
+    // No declination unless a test sets one: the magnetic heading is then the pose's yaw.
+    device_->phone().setDeclination(0.0f);
     session_ = std::make_unique<AppSession>(*device_, controllers_, screenSize, nullptr, start);
     runtime().step(); // the splash screen with the state holder
 }

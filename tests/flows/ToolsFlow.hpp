@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TempDir.hpp"
+#include "MemoryPreferences.hpp"
+#include "ProcessStateGuard.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -17,9 +18,10 @@ class SceneObject;
 namespace test {
 
 // The tools and orientation screens on the simulated phone, in a process started in one
-// language, with the fixed frame step and a preference store in a temporary folder. The state
-// holder is created on the first frame (the splash screen); the screens are then entered as the
-// routing values lead to them.
+// language, with the fixed frame step and a preference store in memory that restarts share. The
+// state holder is created on the first frame (the splash screen); the screens are then entered
+// as the routing values lead to them. The process state is reset before and after. The phone
+// has no magnetic declination unless a test gives it one.
 class ToolsFlow {
 public:
     explicit ToolsFlow(std::string language = "En", Vec2 screenSize = Runtime::referenceSize);
@@ -56,7 +58,8 @@ public:
 private:
     void open(int screen);
 
-    TempDir dir_;
+    ProcessStateGuard processState_;
+    MemoryPreferences store_;
     ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;

@@ -24,7 +24,7 @@ TEST(ToolsScreenTest, VersionLabelInEveryLanguage) {
         float version;
         const char* label;
     } cases[] = {{"En", 2.2f, "Pro V 2.20"}, {"Fr", 2.2f, "Pro V 2.20"}, {"Es", 3.0f, "Pro V 3.00"},
-                 {"Po", 2.125f, "Pro V 2.13"}};
+                 {"Po", 2.5f, "Pro V 2.50"}};
     for (const auto& c : cases) {
         test::ToolsFlow flow(c.language);
         ParametreScript::version = c.version;

@@ -22,6 +22,15 @@ void tint(SDL_Texture* texture, CanvasColor c) {
     SDL_SetTextureAlphaMod(texture, c.a);
 }
 
+// Text sizes a frame can rasterise in reasonable time and memory, in pixels: labels stay far
+// below (at most 300 reference pixels), a 3D label close to its camera may not.
+constexpr float maxTextPixels = 1024.0f;
+
+bool isFinite(const CanvasRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+           std::isfinite(r.height);
+}
+
 SdlTextCache::Align lineAlign(float alignX) {
     if (alignX < 0.25f) {
         return SdlTextCache::Align::Left;
@@ -70,8 +79,23 @@ void SdlCanvas::clip(std::optional<CanvasRect> rect) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+bool SdlCanvas::drawable(const CanvasRect& rect, float angle) {
+    if (isFinite(rect) && std::isfinite(angle)) {
+        return true;
+    }
+    refuse(refusedShape_, "a shape with a position, size or angle that is not a finite number");
+    return false;
+}
+
+void SdlCanvas::refuse(bool& said, const char* what) {
+    if (!said) {
+        said = true;
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "canvas: %s is not drawn (said once)", what);
+    }
+}
+
 void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle) {
-    if (color.a == 0 || rect.width <= 0.0f || rect.height <= 0.0f) {
+    if (color.a == 0 || !drawable(rect, angle) || rect.width <= 0.0f || rect.height <= 0.0f) {
         return;
     }
     if (angle == 0.0f) {
@@ -104,8 +128,11 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
 
 void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, CanvasColor tint_,
                             float angle, bool flipped) {
+    if (tint_.a == 0 || !drawable(rect, angle)) {
+        return;
+    }
     const SDL_Rect r = pixels(rect);
-    if (tint_.a == 0 || r.w <= 0 || r.h <= 0) {
+    if (r.w <= 0 || r.h <= 0) {
         return;
     }
     const SdlPictureCache::Texture t = pictures_.texture(picture, r.w, r.h);
@@ -125,7 +152,11 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
 
 void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
                          CanvasColor color, float angle) {
-    if (color.a == 0) {
+    if (color.a == 0 || !drawable(box, angle)) {
+        return;
+    }
+    if (!(std::isfinite(style.size) && style.size <= maxTextPixels)) {
+        refuse(refusedText_, "a text whose size is not a finite number of at most 1024 pixels");
         return;
     }
     const int size = static_cast<int>(std::lround(style.size));

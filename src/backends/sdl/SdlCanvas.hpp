@@ -8,6 +8,10 @@ namespace dovrel {
 
 // A canvas on an SDL renderer: a window's, or a software renderer on a surface. The renderer
 // outlives the canvas.
+//
+// A shape whose rectangle or angle is not finite (the skew, hence a needle's angle, is NaN for a
+// site right under the satellite), or a text too large to rasterise, is not drawn; the first
+// such shape and the first such text of the canvas are reported through SDL's log.
 class SdlCanvas final : public Canvas {
 public:
     // Throws std::runtime_error when a font cannot be opened.
@@ -28,7 +32,14 @@ public:
     const SdlPictureCache& pictures() const { return pictures_; }
 
 private:
+    // Whether the geometry can be drawn; reports it when not.
+    bool drawable(const CanvasRect& rect, float angle);
+    // Logs what is not drawn, the first time for each kind (said).
+    void refuse(bool& said, const char* what);
+
     SDL_Renderer* renderer_;
+    bool refusedShape_ = false;
+    bool refusedText_ = false;
     SdlPictureCache pictures_;
     SdlTextCache texts_;
 };

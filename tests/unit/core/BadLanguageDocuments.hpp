@@ -6,6 +6,19 @@
 
 namespace dovrel::test {
 
+// count elements, each inside the one before, around one word.
+inline std::string nested(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "<b>";
+    }
+    text += "deep";
+    for (int i = 0; i < count; ++i) {
+        text += "</b>";
+    }
+    return text;
+}
+
 // Language resources whose load fails, with a fragment of the error line each one logs.
 struct BadLanguageDocument {
     std::string name;
@@ -25,6 +38,10 @@ inline const std::vector<BadLanguageDocument>& badLanguageDocuments() {
         {"repeated key", R"(<r><s name="a">1</s><s name="b">2</s><s name="a">3</s></r>)",
          "repeats the key \"a\""},
         {"repeated empty key", R"(<r><s>1</s><t>2</t></r>)", "repeats the key \"\""},
+        {"100000 elements nested in one string",
+         "<r><s name=\"deep\">" + nested(100000) + "</s></r>", "nests elements deeper than 32"},
+        {"33 elements nested in one string", "<r><s name=\"deep\">" + nested(33) + "</s></r>",
+         "nests elements deeper than 32"},
     };
     return cases;
 }

@@ -2,11 +2,12 @@
 
 #include "BadLanguageDocuments.hpp"
 #include "LogLines.hpp"
+#include "PackagedResources.hpp"
 #include "TempDir.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
+#include "runtime/Label.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,12 +19,6 @@
 
 namespace dovrel {
 namespace {
-
-// The packaged resources folder, as the test runner names it, else the source tree's.
-std::filesystem::path packagedRoot() {
-    const char* folder = std::getenv("DOVREL_RESOURCES");
-    return folder != nullptr && *folder != '\0' ? folder : DOVREL_SOURCE_RESOURCES;
-}
 
 // A resources folder of language files written by the test.
 class FixtureResources {
@@ -147,7 +142,7 @@ bool isSpace(char c) {
 
 TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
     ASSERT_EQ(allKeys.size(), 71u) << "the key list of this test is incomplete";
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const std::string& path : packagedLanguages) {
         SCOPED_TRACE(path);
         StreamLog log(nullptr);
@@ -169,7 +164,7 @@ TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
 
 TEST(Lang_PackagedResources, KeepButtonCaptionsShort) {
     constexpr std::size_t longestCaption = 20;
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const std::string& path : packagedLanguages) {
         StreamLog log(nullptr);
         const Lang lang(packaged, log, path);
@@ -194,7 +189,7 @@ TEST(Lang_PackagedResources, KeepAccentsAndCharacterReferences) {
         {"Language/LanguagePo", "Non", "Não"},
         {"Language/LanguageEs", "Aimez-vous", "¿Le gusta Dovrel?"},
     };
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const Case& c : cases) {
         StreamLog log(nullptr);
         const Lang lang(packaged, log, c.path);
@@ -237,6 +232,12 @@ TEST(Lang_SetLanguage, ParsesStringsFromTheDocument) {
          "-->\n<?pi x?>\n<s name=\"b\">2</s>\n</r>\n",
          {{"a", "1"}, {"b", "2"}}},
         {"a root without strings", "<r>\n</r>", {}},
+        {"32 nested elements are the deepest taken",
+         "<r><s name=\"k\">" + test::nested(32) + "</s></r>",
+         {{"k", "deep"}}},
+        {"a text as long as a label takes is kept whole",
+         "<r><s name=\"k\">" + std::string(LabelBounds::maxTextBytes, 'x') + "</s></r>",
+         {{"k", std::string(LabelBounds::maxTextBytes, 'x')}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +248,36 @@ TEST(Lang_SetLanguage, ParsesStringsFromTheDocument) {
         EXPECT_TRUE(lang.loaded());
         EXPECT_EQ(lang.Strings, c.strings) << c.document;
         EXPECT_TRUE(errorLines(log).empty()) << c.document;
+    }
+}
+
+TEST(Lang_SetLanguage, CutsATextLongerThanALabelTakesAndSaysSo) {
+    constexpr std::size_t bound = LabelBounds::maxTextBytes;
+    const struct {
+        std::string name;
+        std::string text;
+        std::string kept;
+    } cases[] = {
+        {"one byte over", std::string(bound + 1, 'x'), std::string(bound, 'x')},
+        {"64 KB", std::string(65536, 'x'), std::string(bound, 'x')},
+        // "é" is two bytes: the cut does not split it.
+        {"a character across the bound", std::string(bound - 1, 'x') + "\u00E9",
+         std::string(bound - 1, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureResources resources;
+        resources.add("Language/Long",
+                      "<r><s name=\"short\">ok</s><s name=\"long\">" + c.text + "</s></r>");
+        StreamLog log(nullptr);
+        const Lang lang(resources.resources(), log, "Language/Long");
+        EXPECT_TRUE(lang.loaded());
+        EXPECT_EQ(lang.Strings, (Lang::Table{{"short", "ok"}, {"long", c.kept}}));
+        const std::vector<std::string> lines = errorLines(log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "DovrelLog Lang Language resource text of \"long\" is cut to " +
+                                std::to_string(c.kept.size()) +
+                                " bytes, what a label takes: Language/Long");
     }
 }
 

@@ -2,6 +2,12 @@
 #include "backends/sdl/ImageCodec.hpp"
 #include "runtime/Image.hpp"
 
+#include <SDL.h>
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
 namespace dovrel::test {
 namespace {
 
@@ -142,6 +148,57 @@ TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     step();
     EXPECT_EQ(screen_.pictureConversions(), before + 2);
     EXPECT_TRUE(near(pixel(270, 200), {255, 255, 255}));
+}
+
+// SDL's log lines while it lives.
+class SdlLogLines {
+public:
+    SdlLogLines() {
+        SDL_LogGetOutputFunction(&previous_, &previousData_);
+        SDL_LogSetOutputFunction(&SdlLogLines::write, this);
+    }
+    SdlLogLines(const SdlLogLines&) = delete;
+    SdlLogLines& operator=(const SdlLogLines&) = delete;
+    ~SdlLogLines() { SDL_LogSetOutputFunction(previous_, previousData_); }
+    std::vector<std::string> lines;
+
+private:
+    static void write(void* self, int, SDL_LogPriority, const char* message) {
+        static_cast<SdlLogLines*>(self)->lines.emplace_back(message);
+    }
+    SDL_LogOutputFunction previous_ = nullptr;
+    void* previousData_ = nullptr;
+};
+
+TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {
+    // A site right under the satellite gives a NaN skew: a needle turned by it.
+    show(
+        R"(<object name="Panel" anchor="0 1" size="200 200" at="200 -200"><image color="#FF0000"/></object>
+            <object name="Picture" anchor="0 1" size="200 200" at="500 -200"><image/></object>
+            <object name="Caption" anchor="0 1" size="200 200" at="800 -200">
+              <label text="N" size="150" color="#FFFFFF" align="center"/></object>
+            <object name="Steady" anchor="0 1" size="200 200" at="200 -600"><image color="#00FF00"/></object>)");
+    object("Picture").get<Image>()->picture = picture(20, 20, blue, blue, 'x');
+    SdlLogLines log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    object("Panel").localRotation = {nan, nan, nan, nan};
+    object("Picture").localRotation = {0.0f, 0.0f, infinity, 1.0f};
+    object("Caption").localRotation = {nan, 0.0f, 0.0f, 1.0f};
+    step();
+    step();
+    const Picture frame = screen_.capture();
+    for (const int x : {100, 250, 400}) {
+        int brightest = 0;
+        for (int y = 50; y < 150; ++y) {
+            const Rgba p = pixel(frame, x, y);
+            brightest = std::max({brightest, p.r, p.g, p.b});
+        }
+        EXPECT_LE(brightest, background.b) << "something drawn at x = " << x;
+    }
+    EXPECT_TRUE(near(pixel(frame, 100, 300), green)) << "the rest of the screen is drawn";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not a finite number"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(PanelTest, SavedPngHoldsTheFrame) {

@@ -1,4 +1,11 @@
+#include "FileText.hpp"
+#include "LogLines.hpp"
 #include "RuntimeFixture.hpp"
+#include "app/AppSession.hpp"
+#include "app/ControllerRegistry.hpp"
+#include "catalogue/LoadSatListScript.hpp"
+#include "core/ParametreScript.hpp"
+#include "runtime/Label.hpp"
 
 #include <gmock/gmock.h>
 
@@ -82,6 +89,19 @@ TEST_F(LoadingTest, LoadOfAnIndexWithoutLayoutIsLoggedAndKeepsTheScreen) {
     EXPECT_EQ(probes.freed, 0);
 }
 
+TEST_F(LoadingTest, LoadByNameNamesALayoutThatCannotBeRead) {
+    // Layout 1 cut short; its name cannot be read, so the load by name fails, and says why.
+    harness.writeLayout(1, R"(<screen index="1" name="Second"><object name="New">)");
+    Runtime& rt = boot(first);
+    rt.loadScreenAsync("Second");
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    const std::vector<std::string> lines = errorLines(harness.device().log());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines.front(), testing::StartsWith("layouts/1.xml: not well-formed XML: "));
+    EXPECT_THAT(lines.front(), testing::HasSubstr("at offset"));
+}
+
 TEST_F(LoadingTest, ReloadingTheSameScreenBuildsItAfresh) {
     Runtime& rt = boot(first);
     rt.loadScreen(0);
@@ -122,6 +142,53 @@ TEST_F(LoadingTest, QuitRunsEachQuitHandlerOfTheLoadedScreenOnce) {
     EXPECT_THAT(frame(), IsEmpty());
     rt.runFor(1.0);
     EXPECT_EQ(rt.clock().frameCount(), frames) << "a finished loop runs no more frames";
+}
+
+const std::filesystem::path sourceTree = DOVREL_SOURCE_DIR;
+const std::filesystem::path documentedLayout = sourceTree / "docs/examples/satellite-list.xml";
+
+TEST(DocumentedLayout, IsQuotedWholeInTheFormatPage) {
+    const std::string example = fileText(documentedLayout);
+    ASSERT_FALSE(example.empty());
+    EXPECT_THAT(fileText(sourceTree / "docs/layouts.md"),
+                testing::HasSubstr("```xml\n" + example + "```\n"));
+}
+
+TEST(DocumentedLayout, RunsAsTheSatelliteListScreen) {
+    // The packaged resources with the documented layout in place of the list screen's.
+    TempDir folder;
+    const std::filesystem::path resources = folder / "resources";
+    std::filesystem::copy(sourceTree / "resources", resources,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(documentedLayout, resources / "layouts/2.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    SimulatedDevice::Config config;
+    config.preferences = folder / "prefs.sqlite";
+    config.resources = resources;
+    SimulatedDevice device(config);
+    const ControllerRegistry controllers = ControllerRegistry::application();
+    AppSession session(device, controllers, Runtime::referenceSize, nullptr);
+    Runtime& rt = session.runtime();
+    rt.step();
+
+    ParametreScript::isChoosingOneSatScene = false; // favourites mode: the panel shows too
+    rt.loadScreen(2);
+    rt.step();
+    ASSERT_EQ(rt.activeScreenIndex(), 2);
+    const LoadSatListScript* list = LoadSatListScript::find(rt);
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(list->allSatVsbl.empty());
+    for (int frame = 0;
+         frame < 600 && rt.scene().findAllWithTag("satButton").size() < list->allSatVsbl.size();
+         ++frame) {
+        rt.step();
+    }
+    EXPECT_EQ(rt.scene().findAllWithTag("satButton").size(), list->allSatVsbl.size());
+    EXPECT_EQ(rt.scene().find("SatListContent")->children().size(), list->allSatVsbl.size())
+        << "the buttons stand in the content area";
+    EXPECT_EQ(list->m_TitreGO->text,
+              ParametreScript::getString(rt.services(), "Selectionnezlessatellitesafficher"));
+    EXPECT_TRUE(errorLines(device.log()).empty()) << errorLines(device.log()).front();
 }
 
 } // namespace

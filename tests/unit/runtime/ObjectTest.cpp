@@ -181,8 +181,10 @@ TEST_F(ObjectTest, MovingUnderAHiddenParentEndsTasksAndHides) {
     EXPECT_EQ(rt.tasks().countOwnedBy(&object("A")), 0);
     EXPECT_FALSE(object("A").activeInHierarchy());
     EXPECT_THAT(frame(), ElementsAre());
+    probes.journal.clear();
     object("A").setParent(nullptr);
-    EXPECT_THAT(frame(), ElementsAre("A.becameActive", "A.everyFrame"));
+    EXPECT_THAT(probes.journal, ElementsAre("A.becameActive")) << "reported at once";
+    EXPECT_THAT(frame(), ElementsAre("A.everyFrame"));
 }
 
 TEST_F(ObjectTest, KeptObjectsSurviveScreenLoadsWithTheirTasksAndPlacement) {

@@ -2,6 +2,7 @@
 
 #include "runtime/Controller.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/SceneObject.hpp"
 
 #include <functional>
@@ -42,7 +43,8 @@ struct ProbeShared {
 };
 
 // The test controller: journals "<object>.<moment>" and runs the shared hook at each moment.
-// Fields: Target (object), Picture (image on an object), Template, Number, Text; operation Press.
+// Fields, all optional: Target (object), Picture (image on an object), Template, Number, Text;
+// operation Press.
 class Probe final : public Controller {
 public:
     ProbeShared* shared = nullptr;
@@ -59,9 +61,9 @@ public:
     }
 
     void bind(Binder& b) override {
-        b.field("Target", target);
-        b.field("Picture", picture);
-        b.field("Template", templ);
+        b.field("Target", target, Need::Optional);
+        b.field("Picture", picture, Need::Optional);
+        b.field("Template", templ, Need::Optional);
         b.value("Number", number);
         b.value("Text", text);
         b.operation("Press", [this] {
@@ -83,6 +85,16 @@ private:
             shared->hook(*this, m);
         }
     }
+};
+
+// Journals "render" where the frame draws.
+class JournalingRenderer final : public FrameRenderer {
+public:
+    explicit JournalingRenderer(ProbeShared& shared) : shared_(shared) {}
+    void render(const Runtime&) override { shared_.note("render"); }
+
+private:
+    ProbeShared& shared_;
 };
 
 } // namespace dovrel::test

@@ -1,9 +1,7 @@
-#include "LoopbackServer.hpp"
 #include "RuntimeFixture.hpp"
+#include "runtime/LayoutError.hpp"
 
-#include <chrono>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace dovrel::test {
 namespace {
@@ -110,15 +108,6 @@ TEST_F(TaskTest, SeveralTasksRunSideBySide) {
     EXPECT_EQ(harness.runtime().tasks().count(), 0);
 }
 
-class Journaling final : public FrameRenderer {
-public:
-    explicit Journaling(ProbeShared& log) : log_(log) {}
-    void render(const Runtime&) override { log_.note("render"); }
-
-private:
-    ProbeShared& log_;
-};
-
 Task beforeAndAfterEndOfFrame(ProbeShared* log) {
     log->note("task.before");
     co_await endOfFrame();
@@ -133,7 +122,7 @@ Task oneFrameWait(ProbeShared* log) {
 TEST_F(TaskTest, FrameOrderIsHandlersTimedTasksRenderEndOfFrameTasks) {
     startOn("A", 1, [this](Probe&) { return oneFrameWait(&probes); });
     startOn("A", 2, [this](Probe&) { return beforeAndAfterEndOfFrame(&probes); });
-    Journaling renderer(probes);
+    JournalingRenderer renderer(probes);
     boot(twoObjects);
     harness.runtime().setRenderer(&renderer);
     EXPECT_THAT(frame(), ElementsAre("A.everyFrame", "task.before", "A1.everyFrame", "B.everyFrame",
@@ -258,6 +247,84 @@ INSTANTIATE_TEST_SUITE_P(
             {"hid after starting sibling", "B@7"}}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+const LayoutError broken("layouts/0.xml: template 'Spawn' is broken");
+
+Task failAtOnce() {
+    throw broken;
+    co_return;
+}
+
+Task failAfterSeconds() {
+    co_await seconds(0.1f);
+    throw broken;
+}
+
+Task failAfterEndOfFrame() {
+    co_await endOfFrame();
+    throw broken;
+}
+
+Task startFailingTask(SceneObject* owner) {
+    co_await seconds(0.1f);
+    owner->startTask(failAtOnce()); // its error passes through this task
+}
+
+Task instantiate(Runtime* rt, const Template* t) {
+    co_await seconds(0.1f);
+    rt->instantiate(*t); // the instance's created handler throws
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(Probe&)> start; // run by A's every-frame handler in frame 2
+    long frame;                        // the frame the error escapes from
+};
+
+class TaskFailureTest : public TaskTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TaskFailureTest, EscapesTheFrameLikeAHandlersErrorWithItsMessage) {
+    const FailureCase& c = GetParam();
+    probes.hook = [&c](Probe& p, Moment m) {
+        if (m == Moment::Created && p.object().name() == "C") {
+            throw broken;
+        }
+        if (m == Moment::EveryFrame && p.object().name() == "A" &&
+            p.runtime().clock().frameCount() == 2) {
+            c.start(p);
+        }
+    };
+    Runtime& rt = boot(R"(
+        <template name="Spawn"><object name="C"><controller class="Probe"/></object></template>
+        <object name="A">
+          <controller class="Probe"><field name="Template" template="Spawn"/></controller>
+        </object>)");
+    std::string escaped;
+    long at = -1;
+    while (escaped.empty() && rt.clock().frameCount() < 60) {
+        try {
+            rt.step();
+        } catch (const LayoutError& e) {
+            escaped = e.what();
+            at = rt.clock().frameCount();
+        }
+    }
+    EXPECT_EQ(escaped, broken.what());
+    EXPECT_EQ(at, c.frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TaskFailureTest,
+    testing::Values(
+        FailureCase{"FromTheEveryFrameHandlerItself", [](Probe&) { throw broken; }, 2},
+        FailureCase{"BeforeTheFirstWait", [](Probe& p) { p.startTask(failAtOnce()); }, 2},
+        FailureCase{"AfterASecondsWait", [](Probe& p) { p.startTask(failAfterSeconds()); }, 8},
+        FailureCase{"AfterTheEndOfFrame", [](Probe& p) { p.startTask(failAfterEndOfFrame()); }, 2},
+        FailureCase{"InATaskStartedByATask",
+                    [](Probe& p) { p.startTask(startFailingTask(&p.object())); }, 8},
+        FailureCase{"InAHandlerOfAnInstanceTheTaskMade",
+                    [](Probe& p) { p.startTask(instantiate(&p.runtime(), p.templ)); }, 8}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TaskTest, RealTimeFramesAreCappedAtAThirdOfASecond) {
     Runtime& rt = boot(twoObjects);
     long resumed = -1;
@@ -284,43 +351,82 @@ Task fetch(HttpRequestPtr request, const Runtime* rt, long* frame, std::string* 
     *body = request->error.empty() ? request->text : "error: " + request->error;
 }
 
-TEST_F(TaskTest, AwaitedRequestResumesWithTheBodyWhileFramesRunOn) {
-    using std::chrono::milliseconds;
-    using std::chrono::steady_clock;
-    LoopbackServer server([](httplib::Server& s) {
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            res.set_header("Connection",
-                           "close"); // no keep-alive for the server's stop to wait out
-            res.set_content("pong", "text/plain");
-        });
-    });
+struct AnswerCase {
+    const char* name;
+    std::function<void(ScriptedHttp&, const std::string& url)> answer;
+    std::string body; // what the task read on resuming
+};
+
+class AwaitedRequestTest : public TaskTest, public testing::WithParamInterface<AnswerCase> {};
+
+// The request is held for two seconds of frames, then answered: the task resumes in the frame
+// whose pump completed it, and not before.
+TEST_P(AwaitedRequestTest, ResumesInTheFrameThatCompletesTheRequest) {
+    const std::string url = "https://maps.test/staticmap";
     long resumed = -1;
     std::string body;
     HttpRequestPtr request;
     startOn("A", 1, [&](Probe& p) {
-        request = p.runtime().services().http.get(server.url("/slow"));
+        request = p.runtime().services().http.get(url, HttpBody::Text);
         return fetch(request, &p.runtime(), &resumed, &body);
     });
     Runtime& rt = boot(twoObjects);
+    stepUntilFrame(120);
+    EXPECT_EQ(resumed, -1);
+    EXPECT_EQ(rt.tasks().count(), 1) << "the task waits while frames run on";
+    ASSERT_EQ(harness.http().held().size(), 1u);
 
-    const auto begin = steady_clock::now();
-    auto longest = steady_clock::duration::zero();
-    long completedIn = -1;
-    while (resumed < 0 && steady_clock::now() - begin < std::chrono::seconds(10)) {
-        const auto t0 = steady_clock::now();
-        rt.step();
-        longest = std::max(longest, steady_clock::now() - t0);
-        if (completedIn < 0 && request->done) {
-            completedIn = rt.clock().frameCount();
-        }
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    EXPECT_EQ(body, "pong");
-    EXPECT_EQ(resumed, completedIn) << "resumes in the frame whose pump completed the request";
-    EXPECT_GE(steady_clock::now() - begin, milliseconds(1900));
-    EXPECT_GT(rt.clock().frameCount(), 100) << "frames kept running during the wait";
-    EXPECT_LT(longest, milliseconds(200)) << "no frame waited for the server";
+    GetParam().answer(harness.http(), url);
+    EXPECT_EQ(resumed, -1) << "an answer takes effect at the next pump";
+    rt.step();
+    EXPECT_TRUE(request->done);
+    EXPECT_EQ(resumed, 121);
+    EXPECT_EQ(body, GetParam().body);
+    EXPECT_EQ(rt.tasks().count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AwaitedRequestTest,
+    testing::Values(
+        AnswerCase{"Body", [](ScriptedHttp& h, const std::string& u) { h.answerText(u, "2.3"); },
+                   "2.3"},
+        AnswerCase{"Error",
+                   [](ScriptedHttp& h, const std::string& u) {
+                       h.fail(u, "Could not resolve host: maps.test");
+                   },
+                   "error: Could not resolve host: maps.test"},
+        AnswerCase{
+            "ErrorStatus",
+            [](ScriptedHttp& h, const std::string& u) { h.fail(u, "HTTP/1.1 403 Forbidden", 403); },
+            "error: HTTP/1.1 403 Forbidden"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TaskTest, RequestsCompleteInTheOrderTheyAreAnsweredNotAsked) {
+    HttpRequestPtr map;
+    HttpRequestPtr version;
+    long mapFrame = -1;
+    long versionFrame = -1;
+    std::string mapBody;
+    std::string versionBody;
+    startOn("A", 1, [&](Probe& p) {
+        map = p.runtime().services().http.get("/map", HttpBody::Image);
+        return fetch(map, &p.runtime(), &mapFrame, &mapBody);
+    });
+    startOn("B", 1, [&](Probe& p) {
+        version = p.runtime().services().http.get("/version", HttpBody::Text);
+        return fetch(version, &p.runtime(), &versionFrame, &versionBody);
+    });
+    Runtime& rt = boot(twoObjects);
+    stepUntilFrame(10);
+    harness.http().answerText("/version", "2.2");
+    stepUntilFrame(20);
+    harness.http().answerImage("/map", std::make_shared<Picture>());
+    stepUntilFrame(30);
+    EXPECT_EQ(versionFrame, 11);
+    EXPECT_EQ(versionBody, "2.2");
+    EXPECT_EQ(mapFrame, 21);
+    EXPECT_NE(map->image, nullptr);
+    EXPECT_EQ(rt.services().http.pending(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/WindowShell.hpp"
 
+#include "MemoryPreferences.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TempDir.hpp"
 #include "XvfbServer.hpp"
@@ -10,6 +11,7 @@
 #include "runtime/ScreenRenderer.hpp"
 
 #include <SDL.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -68,10 +70,10 @@ constexpr float buttonY = 720.0f;
 class WindowShellTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (!test::XvfbServer::installed()) {
-            GTEST_SKIP() << "Xvfb is not installed";
-        }
         xvfb_ = std::make_unique<test::XvfbServer>();
+        if (!xvfb_->found()) {
+            GTEST_SKIP() << "needs a display: Xvfb is not on PATH (Debian package xvfb)";
+        }
         ASSERT_TRUE(xvfb_->running()) << "Xvfb did not start";
         display_.emplace_back(
             std::make_unique<test::ScopedEnvironment>("DISPLAY", xvfb_->display()));
@@ -87,7 +89,7 @@ protected:
                "<image color=\"#336699\"/><button operation=\"Press\"/></object>"
                "</object></screen>";
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         device_ = std::make_unique<SimulatedDevice>(config);
         window_ = std::make_unique<SdlWindow>("Dovrel", 540, 960);
@@ -134,17 +136,18 @@ protected:
             SDL_PushEvent(&e);
         }
     }
-    // Runs a program to its end while the window keeps taking frames; its exit status.
-    int runAlongside(std::vector<std::string> args) {
+    // Starts a program beside the window: 0, or the error (ENOENT when it is not on PATH).
+    static int spawn(std::vector<std::string> args, pid_t& pid) {
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            return -1;
-        }
+        return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    }
+    // Keeps the window taking frames until the program ends: its exit status, or -1 when it
+    // did not end in time.
+    int frameUntilExit(pid_t pid) {
         int status = -1;
         const bool ended = frameUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
@@ -160,6 +163,7 @@ protected:
     std::unique_ptr<test::XvfbServer> xvfb_;
     std::vector<std::unique_ptr<test::ScopedEnvironment>> display_;
     test::TempDir dir_;
+    test::MemoryPreferences store_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<ScreenRenderer> renderer_;
@@ -224,15 +228,18 @@ TEST_F(WindowShellTest, TheLayoutsFollowTheWindowSizeAndPWritesAScreenshot) {
 
 // Real X input: the pointer and keyboard of the X server, not SDL's queue.
 TEST_F(WindowShellTest, XServerInputReachesTheApplication) {
-    if (access("/usr/bin/xdotool", X_OK) != 0) {
-        GTEST_SKIP() << "xdotool is not installed";
-    }
     const std::string x = std::to_string(static_cast<int>(buttonX));
     const std::string y = std::to_string(static_cast<int>(buttonY));
-    ASSERT_EQ(runAlongside({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Dovrel$",
-                            "windowfocus", "--sync", "mousemove", "--window", "%1", x, y, "click",
-                            "1", "key", "Escape"}),
-              0);
+    pid_t xdotool = -1;
+    const int spawned =
+        spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Dovrel$", "windowfocus",
+               "--sync", "mousemove", "--window", "%1", x, y, "click", "1", "key", "Escape"},
+              xdotool);
+    if (spawned == ENOENT) {
+        GTEST_SKIP() << "needs X input: xdotool is not on PATH (Debian package xdotool)";
+    }
+    ASSERT_EQ(spawned, 0);
+    ASSERT_EQ(frameUntilExit(xdotool), 0);
     EXPECT_TRUE(frameUntil([&] { return seen_.presses == 1 && seen_.backKeys == 1; }));
 }
 

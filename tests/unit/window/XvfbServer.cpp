@@ -1,6 +1,7 @@
 #include "XvfbServer.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,14 +15,6 @@ extern char** environ;
 
 namespace dovrel::test {
 
-namespace {
-constexpr const char* xvfb = "/usr/bin/Xvfb";
-}
-
-bool XvfbServer::installed() {
-    return access(xvfb, X_OK) == 0;
-}
-
 XvfbServer::XvfbServer(std::chrono::milliseconds deadline) {
     int ready[2];
     if (pipe(ready) != 0) {
@@ -30,8 +23,8 @@ XvfbServer::XvfbServer(std::chrono::milliseconds deadline) {
     // The server writes its display number to this descriptor once it takes clients.
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     const std::string fd = std::to_string(ready[1]);
-    std::vector<std::string> args{xvfb, "-displayfd",   fd,          "-screen",
-                                  "0",  "1024x1280x24", "-nolisten", "tcp"};
+    std::vector<std::string> args{"Xvfb", "-displayfd",   fd,          "-screen",
+                                  "0",    "1024x1280x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -40,10 +33,11 @@ XvfbServer::XvfbServer(std::chrono::milliseconds deadline) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid_, xvfb, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     if (spawned != 0) {
+        found_ = spawned != ENOENT;
         pid_ = -1;
         close(ready[0]);
         return;

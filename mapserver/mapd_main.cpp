@@ -1,0 +1,93 @@
+// dovrel-mapd: the local static-map service.
+#include "MapLevels.hpp"
+#include "MapService.hpp"
+#include "text/NumberReader.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]";
+
+int fail(const std::string& message) {
+    std::cerr << "dovrel-mapd: " << message << "\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = -1;
+    std::string key;
+    std::string folder = DOVREL_MAP_DATA_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) {
+            return fail(std::string(usage));
+        }
+        const std::string_view value = argv[++i];
+        if (option == "--port") {
+            const auto number = dovrel::readInt(value);
+            if (!number || *number < 0 || *number > 65535) {
+                return fail("--port: \"" + std::string(value.substr(0, 20)) +
+                            "\" is not a port number");
+            }
+            port = *number;
+        } else if (option == "--key") {
+            key = value;
+        } else if (option == "--data") {
+            folder = value;
+        } else {
+            return fail(std::string(usage));
+        }
+    }
+    // The key from the environment keeps it out of the process list.
+    if (const char* fromEnvironment = std::getenv("DOVREL_MAPD_KEY");
+        key.empty() && fromEnvironment) {
+        key = fromEnvironment;
+    }
+    if (port < 0 || key.empty()) {
+        return fail(std::string(usage));
+    }
+    std::string error;
+    const auto levels = dovrel::mapd::MapLevels::open(folder, error);
+    if (!levels) {
+        return fail(error + "; run scripts/map-data.sh to install the map data");
+    }
+
+    // SIGINT and SIGTERM end the service: they are taken by a thread of their own.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::mutex logMutex;
+    dovrel::mapd::MapService service(*levels, key, [&logMutex](const std::string& line) {
+        const std::lock_guard lock(logMutex);
+        std::cerr << "dovrel-mapd: " << line << "\n";
+    });
+    const int bound = service.bind(port);
+    if (bound < 0) {
+        return fail("cannot listen on 127.0.0.1:" + std::to_string(port));
+    }
+    std::cout << "dovrel-mapd: serving on http://127.0.0.1:" << bound << std::endl;
+    std::thread stopper([&service, &signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        service.stop();
+    });
+    service.serve();
+    kill(getpid(), SIGTERM); // ends the waiting thread when serve() ended without a signal
+    stopper.join();
+    return 0;
+}

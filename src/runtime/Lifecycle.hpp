@@ -1,0 +1,66 @@
+#pragma once
+
+#include <vector>
+
+namespace dovrel {
+
+class Component;
+class Scene;
+class SceneObject;
+
+// Calls the components' moments: created (once), becameActive (each activation),
+// beforeFirstFrame (once), everyFrame, quitting.
+//
+// A screen's objects are set up in phased passes over the tree: every pending created handler,
+// then every became-active, then every before-first-frame. An object that becomes active at any
+// other time (shown, instantiated, moved under an active parent) has its created and
+// became-active handlers run at once, before the call that activated it returns; its
+// before-first-frame handlers run at the next set-up, which the frame loop holds before the
+// every-frame pass, before render and at the end of the frame.
+class Lifecycle {
+public:
+    explicit Lifecycle(const Scene& scene) : scene_(scene) {}
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
+
+    // Phased passes over the active objects in tree order, repeated while handlers activate or
+    // build objects during them. Nothing to do (no activation, no new component since the last
+    // set-up) costs nothing.
+    void setUp();
+    // One every-frame pass over the active objects that are set up.
+    void everyFrame();
+    // The object has just become active in the hierarchy. During the created pass of a set-up
+    // its became-active handlers wait for the became-active pass, so that every created handler
+    // of a screen runs before any became-active one.
+    void activated(SceneObject& object);
+    // A component was attached: its moments are due at the next set-up.
+    void added() { pending_ = true; }
+    // Every quit handler of a component that was created and is not destroyed, in tree order.
+    void quit();
+
+    // While one lives, activations wait: the objects being built (a screen, a template
+    // instance) are taken up by the builder's caller or by the next set-up.
+    class Building {
+    public:
+        explicit Building(Lifecycle& lifecycle) : lifecycle_(lifecycle) { ++lifecycle_.building_; }
+        Building(const Building&) = delete;
+        Building& operator=(const Building&) = delete;
+        ~Building() { --lifecycle_.building_; }
+
+    private:
+        Lifecycle& lifecycle_;
+    };
+
+private:
+    enum class Moment { Created, BecameActive, BeforeFirstFrame, EveryFrame };
+    // Runs the moment on the components of the objects that are due for it.
+    static void pass(Moment moment, const std::vector<SceneObject*>& objects);
+    static bool due(const Component& c, Moment moment);
+
+    const Scene& scene_;
+    int building_ = 0;
+    bool inCreatedPass_ = false;
+    bool pending_ = false; // something may be due for set-up
+};
+
+} // namespace dovrel

@@ -1,0 +1,23 @@
+#include "text/Utf8.hpp"
+
+namespace dovrel {
+
+namespace {
+// The second to fourth bytes of a character are 10xxxxxx.
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
+} // namespace
+
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    std::size_t end = maxBytes;
+    while (end > 0 && isContinuation(text[end])) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+} // namespace dovrel

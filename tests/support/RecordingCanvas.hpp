@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Canvas.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dovrel::test {
+
+// A canvas that keeps what was drawn on it since the frame began: the filled rectangles and the
+// texts, with their colours. Pictures and clipping are not kept.
+class RecordingCanvas final : public Canvas {
+public:
+    struct Fill {
+        CanvasRect rect;
+        CanvasColor color;
+    };
+    struct Text {
+        std::string text;
+        CanvasColor color;
+    };
+
+    RecordingCanvas(int width, int height) : width_(width), height_(height) {}
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void begin(CanvasColor) override {
+        fills.clear();
+        texts.clear();
+    }
+    void finish() override {}
+    void clip(std::optional<CanvasRect>) override {}
+    void fillRect(const CanvasRect& rect, CanvasColor color, float) override {
+        fills.push_back({rect, color});
+    }
+    void drawPicture(const PicturePtr&, const CanvasRect&, CanvasColor, float, bool) override {}
+    void drawText(std::string_view text, const TextStyle&, const CanvasRect&, CanvasColor color,
+                  float) override {
+        texts.push_back({std::string(text), color});
+    }
+
+    // How opaque the first text drawn with these words, or the first rectangle filled with this
+    // colour (alpha aside), was drawn: 0 when none was.
+    int textAlpha(std::string_view text) const {
+        for (const Text& t : texts) {
+            if (t.text == text) {
+                return t.color.a;
+            }
+        }
+        return 0;
+    }
+    int fillAlpha(CanvasColor rgb) const {
+        for (const Fill& f : fills) {
+            if (f.color.r == rgb.r && f.color.g == rgb.g && f.color.b == rgb.b) {
+                return f.color.a;
+            }
+        }
+        return 0;
+    }
+    bool drew(std::string_view text) const { return textAlpha(text) > 0; }
+
+    std::vector<Fill> fills;
+    std::vector<Text> texts;
+
+private:
+    int width_;
+    int height_;
+};
+
+} // namespace dovrel::test

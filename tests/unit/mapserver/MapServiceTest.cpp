@@ -1,0 +1,197 @@
+#include "MapService.hpp"
+
+#include "CellTiler.hpp"
+#include "GeoJsonReader.hpp"
+#include "MapDataWriter.hpp"
+#include "MapLevels.hpp"
+#include "TempDir.hpp"
+
+#include <cairo.h>
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace dovrel::mapd {
+namespace {
+
+constexpr const char* key = "fixture-key-123";
+
+// The service on a free loopback port, drawing the fixture's land.
+class MapServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        MapDataWriter::write(
+            CellTiler::tile(readGeoJson(std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
+            (folder_ / "world-110m.dmap").string());
+        std::string error;
+        levels_ = MapLevels::open(folder_.path().string(), error);
+        ASSERT_TRUE(levels_) << error;
+        service_ = std::make_unique<MapService>(*levels_, key, [this](const std::string& line) {
+            const std::lock_guard lock(logMutex_);
+            log_.push_back(line);
+        });
+        port_ = service_->bind(0);
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { service_->serve(); });
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
+    void TearDown() override {
+        service_->stop();
+        thread_.join();
+    }
+
+    httplib::Result get(const std::string& query) {
+        return client_->Get("/maps/api/staticmap?" + query);
+    }
+
+    std::vector<std::string> log() {
+        const std::lock_guard lock(logMutex_);
+        return log_;
+    }
+
+    test::TempDir folder_;
+    std::unique_ptr<MapLevels> levels_;
+    std::unique_ptr<MapService> service_;
+    int port_ = 0;
+    std::thread thread_;
+    std::unique_ptr<httplib::Client> client_;
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+// The application's request for Paris with its pin and the path to 19.2 E, as it sends it.
+std::string parisQuery(int zoom, const char* key) {
+    return "center=48.858258,2.295202&zoom=" + std::to_string(zoom) +
+           "&size=512x512&scale=1&maptype=roadmap"
+           "&markers=icon:%7Csize:mid%7Ccolor:red%7Clabel:S%7C48.858258,2.295202"
+           "&path=weight:5%7Ccolor:red%7Cgeodesic:true%7C48.858258,2.295202%7C0.000000,19.200001"
+           "&key=" +
+           std::string(key);
+}
+
+class Picture {
+public:
+    explicit Picture(const std::string& png) {
+        std::size_t offset = 0;
+        struct Reader {
+            const std::string& bytes;
+            std::size_t& offset;
+        } reader{png, offset};
+        surface_ = cairo_image_surface_create_from_png_stream(
+            [](void* closure, unsigned char* data, unsigned int length) {
+                auto* r = static_cast<Reader*>(closure);
+                if (r->offset + length > r->bytes.size()) {
+                    return CAIRO_STATUS_READ_ERROR;
+                }
+                std::copy_n(r->bytes.data() + r->offset, length, data);
+                r->offset += length;
+                return CAIRO_STATUS_SUCCESS;
+            },
+            &reader);
+    }
+    ~Picture() { cairo_surface_destroy(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    // 0xRRGGBB
+    std::uint32_t at(int x, int y) const {
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                     static_cast<int>((b >> shift) & 0xff)) > 8) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::uint32_t land = 0xf2efe9;
+constexpr std::uint32_t sea = 0xaad3df;
+constexpr std::uint32_t red = 0xe02020;
+
+bool rowHas(const Picture& p, int y, int x0, int x1, std::uint32_t color) {
+    for (int x = x0; x <= x1; ++x) {
+        if (near(p.at(x, y), color)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MapServiceTest, DrawsParisWithItsPinAndThePathAtZoom5And18) {
+    for (const int zoom : {5, 18}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        const auto result = get(parisQuery(zoom, key));
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+        const Picture picture(result->body);
+        ASSERT_TRUE(picture.ok());
+        ASSERT_EQ(picture.width(), 512);
+        ASSERT_EQ(picture.height(), 512);
+        EXPECT_TRUE(near(picture.at(248, 234), red)) << std::hex << picture.at(248, 234);
+        EXPECT_TRUE(near(picture.at(180, 300), land)) << std::hex << picture.at(180, 300);
+        // The path leaves the pin towards the south-south-east.
+        EXPECT_TRUE(rowHas(picture, 400, 270, 320, red));
+        EXPECT_FALSE(rowHas(picture, 400, 0, 240, red));
+        EXPECT_FALSE(rowHas(picture, 100, 0, 511, red));
+    }
+    // At zoom 5 the fixture's hole (a lake of one square degree west of Paris) is water.
+    const Picture zoom5(get(parisQuery(5, key))->body);
+    EXPECT_TRUE(near(zoom5.at(238, 368), sea)) << std::hex << zoom5.at(238, 368);
+}
+
+TEST_F(MapServiceTest, TheSameRequestGivesTheSameImage) {
+    const auto first = get(parisQuery(9, key));
+    const auto second = get(parisQuery(9, key));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->body, second->body);
+}
+
+TEST_F(MapServiceTest, AnotherKeyIsRefusedAndNoKeyIsLogged) {
+    for (const std::string& query :
+         {parisQuery(5, "wrong-key"), parisQuery(5, ""), std::string("center=0,0&zoom=1")}) {
+        const auto result = get(query);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 403);
+        EXPECT_LT(result->body.size(), 100u);
+    }
+    get(parisQuery(5, key));
+    get("center=abc&zoom=1&size=1x1&key=" + std::string(key));
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+        EXPECT_EQ(line.find("wrong-key"), std::string::npos) << line;
+    }
+}
+
+TEST_F(MapServiceTest, AMalformedQueryGets400WithTheReason) {
+    const auto result = get("center=48.8,2.3&zoom=30&size=512x512&key=" + std::string(key));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400);
+    EXPECT_EQ(result->body, "zoom: 30 is not between 0 and 21\n");
+    const auto other = client_->Get("/elsewhere");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 404);
+}
+
+} // namespace
+} // namespace dovrel::mapd

@@ -34,6 +34,9 @@ public:
         std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
         Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
+        // A speaker to play through instead of the phone's silent, recording audio (the
+        // window's); outlives the device.
+        Audio* audio = nullptr;
         // The date of the Earth's magnetic field that the compass measures: today when unset.
         std::optional<CivilDate> fieldDate;
     };

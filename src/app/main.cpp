@@ -9,6 +9,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
+#include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "backends/sqlite/PreferencePath.hpp"
 #include "geometry/NumberText.hpp"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -105,7 +107,14 @@ int runWindow(const Start& start, const CommandLine& line) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
         return runDemo(start, line);
     }
-    SimulatedDevice device(deviceConfig(start, std::cerr));
+    std::string noSpeaker;
+    const std::unique_ptr<SdlAudio> speaker = SdlAudio::open(noSpeaker);
+    SimulatedDevice::Config config = deviceConfig(start, std::cerr);
+    config.audio = speaker.get();
+    SimulatedDevice device(config);
+    if (!speaker) {
+        device.log().info("no audio device, the sounds are silent: " + noSpeaker);
+    }
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
     AppSession session(device, controllers, size, &renderer, processStart(start.settings));

@@ -515,7 +515,10 @@ std::string ScenarioRunner::expectSound(std::string_view arguments) {
     const double from = now - listenSeconds;
     const bool beeps = audio.soundedDuring(ApplicationTones::beep, from, now);
     const bool tone = audio.soundedDuring(ApplicationTones::continuous, from, now);
-    const std::string heard = beeps && tone ? "beep and tone" : beeps ? "beep" : tone ? "tone" : "none";
+    const std::string heard = beeps && tone ? "beep and tone"
+                              : beeps       ? "beep"
+                              : tone        ? "tone"
+                                            : "none";
     if (heard == w[0]) {
         return {};
     }

@@ -28,10 +28,10 @@ namespace {
 
 const ProcessState::Registration registration(&CompassScript::restoreStartValues);
 
-constexpr float dialRate = 2.0f;          // fraction of the way to the heading per second
+constexpr float dialRate = 2.0f; // fraction of the way to the heading per second
 constexpr float degreeToRadian = 0.017453292f;
-constexpr float onTarget = 0.01f;         // spacing term below which the tone sounds (~1.15°)
-constexpr float shortestSpacing = 0.26f;  // seconds between passes when on target
+constexpr float onTarget = 0.01f;        // spacing term below which the tone sounds (~1.15°)
+constexpr float shortestSpacing = 0.26f; // seconds between passes when on target
 
 // A turn of degrees in the screen plane, counter-clockwise positive.
 Quat screenTurn(float degrees) {
@@ -67,7 +67,8 @@ void CompassScript::bind(Binder& binder) {
 
 void CompassScript::created() {
     if (ParametreScript::language != "Fr") {
-        m_CompassMSGTXT->text = ParametreScript::getString(runtime().services(), "NecessiteBoussole");
+        m_CompassMSGTXT->text =
+            ParametreScript::getString(runtime().services(), "NecessiteBoussole");
     }
 }
 

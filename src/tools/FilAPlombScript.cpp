@@ -15,8 +15,8 @@ namespace dovrel {
 
 namespace {
 
-constexpr float magnification = 117.0f;  // degrees of image turn per unit of accelX
-constexpr float readoutDivisor = 2.11f;  // image turn to readout degrees
+constexpr float magnification = 117.0f;    // degrees of image turn per unit of accelX
+constexpr float readoutDivisor = 2.11f;    // image turn to readout degrees
 constexpr float shortestVector = 0.00001f; // no shorter reading has a direction
 
 // The reading scaled to length 1; one of length 0.00001 or less (free fall) gives zero.

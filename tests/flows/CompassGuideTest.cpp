@@ -76,8 +76,8 @@ TEST(CompassGuideTest, BeepsAndToneFollowTheError) {
         bool tone;
         double spacing; // seconds between beeps
     } cases[] = {
-        {0.0f, true, 0.0},     {1.0f, true, 0.0},        {-1.0f, true, 0.0},
-        {2.0f, false, 0.2775}, {10.0f, false, 0.3472}, {90.0f, false, 0.9671},
+        {0.0f, true, 0.0},     {1.0f, true, 0.0},       {-1.0f, true, 0.0},
+        {2.0f, false, 0.2775}, {10.0f, false, 0.3472},  {90.0f, false, 0.9671},
         {180.0f, false, 1.26}, {-90.0f, false, 0.9671},
     };
     for (const auto& c : cases) {

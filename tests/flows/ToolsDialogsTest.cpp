@@ -73,8 +73,8 @@ TEST_F(ToolsDialogsTest, YesThenRateOpensTheStorePageAndNeverAsksAgain) {
     EXPECT_EQ(dialogs(), "ExitMessage");
     EXPECT_TRUE(rated());
     ASSERT_EQ(opened().size(), 1u);
-    EXPECT_EQ(opened()[0], ExternalAddresses::storeHost +
-                               "/store/apps/details?id=com.Quintarro.DovrelEn");
+    EXPECT_EQ(opened()[0],
+              ExternalAddresses::storeHost + "/store/apps/details?id=com.Quintarro.DovrelEn");
     nextRun();
     flow_.tap("ExitPressed");
     EXPECT_EQ(dialogs(), "ExitMessage");
@@ -140,8 +140,8 @@ TEST_F(ToolsDialogsTest, QuitThroughTheConfirmationForgetsTheSatellite) {
     flow_.backKey();
     ASSERT_TRUE(flow_.tap("ExitConfirmPressed"));
     EXPECT_TRUE(flow_.runtime().finished());
-    for (const auto key : {PreferenceKeys::satName, PreferenceKeys::satEW,
-                           PreferenceKeys::satLongitude}) {
+    for (const auto key :
+         {PreferenceKeys::satName, PreferenceKeys::satEW, PreferenceKeys::satLongitude}) {
         EXPECT_FALSE(flow_.preferences().hasKey(key)) << key;
     }
     EXPECT_EQ(flow_.phone().location().status(), LocationStatus::Stopped);

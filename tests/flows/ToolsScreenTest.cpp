@@ -23,7 +23,9 @@ TEST(ToolsScreenTest, VersionLabelInEveryLanguage) {
         const char* language;
         float version;
         const char* label;
-    } cases[] = {{"En", 2.2f, "Pro V 2.20"}, {"Fr", 2.2f, "Pro V 2.20"}, {"Es", 3.0f, "Pro V 3.00"},
+    } cases[] = {{"En", 2.2f, "Pro V 2.20"},
+                 {"Fr", 2.2f, "Pro V 2.20"},
+                 {"Es", 3.0f, "Pro V 3.00"},
                  {"Po", 2.5f, "Pro V 2.50"}};
     for (const auto& c : cases) {
         test::ToolsFlow flow(c.language);
@@ -52,13 +54,13 @@ TEST(ToolsScreenTest, LabelsFollowTheLanguage) {
         {&ToolsScript::TitleTextPolarisation, "Skew", "Polarisation"},
         {&ToolsScript::TitreTournerLaTETE, "Turn the LNB by:", "Tournez la tête LNB de\u00a0:"},
         {&ToolsScript::TitleTextElevation, "Elevation", "Élévation"},
-        {&ToolsScript::TitreReglerElevSur, "Set the elevation to:",
-         "Réglez l'élévation sur\u00a0:"},
+        {&ToolsScript::TitreReglerElevSur,
+         "Set the elevation to:", "Réglez l'élévation sur\u00a0:"},
         {&ToolsScript::TitleTextOrientation, "Orientation", "Orientation"},
         {&ToolsScript::TitleTextFilAPlomb, "Plumb line", "Fil à plomb"},
         {&ToolsScript::TitleTextFinalisation, "Summary", "Finalisation"},
-        {&ToolsScript::Text3GuideElevAzimPolar, "Elevation:\nAzimuth:\nSkew:",
-         "Élévation\u00a0:\nAzimut\u00a0:\nPolarisation\u00a0:"},
+        {&ToolsScript::Text3GuideElevAzimPolar,
+         "Elevation:\nAzimuth:\nSkew:", "Élévation\u00a0:\nAzimut\u00a0:\nPolarisation\u00a0:"},
         {&ToolsScript::Titre1AffinerLesRegl, "Fine-tune the settings", "Affiner les réglages"},
         {&ToolsScript::TextTerminer, "Finish", "Terminer"},
     };
@@ -131,7 +133,8 @@ TEST(OrientationScreenTest, LabelsFollowTheLanguage) {
         test::ToolsFlow flow(language);
         flow.openOrientation(true);
         const bool english = std::string(language) == "En";
-        EXPECT_EQ(flow.text("SubTitle"), english ? "Set the azimuth to:" : "Réglez l'azimut sur\u00a0:");
+        EXPECT_EQ(flow.text("SubTitle"),
+                  english ? "Set the azimuth to:" : "Réglez l'azimut sur\u00a0:");
         EXPECT_EQ(flow.text("CommencerText"), english ? "Start" : "Commencer");
         EXPECT_EQ(flow.text("Text4"),
                   english ? "A continuous tone means the dish is on target: tighten its bolts."

@@ -55,12 +55,11 @@ const SequenceRow rows[] = {
     {"compass next", ToolToLoad::compass, true, "NextBtnPressed", tools, ToolToLoad::summary},
     {"compass back during", ToolToLoad::compass, true, "BackBtnPressed", tools,
      ToolToLoad::elevation},
-    {"compass back outside", ToolToLoad::compass, false, "BackBtnPressed", tools,
-     ToolToLoad::menu},
+    {"compass back outside", ToolToLoad::compass, false, "BackBtnPressed", tools, ToolToLoad::menu},
     {"compass key during", ToolToLoad::compass, true, nullptr, mainScreen, ToolToLoad::menu},
     {"compass key outside", ToolToLoad::compass, false, nullptr, tools, ToolToLoad::menu},
-    {"summary back during", ToolToLoad::summary, true, "BackBtnPressed",
-     Screens::orientation.index, ToolToLoad::menu},
+    {"summary back during", ToolToLoad::summary, true, "BackBtnPressed", Screens::orientation.index,
+     ToolToLoad::menu},
     {"summary home", ToolToLoad::summary, true, "HomeBtnPressed", mainScreen, ToolToLoad::menu},
     {"summary home outside", ToolToLoad::summary, false, "HomeBtnPressed", mainScreen,
      ToolToLoad::menu},
@@ -117,14 +116,13 @@ TEST_P(ToolsSequenceTest, LeadsWhereTheSequenceSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ToolsSequenceTest, ::testing::ValuesIn(rows),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = c == ' ' ? '_' : c;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ToolsSequenceTest, ::testing::ValuesIn(rows), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name) {
+        c = c == ' ' ? '_' : c;
+    }
+    return name;
+});
 
 TEST(ToolsSequence, InstallButtonLoadsTheMainScreenWithoutAFade) {
     test::ToolsFlow flow;
@@ -153,7 +151,7 @@ TEST(ToolsSequence, SummaryBackOutsideTheInstallationShowsTheMenuInPlace) {
 TEST(ToolsSequence, NextButtonsAndProgressBarsFollowTheInstallation) {
     const struct {
         int code;
-        const char* next;     // null: the panel always shows its next button
+        const char* next; // null: the panel always shows its next button
         const char* progress;
     } panels[] = {
         {ToolToLoad::plumbLine, "FilNextButton", "FilProgress"},

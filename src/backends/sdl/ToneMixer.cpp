@@ -15,14 +15,15 @@ ToneMixer::ToneMixer(int sampleRate)
 int ToneMixer::addTone(const Tone& tone) {
     const double rate = static_cast<double>(sampleRate_);
     // At least two ramps long, so a one-shot can fade in and out.
-    const std::size_t count = std::max(
-        2 * rampSamples_, static_cast<std::size_t>(std::lround(static_cast<double>(tone.seconds) * rate)));
-    const double periods =
-        std::max(1.0, std::round(static_cast<double>(tone.frequency) * static_cast<double>(count) / rate));
+    const std::size_t count =
+        std::max(2 * rampSamples_,
+                 static_cast<std::size_t>(std::lround(static_cast<double>(tone.seconds) * rate)));
+    const double periods = std::max(
+        1.0, std::round(static_cast<double>(tone.frequency) * static_cast<double>(count) / rate));
     std::vector<float> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const double phase = 2.0 * std::numbers::pi * periods * static_cast<double>(i) /
-                             static_cast<double>(count);
+        const double phase =
+            2.0 * std::numbers::pi * periods * static_cast<double>(i) / static_cast<double>(count);
         samples[i] = tone.volume * static_cast<float>(std::sin(phase));
     }
     tones_.push_back(std::move(samples));
@@ -85,7 +86,8 @@ void ToneMixer::mix(float* out, std::size_t count) {
             // A one-shot fades out over its last ramp, to end at 0 with its last sample.
             if (!v.loop && samples.size() - v.position <= rampSamples_) {
                 v.fading = true;
-                v.gain = std::min(v.gain, static_cast<float>(samples.size() - v.position) * rampStep_);
+                v.gain =
+                    std::min(v.gain, static_cast<float>(samples.size() - v.position) * rampStep_);
             }
             if (v.fading) {
                 v.gain = std::max(0.0f, v.gain - rampStep_);

@@ -7,8 +7,8 @@ std::unique_ptr<Sound> SimAudio::load(const std::string& path) {
     record->path = path;
     records_.push_back(record);
     const auto tone = tones_.find(path);
-    return std::make_unique<SimSound>(record, clock_,
-                                      tone != tones_.end() ? tone->second.seconds : oneShotSeconds_);
+    return std::make_unique<SimSound>(
+        record, clock_, tone != tones_.end() ? tone->second.seconds : oneShotSeconds_);
 }
 
 void SimAudio::defineTone(const std::string& name, const Tone& tone) {

@@ -1,6 +1,7 @@
+#include "backends/sdl/ToneMixer.hpp"
+
 #include "ScopedEnvironment.hpp"
 #include "backends/sdl/SdlAudio.hpp"
-#include "backends/sdl/ToneMixer.hpp"
 
 #include <algorithm>
 #include <cmath>

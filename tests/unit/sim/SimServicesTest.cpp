@@ -78,7 +78,7 @@ TEST(SimAudio, RecordsWhenEachPlaySounded) {
         bool sounded;
     } windows[] = {
         {"tones/beep", 0.2, 0.45, false},       {"tones/beep", 0.05, 0.2, true},
-        {"tones/beep", 0.11, 0.2, false},        {"tones/beep", 0.6, 2.0, true},
+        {"tones/beep", 0.11, 0.2, false},       {"tones/beep", 0.6, 2.0, true},
         {"tones/continuous", 0.0, 0.5, false},  {"tones/continuous", 1.5, 1.6, true},
         {"tones/continuous", 1.56, 3.0, false}, {"tones/other", 0.0, 9.0, false},
     };

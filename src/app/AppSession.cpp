@@ -1,11 +1,33 @@
 #include "app/AppSession.hpp"
 
 #include "app/SimulatedDevice.hpp"
+#include "core/ExternalAddresses.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace dovrel {
+
+namespace {
+
+// With the fixed step, frames run far faster than a network answers: without a wait, a map
+// would arrive seconds of frame time late, or never before the run ends. So each frame starts
+// only once the requests in flight have completed, waiting at most this long for them.
+constexpr auto longestNetworkWait = std::chrono::seconds(5);
+constexpr auto networkPoll = std::chrono::milliseconds(1);
+
+void settle(Http& http) {
+    const auto until = std::chrono::steady_clock::now() + longestNetworkWait;
+    while (http.pending() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(networkPoll);
+        http.pump();
+    }
+}
+
+} // namespace
 
 AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& controllers,
                        Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
@@ -19,10 +41,18 @@ void AppSession::start() {
     ProcessState::reset();
     ParametreScript::language = start_.language;
     ParametreScript::version = start_.version;
+    ExternalAddresses::storeHost = start_.storeHost;
+    ExternalAddresses::supportMail = start_.supportMail;
+    SiteMapSettings::installed = start_.siteMap;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);
-    runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
+    runtime_->setPlatformPump([this](float dt) {
+        if (runtime_->clock().fixed()) {
+            settle(device_.services().http);
+        }
+        device_.phone().advance(dt);
+    });
     runtime_->loadScreen(Screens::splash.index);
 }
 

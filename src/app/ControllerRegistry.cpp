@@ -10,7 +10,9 @@
 #include "core/SatInfoBtnrScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
+#include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
+#include "sitemap/SatInfosScript.hpp"
 
 namespace dovrel {
 
@@ -29,6 +31,8 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
     registry.add<MainScript>("MainScript");
+    registry.add<GoogleMap>("GoogleMap");
+    registry.add<SatInfosScript>("SatInfosScript");
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");

@@ -18,6 +18,7 @@
 #include "runtime/TextParse.hpp"
 #include "runtime/ViewCamera.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -200,9 +201,17 @@ void GoogleMap::everyFrame() {
     const Vec3 pinRest{screen.x * 0.5f, (screen.y + pinHeight()) * 0.5f, 0.0f};
     placePin(smoothDamp(pinPosition(), pinRest, velocityMarker, smoothTime, dt));
 
-    if (squaredLength(velocity) < restSpeedSquared) {
-        const std::vector<Touch>& touches = runtime().services().input.touches();
-        if (touches.size() == 1) {
+    const std::vector<Touch>& touches = runtime().services().input.touches();
+    const bool atRest = squaredLength(velocity) < restSpeedSquared;
+    if (!atRest) {
+        for (const Touch& touch : touches) {
+            if (touch.phase == TouchPhase::Began) {
+                ignoredFinger_ = touch.id;
+            }
+        }
+    }
+    if (atRest) {
+        if (touches.size() == 1 && touches.front().id != ignoredFinger_) {
             const Touch& touch = touches.front();
             switch (touch.phase) {
             case TouchPhase::Began:
@@ -227,6 +236,13 @@ void GoogleMap::everyFrame() {
             markerImage->object().setActive(false);
             placePin(markerImagePositionOrig);
         }
+    }
+    // A finger that went down while the plane glided stays ignored until it is lifted.
+    if (ignoredFinger_ && std::none_of(touches.begin(), touches.end(), [this](const Touch& touch) {
+            return touch.id == *ignoredFinger_ && touch.phase != TouchPhase::Ended &&
+                   touch.phase != TouchPhase::Canceled;
+        })) {
+        ignoredFinger_.reset();
     }
 
     if (!ParametreScript::isGPSRunning &&

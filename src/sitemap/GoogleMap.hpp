@@ -147,6 +147,8 @@ private:
 
     Image* plane_ = nullptr;
     PlaneCollider* collider_ = nullptr;
+    // A finger that went down while the plane was gliding: ignored until it is lifted.
+    std::optional<int> ignoredFinger_;
 };
 
 } // namespace dovrel

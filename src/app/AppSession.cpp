@@ -1,33 +1,13 @@
 #include "app/AppSession.hpp"
 
+#include "app/SettleRequests.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "core/ExternalAddresses.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
 
-#include <chrono>
-#include <thread>
-
 namespace dovrel {
-
-namespace {
-
-// With the fixed step, frames run far faster than a network answers: without a wait, a map
-// would arrive seconds of frame time late, or never before the run ends. So each frame starts
-// only once the requests in flight have completed, waiting at most this long for them.
-constexpr auto longestNetworkWait = std::chrono::seconds(5);
-constexpr auto networkPoll = std::chrono::milliseconds(1);
-
-void settle(Http& http) {
-    const auto until = std::chrono::steady_clock::now() + longestNetworkWait;
-    while (http.pending() > 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(networkPoll);
-        http.pump();
-    }
-}
-
-} // namespace
 
 AppSession::AppSession(SimulatedDevice& device, const ControllerFactory& controllers,
                        Vec2 screenSize, FrameRenderer* renderer, ProcessStart process)
@@ -49,7 +29,7 @@ void AppSession::start() {
     runtime_->setRenderer(renderer_);
     runtime_->setPlatformPump([this](float dt) {
         if (runtime_->clock().fixed()) {
-            settle(device_.services().http);
+            settleRequests(device_.services().http);
         }
         device_.phone().advance(dt);
     });

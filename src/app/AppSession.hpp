@@ -26,8 +26,7 @@ struct ProcessStart {
 // One run of the application on a device: a runtime that starts at the splash screen, and the
 // restart of the process (every process-wide value back to its start, same preference store).
 // With the fixed step (headless), a frame starts only once the requests in flight have
-// completed, waiting at most 5 s of real time: the network answers between two frames, so a run
-// goes the same however fast the machine and the peer are.
+// completed (settleRequests).
 class AppSession {
 public:
     // device, controllers and renderer outlive the session; renderer may be null.

@@ -4,6 +4,7 @@
 #include "ScriptedHttp.hpp"
 #include "TempDir.hpp"
 #include "app/ControllerRegistry.hpp"
+#include "app/SettleRequests.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
@@ -24,8 +25,14 @@ namespace dovrel::test {
 // preference store in a temporary folder and HTTP answered by the test. Map requests go to
 // "http://maps.test" with the key "key-fr" (fallback "key-fallback"); the process state is
 // fresh for each test and put back after it.
+//
+// With Network::Real, the client is libcurl and each frame starts once the requests in flight
+// have completed, as in a headless run of the application; the test points the endpoints at its
+// loopback server.
 class MainScreen {
 public:
+    enum class Network { Scripted, Real };
+
     static constexpr const char* endpoint = "http://maps.test";
     static constexpr Vec2 screen{1080.0f, 1920.0f};
 
@@ -35,7 +42,9 @@ public:
         return root != nullptr ? root : "resources";
     }
 
-    explicit MainScreen(const std::string& language = "En") {
+    explicit MainScreen(const std::string& language = "En", Network network = Network::Scripted,
+                        const std::filesystem::path& resourceFolder = resources())
+        : network_(network) {
         ProcessState::reset();
         ParametreScript::language = language;
         SiteMapSettings::installed.staticMapEndpoint = endpoint;
@@ -45,8 +54,8 @@ public:
         SiteMapSettings::installed.mapsKeyFallback = "key-fallback";
         SimulatedDevice::Config config;
         config.preferences = dir_ / "prefs.sqlite";
-        config.resources = resources();
-        config.http = &http_;
+        config.resources = resourceFolder;
+        config.http = network == Network::Scripted ? &http_ : nullptr;
         device_ = std::make_unique<SimulatedDevice>(config);
     }
     ~MainScreen() {
@@ -63,7 +72,12 @@ public:
         ParametreScript::centerLocation = GoogleMapLocation{"", 48.858258, 2.295202};
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
         runtime_->setScreenSize(screen);
-        runtime_->setPlatformPump([this](float dt) { device_->phone().advance(dt); });
+        runtime_->setPlatformPump([this](float dt) {
+            if (network_ == Network::Real) {
+                settleRequests(device_->services().http);
+            }
+            device_->phone().advance(dt);
+        });
         runtime_->loadScreen(Screens::main.index);
         runtime_->step();
     }
@@ -154,6 +168,7 @@ private:
         return std::make_shared<Picture>(SamplePicture::gradient(16, 16));
     }
 
+    Network network_;
     TempDir dir_;
     ScriptedHttp http_;
     ControllerRegistry controllers_ = ControllerRegistry::application();

@@ -3,6 +3,7 @@
 #include "SamplePicture.hpp"
 #include "TempDir.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "runtime/LayoutError.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,20 @@ TEST_F(MapRequestTest, APathWithOneLocationAndAChosenSatelliteStartsTheScreen) {
     EXPECT_NE(query().find("geodesic:true%7C48.858258,2.295202&key="), std::string::npos)
         << query();
     EXPECT_TRUE(screen_->map().isSatSelected);
+}
+
+TEST_F(MapRequestTest, AMisspeltOverlayStopsTheLoadNamingIt) {
+    prepare(R"(<field name="markers" value="size:mid|colour:red|0,0"/>)");
+    try {
+        begin();
+        ADD_FAILURE() << "the layout was loaded";
+    } catch (const LayoutError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("1.xml"), std::string::npos) << message;
+        EXPECT_NE(message.find("GoogleMap.markers cannot take 'size:mid|colour:red|0,0'"),
+                  std::string::npos)
+            << message;
+    }
 }
 
 // A service that takes only the fallback key.

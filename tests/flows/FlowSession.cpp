@@ -9,13 +9,13 @@ std::filesystem::path FlowSession::packagedResources() {
     return root != nullptr ? std::filesystem::path(root) : std::filesystem::path("resources");
 }
 
-FlowSession::FlowSession(const std::filesystem::path& resources) {
+FlowSession::FlowSession(const std::filesystem::path& resources, ProcessStart start) {
     SimulatedDevice::Config config;
     config.preferences = dir_ / "prefs.sqlite";
     config.resources = resources;
     device_ = std::make_unique<SimulatedDevice>(config);
-    session_ =
-        std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr);
+    session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr,
+                                            std::move(start));
 }
 
 int FlowSession::framesUntil(const std::function<bool()>& done, int maxFrames) {

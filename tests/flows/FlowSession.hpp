@@ -12,13 +12,15 @@
 namespace dovrel::test {
 
 // The application on the simulated phone, with the fixed frame step and a preference store in a
-// temporary folder, started at the splash screen of the given resources.
+// temporary folder, started at the splash screen of the given resources with the given settings
+// (by default the build's, with no map or version service).
 class FlowSession {
 public:
     // The packaged resources of the source tree.
     static std::filesystem::path packagedResources();
 
-    explicit FlowSession(const std::filesystem::path& resources = packagedResources());
+    explicit FlowSession(const std::filesystem::path& resources = packagedResources(),
+                         ProcessStart start = {});
 
     AppSession& session() { return *session_; }
     Runtime& runtime() { return session_->runtime(); }

@@ -6,6 +6,7 @@
 #include "MapService.hpp"
 #include "TempDir.hpp"
 #include "app/Gestures.hpp"
+#include "app/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/Screens.hpp"
 #include "geometry/MapsCalcul.hpp"
@@ -14,9 +15,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace dovrel {
@@ -139,6 +142,27 @@ TEST_F(MainScreenMapTest, ADragMovesTheSiteAndTheNewMapLinesUpWithTheOld) {
     EXPECT_NEAR(bestX, shiftX, 1.5);
     EXPECT_NEAR(bestY, shiftY, 1.5);
     EXPECT_LT(best, 0.5 * difference(*before, *m.mapTexture, 0, 0));
+}
+
+TEST_F(MainScreenMapTest, PackagedScenarioPlaysOnRealMaps) {
+    std::ifstream file(test::FlowSession::packagedResources() / "scenarios" / "main.txt");
+    ASSERT_TRUE(file) << "no main screen scenario";
+    std::ostringstream script;
+    script << file.rdbuf();
+    flow_->device().phone().location().setInitialisingTime(1.5f);
+    int screenshots = 0;
+    ScenarioRunner runner(flow_->session(), flow_->device(), flow_->folder().path(),
+                          [&screenshots](const std::filesystem::path&) {
+                              ++screenshots;
+                              return std::string();
+                          });
+    std::ostringstream out;
+    EXPECT_EQ(runner.run(script.str(), out), 0) << out.str();
+    EXPECT_GT(screenshots, 0);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_TRUE(map()->isConnected);
+    EXPECT_EQ(ParametreScript::zoom, 5);
+    EXPECT_TRUE(ParametreScript::isUserCorrection); // the last drop
 }
 
 } // namespace

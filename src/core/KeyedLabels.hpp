@@ -12,9 +12,9 @@ namespace dovrel {
 // A controller's label field and the string key of its text, so that one table declares the
 // fields to the layout and sets their texts.
 template <class C> struct KeyedLabel {
-    const char* field;     // the field's name in the layout
-    Label* C::*label;      // the field
-    std::string_view key;  // the string key of its text
+    const char* field;    // the field's name in the layout
+    Label* C::*label;     // the field
+    std::string_view key; // the string key of its text
 };
 
 // Declares every label of the table as a field of controller.

@@ -148,6 +148,7 @@ TEST_F(MapViewTest, ATouchThatBeginsDuringTheGlideIsIgnoredToItsEnd) {
 
 TEST_F(MapViewTest, AMapResponseDuringTheGlideIsAppliedOnceItSettles) {
     const PicturePtr first = screen_.map().mapTexture;
+    const int released = screen_.device().phone().system().releaseCount();
     screen_.drag(MainScreen::screenPointAt({0.0f, 0.3f}), liftFor({1.002f, 0.0f}), 0.5f);
     screen_.answerMap();
     screen_.step(2);
@@ -156,6 +157,7 @@ TEST_F(MapViewTest, AMapResponseDuringTheGlideIsAppliedOnceItSettles) {
     settle();
     EXPECT_NE(screen_.map().mapTexture, first);
     EXPECT_EQ(screen_.object("MapPlane").get<Image>()->picture, screen_.map().mapTexture);
+    EXPECT_EQ(screen_.device().phone().system().releaseCount(), released + 1);
 }
 
 struct ZoomCase {

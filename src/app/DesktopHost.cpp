@@ -1,4 +1,5 @@
 #include "app/HostServices.hpp"
+#include "app/SettleRequests.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/sdl/ImageCodec.hpp"
@@ -25,6 +26,7 @@ public:
     Preferences& preferences() override { return preferences_; }
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
+    void settleRequests(Http& http) override { dovrel::settleRequests(http); }
 
 private:
     std::unique_ptr<SqlitePreferences> storeFile_; // null when a store is handed in

@@ -2,6 +2,7 @@
 
 #include "app/CivilDate.hpp"
 #include "core/BuildSettings.hpp"
+#include "platform/Audio.hpp"
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
@@ -26,6 +27,12 @@ struct HostConfig {
     std::string version{build::versionText};
     std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
     Http* http = nullptr; // a client to use instead of the platform's (a test's); outlives us
+    // A speaker to play through instead of the simulated phone's silent, recording audio (the
+    // window's); outlives the device.
+    Audio* audio = nullptr;
+    // Runs with the fixed step (scenarios): the platform may complete each request when a frame
+    // settles it rather than in the background (the browser's can only then).
+    bool fixedStep = false;
     // The date of the Earth's magnetic field that the compass measures: today when unset.
     std::optional<CivilDate> fieldDate;
 };
@@ -37,6 +44,9 @@ public:
     virtual Preferences& preferences() = 0;
     virtual FileResources& resources() = 0;
     virtual Http& http() = 0;
+    // Waits, where the platform can, until the requests in flight through http (the client or a
+    // network in front of it) have completed (settleRequests, SettleRequests.hpp).
+    virtual void settleRequests(Http& http) = 0;
 };
 
 // The platform's factory, one per platform and chosen by CMake: DesktopHost.cpp (SQLite,

@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.hpp"
 
 #include "app/AppSession.hpp"
+#include "app/ApplicationTones.hpp"
 #include "app/Gestures.hpp"
 #include "app/ScreenQuery.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -130,6 +131,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"expect-log", {&ScenarioRunner::expectLog, Text, Allowed}},
         {"expect-pref", {&ScenarioRunner::expectPref, Text, Allowed}},
         {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
+        {"expect-sound", {&ScenarioRunner::expectSound, Words, Refused}},
         {"quit", {&ScenarioRunner::quit, Words, Refused}},
         {"restart", {&ScenarioRunner::restart, Words, Allowed}},
     };
@@ -515,6 +517,26 @@ std::string ScenarioRunner::expectNoPref(std::string_view arguments) {
         return {};
     }
     return "stored: " + storedText(w[0]);
+}
+
+std::string ScenarioRunner::expectSound(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() != 1 || (w[0] != "beep" && w[0] != "tone" && w[0] != "none")) {
+        return needs("beep, tone or none");
+    }
+    const SimAudio& audio = device_.phone().audio();
+    const double now = device_.phone().clock().now();
+    const double from = now - listenSeconds;
+    const bool beeps = audio.soundedDuring(ApplicationTones::beep, from, now);
+    const bool tone = audio.soundedDuring(ApplicationTones::continuous, from, now);
+    const std::string heard = beeps && tone ? "beep and tone"
+                              : beeps       ? "beep"
+                              : tone        ? "tone"
+                                            : "none";
+    if (heard == w[0]) {
+        return {};
+    }
+    return "heard in the last second: " + heard;
 }
 
 std::string ScenarioRunner::quit(std::string_view arguments) {

@@ -18,7 +18,7 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                          phone_.deviceOrientation(),
                                          phone_.vibration(),
                                          phone_.camera(),
-                                         phone_.audio(),
+                                         config.audio != nullptr ? *config.audio : phone_.audio(),
                                          phone_.system()} {
     const CivilDate date = config.fieldDate.value_or(CivilDate::today());
     phone_.setFieldModel([date](double latitude, double longitude) {

@@ -26,6 +26,7 @@ public:
 
     Services& services() override { return services_; }
     void advance(float dt) override { phone_.advance(dt); }
+    void settleRequests() override { host_->settleRequests(network_); }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
     Preferences& preferences() { return host_->preferences(); }

@@ -26,6 +26,8 @@ public:
 
     Services& services() override { return services_; }
     void advance(float dt) override;
+    // The application's frames run in real time: nothing to settle.
+    void settleRequests() override {}
     StreamLog& log() { return log_; }
 
 private:

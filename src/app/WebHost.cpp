@@ -18,13 +18,25 @@ public:
           preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storage_),
           resources_(config.resources,
                      [this](const std::string& file) { return decoder_.decodeFile(file); }),
-          fetch_(config.http != nullptr ? nullptr
-                                        : std::make_unique<WebHttp>(decoder_, config.httpTimeout)),
+          fetch_(config.http != nullptr
+                     ? nullptr
+                     : std::make_unique<WebHttp>(decoder_, config.httpTimeout,
+                                                 config.fixedStep
+                                                     ? WebHttp::Completion::WhenSettled
+                                                     : WebHttp::Completion::InTheBackground)),
           http_(config.http != nullptr ? *config.http : *fetch_) {}
 
     Preferences& preferences() override { return preferences_; }
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
+    // The browser answers only between its tasks, never while a frame waits: in a run with the
+    // fixed step the client fetches what the frame waits for synchronously, then it is pumped.
+    void settleRequests(Http& http) override {
+        if (fetch_) {
+            fetch_->settle();
+        }
+        http.pump();
+    }
 
 private:
     StbImageDecoder decoder_;

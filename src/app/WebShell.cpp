@@ -114,16 +114,12 @@ HostConfig hostConfig(const Settings& settings) {
     return config;
 }
 
-ProcessStart processStart(const Settings& settings) {
-    return {settings.language, settings.version};
-}
-
 // Everything of the running application; it lives until the application quits.
 struct Application {
     explicit Application(const Settings& settings)
         : device(hostConfig(settings)), controllers(ControllerRegistry::application()),
-          renderer(canvas),
-          session(device, controllers, canvasSize(canvas), &renderer, processStart(settings)) {
+          renderer(canvas), session(device, controllers, canvasSize(canvas), &renderer,
+                                    ProcessStart::from(settings)) {
         session.runtime().clock().setRealTime();
     }
     WebDevice device;
@@ -168,12 +164,18 @@ void applicationFrame() {
     }
 }
 
+HostConfig scenarioConfig(const Settings& settings) {
+    HostConfig config = hostConfig(settings);
+    config.fixedStep = true;
+    return config;
+}
+
 // Everything of a scenario run; it lives until the run ends.
 struct ScenarioRun {
     ScenarioRun(const Settings& settings, const CommandLine& line, std::string text)
-        : script(std::move(text)), device(hostConfig(settings)),
+        : script(std::move(text)), device(scenarioConfig(settings)),
           controllers(ControllerRegistry::application()), renderer(canvas),
-          session(device, controllers, size(line), nullptr, processStart(settings)),
+          session(device, controllers, size(line), nullptr, ProcessStart::from(settings)),
           runner(session, device, line.screenshots, [this](const std::filesystem::path& file) {
               renderer.render(session.runtime());
               handScreenshot(file.stem().string().c_str());

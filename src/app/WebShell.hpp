@@ -20,9 +20,10 @@ public:
     // it quits. The canvas has the page's size in device pixels.
     static void startApplication(const Settings& settings);
     // A scenario on the simulated phone over the browser's store and fetch, one line a browser
-    // task so requests complete between lines; the canvas is 1080 x 1920 (or the line's size)
-    // and each screenshot is handed to the page (Module.dovrelScreenshots). Its output goes to
-    // the console and, with the exit status, to Module.dovrelScenario.
+    // task so the page stays alive; each frame's requests are fetched when the frame settles
+    // them, as the desktop waits for them. The canvas is 1080 x 1920 (or the line's size) and
+    // each screenshot is handed to the page (Module.dovrelScreenshots). Its output goes to the
+    // console and, with the exit status, to Module.dovrelScenario.
     static void startScenario(const Settings& settings, const CommandLine& line);
 };
 

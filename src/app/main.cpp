@@ -9,6 +9,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
+#include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "backends/sqlite/PreferencePath.hpp"
 #include "geometry/NumberText.hpp"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -47,10 +49,6 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
     return config;
 }
 
-ProcessStart processStart(const Settings& settings) {
-    return {settings.language, settings.version};
-}
-
 int runScenario(const Start& start, const CommandLine& line) {
     std::string why;
     const std::optional<std::string> script = ScenarioRunner::readFile(line.scenario, why);
@@ -61,7 +59,7 @@ int runScenario(const Start& start, const CommandLine& line) {
     SimulatedDevice device(deviceConfig(start, std::cout));
     const ControllerRegistry controllers = ControllerRegistry::application();
     const Vec2 size = line.size.value_or(headlessSize);
-    AppSession session(device, controllers, size, nullptr, processStart(start.settings));
+    AppSession session(device, controllers, size, nullptr, ProcessStart::from(start.settings));
     // Frames are drawn only for screenshots: drawing leaves the application's state alone.
     HeadlessScreen screen(static_cast<int>(size.x), static_cast<int>(size.y));
     ScreenRenderer renderer(screen.canvas());
@@ -105,10 +103,17 @@ int runWindow(const Start& start, const CommandLine& line) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
         return runDemo(start, line);
     }
-    SimulatedDevice device(deviceConfig(start, std::cerr));
+    std::string noSpeaker;
+    const std::unique_ptr<SdlAudio> speaker = SdlAudio::open(noSpeaker);
+    SimulatedDevice::Config config = deviceConfig(start, std::cerr);
+    config.audio = speaker.get();
+    SimulatedDevice device(config);
+    if (!speaker) {
+        device.log().info("no audio device, the sounds are silent: " + noSpeaker);
+    }
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
-    AppSession session(device, controllers, size, &renderer, processStart(start.settings));
+    AppSession session(device, controllers, size, &renderer, ProcessStart::from(start.settings));
     WindowShell shell(session, device, *window, line.screenshots);
     std::cout << WindowShell::keyHelp() << "screenshots go to "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;

@@ -32,12 +32,14 @@ async function playScenario(page, site, name) {
     }));
 }
 
-// The same scenario played natively, its screenshots in a folder of their own.
-function playNatively(name) {
+// The same scenario played natively against the same map service, its screenshots in a folder
+// of their own.
+function playNatively(name, site) {
     const folder = fs.mkdtempSync(path.join(scratch, `native-${name}-`));
     const run = spawnSync(env.DOVREL_NATIVE, ["--scenario", path.join(env.DOVREL_RESOURCES, "scenarios", `${name}.txt`),
                                               "--screenshots", folder],
-                          { env: { ...env, DOVREL_PREFS: path.join(folder, "prefs.sqlite") }, encoding: "utf8" });
+                          { env: { ...env, DOVREL_PREFS: path.join(folder, "prefs.sqlite"), DOVREL_STATICMAP_ENDPOINT: site },
+                            encoding: "utf8" });
     assert.equal(run.status, 0, run.stdout + run.stderr);
     return folder;
 }
@@ -80,17 +82,20 @@ describe("the web app", () => {
         site = await serve(path.join(web, "site"));
     });
 
-    for (const name of ["demo", "list"]) {
+    for (const name of ["demo", "list", "main"]) {
         test(`the ${name} scenario passes as it does natively, its screens alike`, async () => {
             const page = await newPage(await launch());
             const result = await playScenario(page, site, name);
             assert.equal(result.status, 0, result.output + page.output.join("\n"));
             assert.match(result.output, /scenario: \d+ passed, 0 failed/);
-            assert.equal(result.storage["dovrel:satName"], "s:Astra 1KR");
-            assert.equal(result.storage["dovrel:satLongitude"], "f:19.2");
-            assert.equal(result.storage["dovrel:satEW"], "s:E");
+            assert.equal(result.storage["dovrel:notFirstExecution"], "i:0");
+            if (name !== "main") {
+                assert.equal(result.storage["dovrel:satName"], "s:Astra 1KR");
+                assert.equal(result.storage["dovrel:satLongitude"], "f:19.2");
+                assert.equal(result.storage["dovrel:satEW"], "s:E");
+            }
 
-            const native = playNatively(name);
+            const native = playNatively(name, site);
             fs.mkdirSync(path.join(shots, name), { recursive: true });
             assert.ok(result.screenshots.length > 0);
             for (const shot of result.screenshots) {

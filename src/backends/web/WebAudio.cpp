@@ -6,28 +6,65 @@ namespace dovrel {
 
 namespace {
 
-// Sounds by number in Module.dovrelAudio.sounds: the decoded buffer (once the browser has it),
-// the source playing, and until when a one-shot counts as playing. plays counts every play for
-// the page's tests.
 // clang-format off
-EM_JS(int, audioLoad, (const char* file), {
-    const a = Module.dovrelAudio = Module.dovrelAudio || {sounds : new Map(), next : 1, plays : []};
-    if (!a.context) {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        a.context = Context ? new Context() : null;
+// Sounds by number in Module.dovrelAudio.sounds: their buffer (once there is one: a file is
+// decoded by the browser), the source playing with its gain, and until when a one-shot counts as
+// playing. Tones' buffers by name in tones; plays lists every play for the page's tests.
+EM_JS(void, audioInit, (), {
+    if (Module.dovrelAudio) {
+        return;
     }
-    const id = a.next++;
-    const sound = {buffer : null, source : null, until : 0, looping : false, name : UTF8ToString(file)};
-    a.sounds.set(id, sound);
-    if (a.context && sound.name) {
-        try {
-            const bytes = FS.readFile(sound.name);
-            a.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
-                .then((buffer) => { sound.buffer = buffer; })
-                .catch((e) => console.log("audio: " + sound.name + " cannot be decoded"));
-        } catch (e) {
-            console.log("audio: " + sound.name + " cannot be read");
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const a = Module.dovrelAudio = {sounds : new Map(), tones : new Map(), next : 1, plays : [], context : Context ? new Context() : null, fade : 0.005};
+    // Fades the playing source out over the fade and stops it once silent.
+    a.silence = (sound) => {
+        if (sound.source) {
+            const now = a.context.currentTime;
+            sound.gain.gain.cancelScheduledValues(now);
+            sound.gain.gain.setValueAtTime(sound.gain.gain.value, now);
+            sound.gain.gain.linearRampToValueAtTime(0, now + a.fade);
+            sound.source.onended = null;
+            sound.source.stop(now + a.fade);
+            sound.source = null;
         }
+        sound.looping = false;
+        sound.until = 0;
+    };
+});
+
+EM_JS(void, audioDefineTone, (const char* name, float frequency, float seconds, float volume), {
+    const a = Module.dovrelAudio;
+    if (!a.context) {
+        return;
+    }
+    const rate = a.context.sampleRate;
+    const buffer = a.context.createBuffer(1, Math.max(1, Math.round(seconds * rate)), rate);
+    const samples = buffer.getChannelData(0);
+    for (let i = 0; i < samples.length; ++i) {
+        samples[i] = volume * Math.sin(2 * Math.PI * frequency * i / rate);
+    }
+    a.tones.set(UTF8ToString(name), buffer);
+});
+
+EM_JS(int, audioLoad, (const char* source, int tone), {
+    const a = Module.dovrelAudio;
+    const id = a.next++;
+    const sound = {buffer : null, source : null, gain : null, until : 0, looping : false, name : UTF8ToString(source)};
+    a.sounds.set(id, sound);
+    if (!a.context || !sound.name) {
+        return id;
+    }
+    if (tone) {
+        sound.buffer = a.tones.get(sound.name) || null;
+        return id;
+    }
+    try {
+        const bytes = FS.readFile(sound.name);
+        a.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+            .then((buffer) => { sound.buffer = buffer; })
+            .catch(() => console.log("audio: " + sound.name + " cannot be decoded"));
+    } catch (e) {
+        console.log("audio: " + sound.name + " cannot be read");
     }
     return id;
 });
@@ -38,11 +75,7 @@ EM_JS(void, audioPlay, (int id, int loop), {
     if (!sound) {
         return;
     }
-    if (sound.source) {
-        sound.source.onended = null;
-        sound.source.stop();
-        sound.source = null;
-    }
+    a.silence(sound);
     a.plays.push({name : sound.name, loop : !!loop, at : performance.now()});
     sound.looping = !!loop;
     const length = sound.buffer ? sound.buffer.duration : 0.1;
@@ -50,30 +83,35 @@ EM_JS(void, audioPlay, (int id, int loop), {
     if (!a.context || !sound.buffer) {
         return;
     }
+    const now = a.context.currentTime;
+    const gain = a.context.createGain();
+    gain.gain.setValueAtTime(0, now);
+    gain.gain.linearRampToValueAtTime(1, now + a.fade);
+    if (!loop) {
+        gain.gain.setValueAtTime(1, now + Math.max(a.fade, length - a.fade));
+        gain.gain.linearRampToValueAtTime(0, now + length);
+    }
+    gain.connect(a.context.destination);
     const source = a.context.createBufferSource();
     source.buffer = sound.buffer;
     source.loop = !!loop;
-    source.connect(a.context.destination);
+    source.connect(gain);
     source.onended = () => {
         if (sound.source === source) {
             sound.source = null;
             sound.looping = false;
         }
     };
-    source.start();
+    source.start(now);
     sound.source = source;
+    sound.gain = gain;
 });
 
 EM_JS(void, audioStop, (int id), {
-    const sound = Module.dovrelAudio.sounds.get(id);
+    const a = Module.dovrelAudio;
+    const sound = a.sounds.get(id);
     if (sound) {
-        if (sound.source) {
-            sound.source.onended = null;
-            sound.source.stop();
-            sound.source = null;
-        }
-        sound.looping = false;
-        sound.until = 0;
+        a.silence(sound);
     }
 });
 
@@ -85,9 +123,8 @@ EM_JS(int, audioPlaying, (int id), {
 EM_JS(void, audioForget, (int id), {
     const a = Module.dovrelAudio;
     const sound = a.sounds.get(id);
-    if (sound && sound.source) {
-        sound.source.onended = null;
-        sound.source.stop();
+    if (sound) {
+        a.silence(sound);
     }
     a.sounds.delete(id);
 });
@@ -96,16 +133,31 @@ EM_JS(void, audioForget, (int id), {
 } // namespace
 
 std::unique_ptr<Sound> WebAudio::load(const std::string& path) {
+    audioInit();
+    if (definesTone(path)) {
+        return std::make_unique<WebSound>(path, true);
+    }
     for (const char* extension : {".wav", ".ogg", ".mp3"}) {
         const std::string file = resources_.filePath(path + extension);
         if (!file.empty()) {
-            return std::make_unique<WebSound>(file);
+            return std::make_unique<WebSound>(file, false);
         }
     }
-    return std::make_unique<WebSound>(std::string());
+    return std::make_unique<WebSound>(std::string(), false);
 }
 
-WebSound::WebSound(const std::string& file) : id_(audioLoad(file.c_str())) {}
+void WebAudio::defineTone(const std::string& name, const Tone& tone) {
+    audioInit();
+    tones_.insert_or_assign(name, tone);
+    audioDefineTone(name.c_str(), tone.frequency, tone.seconds, tone.volume);
+}
+
+bool WebAudio::definesTone(std::string_view name) const {
+    return tones_.find(name) != tones_.end();
+}
+
+WebSound::WebSound(const std::string& source, bool tone)
+    : id_(audioLoad(source.c_str(), tone ? 1 : 0)) {}
 
 WebSound::~WebSound() {
     audioForget(id_);

@@ -1,6 +1,7 @@
 #include "backends/web/WebHttp.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -76,6 +77,40 @@ void onProgress(emscripten_fetch_t* fetch) {
     }
 }
 
+// clang-format off
+// A synchronous GET: [status, body length] into out, the body (as bytes: the text decoded as
+// x-user-defined) into a malloc'd block at *body and the status text at *statusText; status 0
+// with the browser's reason when no answer came.
+EM_JS(void, fetchNow, (const char* url, double* out, char** body, char** statusText), {
+    const text = (value) => {
+        const size = lengthBytesUTF8(value) + 1;
+        const block = _malloc(size);
+        stringToUTF8(value, block, size);
+        return block;
+    };
+    let status = 0, bytes = "", reason = "";
+    try {
+        const xhr = new XMLHttpRequest();
+        xhr.open("GET", UTF8ToString(url), false);
+        xhr.overrideMimeType("text/plain; charset=x-user-defined");
+        xhr.send();
+        status = xhr.status;
+        bytes = xhr.responseText || "";
+        reason = xhr.statusText || "";
+    } catch (e) {
+        reason = "the browser could not reach the server";
+    }
+    const block = _malloc(Math.max(1, bytes.length));
+    for (let i = 0; i < bytes.length; ++i) {
+        HEAPU8[block + i] = bytes.charCodeAt(i) & 255;
+    }
+    HEAPF64[out >> 3] = status;
+    HEAPF64[(out >> 3) + 1] = bytes.length;
+    HEAPU32[body >> 2] = block;
+    HEAPU32[statusText >> 2] = text(reason);
+});
+// clang-format on
+
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~';
@@ -96,14 +131,15 @@ int hexValue(char c) {
 
 } // namespace
 
-WebHttp::WebHttp(const ImageDecoder& decoder, std::chrono::milliseconds timeout)
-    : decoder_(decoder), timeout_(timeout) {}
+WebHttp::WebHttp(const ImageDecoder& decoder, std::chrono::milliseconds timeout,
+                 Completion completion)
+    : decoder_(decoder), timeout_(timeout), completion_(completion) {}
 
 WebHttp::~WebHttp() {
     for (const auto& [id, waiting] : waiting_) {
         const auto it = arrivals().find(id);
         if (it != arrivals().end()) {
-            if (it->second.arrived) {
+            if (it->second.arrived || queued_.count(id) != 0) {
                 arrivals().erase(it);
             } else {
                 it->second.abandoned = true;
@@ -115,10 +151,18 @@ WebHttp::~WebHttp() {
 HttpRequestPtr WebHttp::get(std::string_view url, HttpBody body) {
     auto request = std::make_shared<HttpRequest>();
     const std::uint64_t id = nextFetchId++;
-    FetchArrival& arrival = arrivals()[id];
-    arrival.startedMs = emscripten_get_now();
+    arrivals()[id].startedMs = emscripten_get_now();
     waiting_.emplace(id, Waiting{request, body});
 
+    if (completion_ == Completion::WhenSettled) {
+        queued_.emplace(id, std::string(url));
+    } else {
+        start(id, std::string(url));
+    }
+    return request;
+}
+
+void WebHttp::start(std::uint64_t id, const std::string& url) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
@@ -128,12 +172,33 @@ HttpRequestPtr WebHttp::get(std::string_view url, HttpBody body) {
     attr.onerror = onError;
     attr.onprogress = onProgress;
     attr.userData = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    const std::string target(url);
-    if (emscripten_fetch(&attr, target.c_str()) == nullptr) {
+    if (emscripten_fetch(&attr, url.c_str()) == nullptr) {
+        FetchArrival& arrival = arrivals()[id];
         arrival.arrived = true;
         arrival.statusText = "the browser refused to start the request";
     }
-    return request;
+}
+
+void WebHttp::settle() {
+    for (const auto& [id, url] : queued_) {
+        double answer[2] = {};
+        char* body = nullptr;
+        char* statusText = nullptr;
+        fetchNow(url.c_str(), answer, &body, &statusText);
+        FetchArrival& arrival = arrivals()[id];
+        arrival.arrived = true;
+        arrival.status = static_cast<long>(answer[0]);
+        arrival.succeeded = arrival.status >= 200 && arrival.status < 300;
+        arrival.statusText = statusText;
+        const auto length = static_cast<std::size_t>(answer[1]);
+        arrival.tooLarge = length > maxBodyBytes;
+        if (!arrival.tooLarge) {
+            arrival.body.assign(body, length);
+        }
+        std::free(body);
+        std::free(statusText);
+    }
+    queued_.clear();
 }
 
 void WebHttp::pump() {

@@ -3,7 +3,7 @@
 satellite), scaled by averaging to each size asked for. Reads and writes 8-bit RGB PNG with
 zlib only, as resources/images/make_splash.py writes it.
 
-usage: make_icons.py SPLASH.png OUT_DIR SIZE...
+usage: make_app_icons.py SPLASH.png OUT_DIR SIZE...
 """
 import pathlib
 import struct

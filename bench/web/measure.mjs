@@ -57,7 +57,7 @@ const page = await browsers.newPage(await browsers.launch());
 await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 }); // a 1080 x 1920 canvas
 await page.goto(site + "/");
 await settle(5500); // the splash, then the main screen's fade-in
-await page.mouse.click(270, 420); // the satellite button
+await page.mouse.click(270, 798); // the satellite button
 await settle(6000); // the fade, then the list's buttons one a frame
 const list = await frameTimes(page, false);
 const rasterised = await frameTimes(page, true);

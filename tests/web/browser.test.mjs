@@ -109,6 +109,29 @@ describe("the web app", () => {
         });
     }
 
+    test("the map follows the browser's location: the site moves to the geolocation override", async () => {
+        const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+        const page = await newPage(browser);
+        const centres = [];
+        page.on("request", (request) => {
+            const url = new URL(request.url());
+            if (url.pathname.endsWith("/maps/api/staticmap")) {
+                centres.push(url.searchParams.get("center"));
+            }
+        });
+        await page.setGeolocation({ latitude: 45.5017, longitude: -73.5673, accuracy: 10 });
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        for (let i = 0; i < 100 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
+            await new Promise((done) => setTimeout(done, 100));
+        }
+        assert.ok(centres.some((c) => c && c.startsWith("45.50")), `map centres: ${centres.join(" ")}`);
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "app-at-fix.png") });
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);

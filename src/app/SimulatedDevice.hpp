@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CivilDate.hpp"
+#include "platform/CivilDate.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
@@ -37,8 +37,9 @@ public:
         // A speaker to play through instead of the phone's silent, recording audio (the
         // window's); outlives the device.
         Audio* audio = nullptr;
-        // The date of the Earth's magnetic field that the compass measures: today when unset.
-        std::optional<CivilDate> fieldDate;
+        // The phone's date, which its System service gives and on which its compass measures the
+        // Earth's field: today when unset.
+        std::optional<CivilDate> date;
     };
 
     explicit SimulatedDevice(const Config& config);

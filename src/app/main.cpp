@@ -1,3 +1,4 @@
+#include "app/SystemToday.hpp"
 #include "app/AnglesCommand.hpp"
 #include "app/AppSession.hpp"
 #include "app/CatalogueCommand.hpp"
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     }
     if (line.mode == CommandLine::Mode::Angles) {
         const AnglesCommand::Context context{
-            CivilDate::today(), [argv](std::string& why) -> std::optional<std::string> {
+            systemToday(), [argv](std::string& why) -> std::optional<std::string> {
                 const Settings settings = Settings::fromEnvironment(why);
                 if (!why.empty()) {
                     return std::nullopt;

@@ -20,7 +20,7 @@ TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
     SimulatedDevice::Config config;
     config.preferenceStore = &store;
     config.resources = test::packagedResources();
-    config.fieldDate = CivilDate{2027, 1, 15};
+    config.date = CivilDate{2027, 1, 15};
     SimulatedDevice device(config);
     SimPhone& phone = device.phone();
     phone.compass().setEnabled(true);

@@ -1,7 +1,6 @@
 #include "app/SimulatedDevice.hpp"
 
 #include "app/SystemToday.hpp"
-
 #include "geometry/MagneticModel.hpp"
 
 namespace dovrel {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/CivilDate.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
@@ -9,6 +8,7 @@
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/BuildSettings.hpp"
+#include "platform/CivilDate.hpp"
 #include "platform/Services.hpp"
 
 #include <chrono>

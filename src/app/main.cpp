@@ -1,4 +1,3 @@
-#include "app/SystemToday.hpp"
 #include "app/AnglesCommand.hpp"
 #include "app/AppSession.hpp"
 #include "app/CatalogueCommand.hpp"
@@ -8,6 +7,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/SystemToday.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlAudio.hpp"

@@ -24,11 +24,11 @@ struct CompassSample {
 // strength the first test is skipped, without attitudes the second.
 class CompassDisturbance {
 public:
-    static constexpr float fieldTolerance = 0.15f;  // fraction of the model's strength
-    static constexpr float jumpDegrees = 20.0f;     // heading change that counts as a jump...
+    static constexpr float fieldTolerance = 0.15f;   // fraction of the model's strength
+    static constexpr float jumpDegrees = 20.0f;      // heading change that counts as a jump...
     static constexpr double jumpWindowSeconds = 0.5; // ...within this time...
-    static constexpr float stillDegrees = 5.0f;     // ...while the phone turns less than this
-    static constexpr double recoverySeconds = 1.0;  // good readings needed to trust it again
+    static constexpr float stillDegrees = 5.0f;      // ...while the phone turns less than this
+    static constexpr double recoverySeconds = 1.0;   // good readings needed to trust it again
 
     // Takes the next reading; whether the compass is disturbed after it.
     bool update(const CompassSample& sample);

@@ -64,6 +64,14 @@ const View views[] = {
          f.tap("SoundPressed");
          f.run(3.0);
      }},
+    {"compass-disturbed",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.openTools(ToolToLoad::compass, true);
+         f.run(1.0);
+         f.phone().compass().setMode(SimCompass::Mode::Disturbed);
+         f.run(0.5);
+     }},
     {"compass-no-compass",
      [](test::ToolsFlow& f) {
          f.phone().setPose(0.0f, -90.0f, 0.0f);

@@ -50,9 +50,7 @@ public:
     float trueHeading() const override;
 
 private:
-    bool delivering() const {
-        return enabled_ && (mode_ == Mode::On || mode_ == Mode::Disturbed);
-    }
+    bool delivering() const { return enabled_ && (mode_ == Mode::On || mode_ == Mode::Disturbed); }
     // What the compass measures, world axes, microtesla.
     Vec3 measuredField() const;
 

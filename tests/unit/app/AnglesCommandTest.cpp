@@ -1,7 +1,7 @@
-#include "app/SystemToday.hpp"
 #include "app/AnglesCommand.hpp"
 
 #include "PackagedResources.hpp"
+#include "app/SystemToday.hpp"
 
 #include <algorithm>
 #include <fstream>

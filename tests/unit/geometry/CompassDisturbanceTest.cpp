@@ -12,10 +12,10 @@ constexpr float noGyro = -1.0f;
 
 struct Reading {
     double time;
-    float field;        // microtesla
-    float heading;      // degrees
-    float yaw;          // the phone's turn, degrees about the vertical; noGyro: no attitude
-    bool disturbed;     // expected after this reading
+    float field;    // microtesla
+    float heading;  // degrees
+    float yaw;      // the phone's turn, degrees about the vertical; noGyro: no attitude
+    bool disturbed; // expected after this reading
 };
 
 struct Row {
@@ -58,8 +58,7 @@ TEST(CompassDisturbance, JudgesFieldStrengthAndJumpsAndRecoversAfterOneSecond) {
           {0.6, 48, 120, 0, false}}},
         {"without a gyroscope a jump cannot be told from a turn",
          {{0.0, 48, 100, noGyro, false}, {0.2, 48, 160, noGyro, false}}},
-        {"a jump across north: 350° to 15°",
-         {{0.0, 48, 350, 0, false}, {0.2, 48, 15, 0, true}}},
+        {"a jump across north: 350° to 15°", {{0.0, 48, 350, 0, false}, {0.2, 48, 15, 0, true}}},
         {"a step across north that is no jump: 355° to 14°",
          {{0.0, 48, 355, 0, false}, {0.2, 48, 14, 0, false}}},
         {"disturbed until one second of good readings",

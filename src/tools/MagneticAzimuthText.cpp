@@ -8,9 +8,9 @@
 
 namespace dovrel {
 
-std::optional<std::string> MagneticAzimuthText::line(const ParametreScript::StringServices& services,
-                                                     float azimuth, double latitude,
-                                                     double longitude, const CivilDate& date) {
+std::optional<std::string>
+MagneticAzimuthText::line(const ParametreScript::StringServices& services, float azimuth,
+                          double latitude, double longitude, const CivilDate& date) {
     const MagneticField field = MagneticModel::evaluate(
         latitude, longitude, 0.0, MagneticModel::decimalYear(date.year, date.month, date.day));
     if (!field.withinModelPeriod) {
@@ -20,9 +20,9 @@ std::optional<std::string> MagneticAzimuthText::line(const ParametreScript::Stri
     const std::string side =
         InstallerTexts::text(services, field.declination < 0.0 ? "West" : "East");
     const std::string declination = formatFixed(std::fabs(field.declination), 1) + "° " + side;
-    return InstallerTexts::fill(InstallerTexts::text(services, "MagneticAzimuth"),
-                                {{"azimuth", formatFixed(magnetic, 1) + "°"},
-                                 {"declination", declination}});
+    return InstallerTexts::fill(
+        InstallerTexts::text(services, "MagneticAzimuth"),
+        {{"azimuth", formatFixed(magnetic, 1) + "°"}, {"declination", declination}});
 }
 
 } // namespace dovrel

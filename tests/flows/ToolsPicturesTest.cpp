@@ -2,6 +2,7 @@
 #include "app/ScreenQuery.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ScreenRenderer.hpp"
@@ -50,6 +51,21 @@ const View views[] = {
      [](test::ToolsFlow& f) {
          satellite(f);
          f.openTools(ToolToLoad::elevation, true);
+     }},
+    {"elevation-offset",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.preferences().setFloat(PreferenceKeys::dishOffset, 24.0f);
+         f.openTools(ToolToLoad::elevation, true);
+     }},
+    {"elevation-tilt",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.preferences().setFloat(PreferenceKeys::dishOffset, 24.0f);
+         f.openTools(ToolToLoad::elevation, true);
+         f.phone().setPose(158.0f, 3.0f, 0.0f);
+         f.tap("MeasureTiltPressed");
+         f.run(3.0);
      }},
     {"compass",
      [](test::ToolsFlow& f) {

@@ -1,6 +1,7 @@
 #include "app/AppSession.hpp"
 
 #include "app/ApplicationTones.hpp"
+#include "app/SettleRequests.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "core/ExternalAddresses.hpp"
 #include "core/ParametreScript.hpp"
@@ -24,10 +25,16 @@ void AppSession::start() {
     ParametreScript::version = start_.version;
     ExternalAddresses::storeHost = start_.storeHost;
     ExternalAddresses::supportMail = start_.supportMail;
+    SiteMapSettings::installed = start_.siteMap;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);
-    runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
+    runtime_->setPlatformPump([this](float dt) {
+        if (runtime_->clock().fixed()) {
+            settleRequests(device_.services().http);
+        }
+        device_.phone().advance(dt);
+    });
     runtime_->loadScreen(Screens::splash.index);
 }
 

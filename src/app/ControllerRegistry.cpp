@@ -11,7 +11,9 @@
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
 #include "dialogs/ToolsMessagesScript.hpp"
+#include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
+#include "sitemap/SatInfosScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
 #include "tools/DishTiltScript.hpp"
@@ -38,6 +40,8 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
     registry.add<MainScript>("MainScript");
+    registry.add<GoogleMap>("GoogleMap");
+    registry.add<SatInfosScript>("SatInfosScript");
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
     registry.add<ToolsScript>("ToolsScript");

@@ -51,7 +51,10 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
 }
 
 ProcessStart processStart(const Settings& settings) {
-    return {settings.language, settings.version, settings.storeHost, settings.supportMail};
+    const SiteMapSettings siteMap{settings.staticMapEndpoint, settings.mapsKeyFr,
+                                  settings.mapsKeyEs,         settings.mapsKeyEn,
+                                  settings.mapsKeyFallback,   settings.versionEndpoint};
+    return {settings.language, settings.version, settings.storeHost, settings.supportMail, siteMap};
 }
 
 int runScenario(const Start& start, const CommandLine& line) {

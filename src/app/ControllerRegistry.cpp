@@ -16,6 +16,7 @@
 #include "sitemap/SatInfosScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
+#include "tools/DishTiltScript.hpp"
 #include "tools/ElevationScript.hpp"
 #include "tools/FilAPlombScript.hpp"
 #include "tools/FinalisationScript.hpp"
@@ -47,6 +48,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<FilAPlombScript>("FilAPlombScript");
     registry.add<PolarisationScript>("PolarisationScript");
     registry.add<ElevationScript>("ElevationScript");
+    registry.add<DishTiltScript>("DishTiltScript");
     registry.add<FinalisationScript>("FinalisationScript");
     registry.add<CompassScript>("CompassScript");
     registry.add<AnimationScript>("AnimationScript");

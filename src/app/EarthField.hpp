@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CivilDate.hpp"
 #include "backends/sim/SimCompass.hpp"
+#include "platform/CivilDate.hpp"
 
 namespace dovrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CivilDate.hpp"
 #include "core/BuildSettings.hpp"
 #include "platform/Audio.hpp"
+#include "platform/CivilDate.hpp"
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
@@ -33,8 +33,9 @@ struct HostConfig {
     // Runs with the fixed step (scenarios): the platform may complete each request when a frame
     // settles it rather than in the background (the browser's can only then).
     bool fixedStep = false;
-    // The date of the Earth's magnetic field that the compass measures: today when unset.
-    std::optional<CivilDate> fieldDate;
+    // The phone's date, which its System service gives and on which its compass measures the
+    // Earth's field: today when unset.
+    std::optional<CivilDate> date;
 };
 
 // The platform's own preference store, packaged resources and HTTP client.

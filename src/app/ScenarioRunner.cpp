@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace dovrel {
 
@@ -389,14 +390,20 @@ std::string ScenarioRunner::gyroscope(std::string_view arguments) {
 }
 
 std::string ScenarioRunner::compass(std::string_view arguments) {
+    static constexpr std::pair<std::string_view, SimCompass::Mode> modes[] = {
+        {"on", SimCompass::Mode::On},
+        {"off", SimCompass::Mode::Off},
+        {"silent", SimCompass::Mode::Silent},
+        {"disturbed", SimCompass::Mode::Disturbed},
+    };
     const auto w = words(arguments);
-    if (w.size() != 1 || (w[0] != "on" && w[0] != "off" && w[0] != "silent")) {
-        return needs("on, off or silent");
+    for (const auto& [word, mode] : modes) {
+        if (w.size() == 1 && w[0] == word) {
+            device_.phone().compass().setMode(mode);
+            return {};
+        }
     }
-    device_.phone().compass().setMode(w[0] == "on"    ? SimCompass::Mode::On
-                                      : w[0] == "off" ? SimCompass::Mode::Off
-                                                      : SimCompass::Mode::Silent);
-    return {};
+    return needs("on, off, silent or disturbed");
 }
 
 std::string ScenarioRunner::camera(std::string_view arguments) {

@@ -1,6 +1,7 @@
 #include "app/SimulatedDevice.hpp"
 
 #include "app/EarthField.hpp"
+#include "app/SystemToday.hpp"
 
 namespace dovrel {
 
@@ -20,7 +21,8 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                          phone_.camera(),
                                          config.audio != nullptr ? *config.audio : phone_.audio(),
                                          phone_.system()} {
-    const CivilDate date = config.fieldDate.value_or(CivilDate::today());
+    const CivilDate date = config.date.value_or(systemToday());
+    phone_.system().setToday(date);
     phone_.setFieldModel([date](double latitude, double longitude) {
         return earthFieldAt(latitude, longitude, 0.0, date);
     });

@@ -1,6 +1,7 @@
 #include "app/WebDevice.hpp"
 
 #include "app/EarthField.hpp"
+#include "app/SystemToday.hpp"
 #include "backends/host/FileResources.hpp"
 
 namespace dovrel {
@@ -9,20 +10,21 @@ WebDevice::WebDevice(const HostConfig& config)
     : log_(config.logStream), host_(makeHostServices(config, log_)), compass_(motion_),
       gyroscope_(motion_), accelerometer_(motion_), deviceOrientation_(motion_),
       audio_(host_->resources()),
-      system_([this] { host_->resources().releaseUnused(); }), services_{log_,
-                                                                         host_->preferences(),
-                                                                         host_->resources(),
-                                                                         host_->http(),
-                                                                         input_,
-                                                                         location_,
-                                                                         compass_,
-                                                                         gyroscope_,
-                                                                         accelerometer_,
-                                                                         deviceOrientation_,
-                                                                         vibration_,
-                                                                         camera_,
-                                                                         audio_,
-                                                                         system_} {}
+      system_([this] { host_->resources().releaseUnused(); }, systemToday),
+      services_{log_,
+                host_->preferences(),
+                host_->resources(),
+                host_->http(),
+                input_,
+                location_,
+                compass_,
+                gyroscope_,
+                accelerometer_,
+                deviceOrientation_,
+                vibration_,
+                camera_,
+                audio_,
+                system_} {}
 
 void WebDevice::advance(float /*dt*/) {
     motion_.pump();
@@ -37,7 +39,7 @@ void WebDevice::updateField() {
     }
     fieldAt_ = fix.timestamp;
     compass_.setField(
-        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, CivilDate::today()));
+        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, systemToday()));
 }
 
 } // namespace dovrel

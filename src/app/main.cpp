@@ -7,6 +7,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/SystemToday.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlAudio.hpp"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     }
     if (line.mode == CommandLine::Mode::Angles) {
         const AnglesCommand::Context context{
-            CivilDate::today(), [argv](std::string& why) -> std::optional<std::string> {
+            systemToday(), [argv](std::string& why) -> std::optional<std::string> {
                 const Settings settings = Settings::fromEnvironment(why);
                 if (!why.empty()) {
                     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "tools/CompassScript.hpp"
 
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/SceneFadeInOut2.hpp"
@@ -12,6 +13,7 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/SoundPlayer.hpp"
 #include "tools/CompassCheck.hpp"
+#include "tools/GuidanceBeeps.hpp"
 #include "tools/PointingInputs.hpp"
 
 #include <cmath>
@@ -30,8 +32,6 @@ const ProcessState::Registration registration(&CompassScript::restoreStartValues
 
 constexpr float dialRate = 2.0f; // fraction of the way to the heading per second
 constexpr float degreeToRadian = 0.017453292f;
-constexpr float onTarget = 0.01f;        // spacing term below which the tone sounds (~1.15°)
-constexpr float shortestSpacing = 0.26f; // seconds between passes when on target
 
 // A turn of degrees in the screen plane, counter-clockwise positive.
 Quat screenTurn(float degrees) {
@@ -59,6 +59,8 @@ void CompassScript::bind(Binder& binder) {
     binder.field("m_AudioOffSprite", m_AudioOffSprite);
     binder.field("audioSource", audioSource);
     binder.field("m_audioSourceContinue", m_audioSourceContinue);
+    binder.field("m_DisturbedWarning", m_DisturbedWarning);
+    binder.field("m_DisturbedText", m_DisturbedText);
     binder.operation("NextBtnPressed", [this] { NextBtnPressed(); });
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("SoundPressed", [this] { SoundPressed(); });
@@ -66,6 +68,7 @@ void CompassScript::bind(Binder& binder) {
 }
 
 void CompassScript::created() {
+    m_DisturbedText->text = InstallerTexts::text(runtime().services(), "CompassDisturbed");
     if (ParametreScript::language != "Fr") {
         m_CompassMSGTXT->text =
             ParametreScript::getString(runtime().services(), "NecessiteBoussole");
@@ -77,6 +80,8 @@ void CompassScript::becameActive() {
     m_NextBtn->setActive(ParametreScript::isInstallation);
 
     services.compass.setEnabled(true);
+    // The gyroscope tells a turn of the phone from a jump of the needle.
+    services.gyroscope.setEnabled(true);
     startTask(CompassCheck::run(services.compass, *m_MessageCompass));
     services.location.start();
 
@@ -108,14 +113,37 @@ void CompassScript::everyFrame() {
             SceneFadeInOut2::fadeTo(runtime(), Screens::tools.index);
         }
     }
-    const float heading = services.location.status() == LocationStatus::Running
-                              ? services.compass.trueHeading()
-                              : services.compass.magneticHeading();
-    m_Target->localRotation = slerp(m_Target->localRotation, screenTurn(-heading),
-                                    dialRate * runtime().clock().deltaTime());
+    // The dial waits, hidden, while the compass is disturbed: it comes back where it was.
+    checkCompass();
+    if (!warningShown_) {
+        const float heading = services.location.status() == LocationStatus::Running
+                                  ? services.compass.trueHeading()
+                                  : services.compass.magneticHeading();
+        m_Target->localRotation = slerp(m_Target->localRotation, screenTurn(-heading),
+                                        dialRate * runtime().clock().deltaTime());
+    }
     if (isSatSelected && m_SoundOn) {
         updateSleepTime();
     }
+}
+
+void CompassScript::checkCompass() {
+    std::optional<CompassTrust::Place> site;
+    if (const auto& c = ParametreScript::centerLocation) {
+        site = CompassTrust::Place{c->latitude, c->longitude};
+    }
+    const bool disturbed =
+        trust_.update(runtime().services(), runtime().clock().timeSinceStart(), site);
+    if (disturbed == warningShown_) {
+        return;
+    }
+    warningShown_ = disturbed;
+    if (disturbed && m_audioSourceContinue->isPlaying()) {
+        m_audioSourceContinue->stop(); // at once, not at the next pass
+    }
+    m_DisturbedWarning->setActive(disturbed);
+    m_CompassBody->setActive(!disturbed);
+    m_SatImage->setActive(!disturbed && isSatSelected);
 }
 
 void CompassScript::updateSleepTime() {
@@ -136,19 +164,10 @@ void CompassScript::startBeeps() {
 }
 
 Task CompassScript::beeps(unsigned generation) {
-    while (m_SoundOn && generation == beepGeneration_) {
-        if (audioSleepTime < onTarget) {
-            if (!m_audioSourceContinue->isPlaying()) {
-                m_audioSourceContinue->play();
-            }
-        } else {
-            if (m_audioSourceContinue->isPlaying()) {
-                m_audioSourceContinue->stop();
-            }
-            audioSource->play();
-        }
-        co_await seconds(audioSleepTime + shortestSpacing);
-    }
+    return GuidanceBeeps::run(
+        audioSleepTime, *audioSource, *m_audioSourceContinue,
+        [this, generation] { return m_SoundOn && generation == beepGeneration_; },
+        [this] { return trust_.disturbed(); });
 }
 
 void CompassScript::SoundPressed() {

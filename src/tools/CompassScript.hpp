@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/CompassTrust.hpp"
 #include "runtime/Controller.hpp"
 
 namespace dovrel {
@@ -15,6 +16,11 @@ class SoundPlayer;
 //
 // In the layout the dial (m_Target) lies under the marker (m_CompassBody): its world turn is
 // then the azimuth minus the heading, upright when the phone points at the satellite.
+//
+// A compass that cannot be trusted (CompassTrust: a field unlike the Earth's there, or a needle
+// that jumps while the phone does not turn) never drives the sound: while it is disturbed, and
+// for one second after, m_DisturbedWarning stands in place of the dial and the satellite, the
+// dial waits where it was, and the beeps and the tone are silent.
 class CompassScript final : public Controller {
 public:
     void bind(Binder& binder) override;
@@ -43,6 +49,9 @@ public:
     Image* m_AudioOffSprite = nullptr;
     SoundPlayer* audioSource = nullptr;
     SoundPlayer* m_audioSourceContinue = nullptr;
+    // The disturbed-compass warning and its text.
+    SceneObject* m_DisturbedWarning = nullptr;
+    Label* m_DisturbedText = nullptr;
 
     // Azimuth of the chosen satellite, degrees; set on activation.
     float azimut = 0.0f;
@@ -58,15 +67,20 @@ public:
 private:
     // audioSleepTime from the marker's and the dial's turns as they stand.
     void updateSleepTime();
+    // Judges this frame's compass reading and shows the warning or the guidance.
+    void checkCompass();
     // Starts the beep task and retires any earlier one.
     void startBeeps();
-    // One pass every audioSleepTime + 0.26 s: the continuous tone while on target, else a beep.
-    // Ends when the sound is off or a newer beep task has started.
+    // One pass every audioSleepTime + 0.26 s: the continuous tone while on target, else a beep;
+    // silent while the compass is disturbed. Ends when the sound is off or a newer beep task has
+    // started.
     Task beeps(unsigned generation);
 
     // Only the beep task of this generation may run: turning the sound off and on again within
     // one spacing would otherwise leave the earlier task beeping beside the new one.
     unsigned beepGeneration_ = 0;
+    CompassTrust trust_;
+    bool warningShown_ = false;
 };
 
 } // namespace dovrel

@@ -6,8 +6,9 @@ namespace dovrel {
 
 class Label;
 
-// The summary panel: azimuth, elevation and skew of the chosen satellite together. Computed
-// each time the panel becomes active.
+// The summary panel: azimuth, elevation and skew of the chosen satellite together, and beside
+// the azimuth the one a hand compass reads (m_MagneticText, hidden without a satellite or
+// outside the magnetic model's period). Computed each time the panel becomes active.
 class FinalisationScript final : public Controller {
 public:
     void bind(Binder& binder) override;
@@ -25,6 +26,7 @@ public:
     Label* m_PolarisationText = nullptr;
     SceneObject* m_MainCanvas = nullptr;
     SceneObject* m_TitleBarProgression = nullptr;
+    Label* m_MagneticText = nullptr;
 };
 
 } // namespace dovrel

@@ -291,5 +291,47 @@ TEST(CompassGuideTest, ScenarioHearsTheGuide) {
     }
 }
 
+// Metal nearby: the warning stands in place of the dial and the sound falls silent; with the
+// metal gone, both come back once the compass has been good for a second.
+TEST(CompassGuideTest, DisturbedCompassShowsTheWarningAndSilencesTheSound) {
+    const struct {
+        float error;
+        const char* sound; // what the guide plays when the compass is good
+    } cases[] = {{10.0f, "beep"}, {0.0f, "tone"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        CompassGuide guide;
+        guide.open(c.error);
+        ScenarioRunner runner(guide.flow().session(), guide.flow().device(), "shots", nullptr);
+        std::ostringstream out;
+        const std::string disturb = std::string("wait 8\nexpect-sound ") + c.sound +
+                                    "\nexpect-no-text Compass disturbed\n"
+                                    "compass disturbed\nwait 0.1\n"
+                                    "expect-text Compass disturbed: move away from metal, or "
+                                    "calibrate\nwait 1\nexpect-sound none\ncompass on\n";
+        ASSERT_EQ(runner.run(disturb, out), 0) << out.str();
+        EXPECT_FALSE(guide.flow().isShown("CompassTarget"));
+        EXPECT_FALSE(guide.flow().isShown("SatImage"));
+        const double metalGone = guide.now();
+        const std::string recover = std::string("wait 0.95\nexpect-text Compass disturbed\n"
+                                                "expect-sound none\nwait 0.1\n"
+                                                "expect-no-text Compass disturbed\nwait 1\n"
+                                                "expect-sound ") +
+                                    c.sound + "\n";
+        ASSERT_EQ(runner.run(recover, out), 0) << out.str();
+        EXPECT_TRUE(guide.flow().isShown("CompassTarget"));
+        EXPECT_TRUE(guide.flow().isShown("SatImage"));
+        const std::vector<double> beeps = guide.beepsSince(metalGone);
+        if (c.error != 0.0f) {
+            ASSERT_FALSE(beeps.empty());
+            EXPECT_NEAR(beeps.front(), metalGone + 1.0, 2 * frame) << "a second after";
+        } else {
+            EXPECT_TRUE(beeps.empty());
+            EXPECT_FALSE(guide.toneSounded(metalGone, metalGone + 0.95));
+            EXPECT_TRUE(guide.toneSounded(metalGone + 1.0 + 2 * frame, guide.now()));
+        }
+    }
+}
+
 } // namespace
 } // namespace dovrel

@@ -2,6 +2,7 @@
 #include "app/ScreenQuery.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ScreenRenderer.hpp"
@@ -51,6 +52,21 @@ const View views[] = {
          satellite(f);
          f.openTools(ToolToLoad::elevation, true);
      }},
+    {"elevation-offset",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.preferences().setFloat(PreferenceKeys::dishOffset, 24.0f);
+         f.openTools(ToolToLoad::elevation, true);
+     }},
+    {"elevation-tilt",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.preferences().setFloat(PreferenceKeys::dishOffset, 24.0f);
+         f.openTools(ToolToLoad::elevation, true);
+         f.phone().setPose(158.0f, 3.0f, 0.0f);
+         f.tap("MeasureTiltPressed");
+         f.run(3.0);
+     }},
     {"compass",
      [](test::ToolsFlow& f) {
          satellite(f);
@@ -63,6 +79,14 @@ const View views[] = {
          f.openTools(ToolToLoad::compass, false);
          f.tap("SoundPressed");
          f.run(3.0);
+     }},
+    {"compass-disturbed",
+     [](test::ToolsFlow& f) {
+         satellite(f);
+         f.openTools(ToolToLoad::compass, true);
+         f.run(1.0);
+         f.phone().compass().setMode(SimCompass::Mode::Disturbed);
+         f.run(0.5);
      }},
     {"compass-no-compass",
      [](test::ToolsFlow& f) {

@@ -23,19 +23,35 @@ Vec3 SimCompass::worldVector(const EarthField& field) {
            field.strengthMicrotesla;
 }
 
+Vec3 SimCompass::measuredField() const {
+    const Vec3 earth = worldVector(field_);
+    return mode_ == Mode::Disturbed ? earth + metalField : earth;
+}
+
 Vec3 SimCompass::rawVector() const {
-    if (!delivering()) {
-        return {};
-    }
-    return pose_.toDevice(worldVector(field_));
+    return delivering() ? pose_.toDevice(measuredField()) : Vec3{};
 }
 
 float SimCompass::magneticHeading() const {
-    return delivering() ? wrapDegrees(pose_.heading() - field_.declination) : 0.0f;
+    if (!delivering()) {
+        return 0.0f;
+    }
+    if (mode_ != Mode::Disturbed) {
+        return wrapDegrees(pose_.heading() - field_.declination);
+    }
+    // The needle points along the horizontal part of what it measures.
+    const Vec3 field = measuredField();
+    return wrapDegrees(pose_.heading() - toDegrees(std::atan2(field.x, field.z)));
 }
 
 float SimCompass::trueHeading() const {
-    return delivering() ? pose_.heading() : 0.0f;
+    // As a phone computes it: the magnetic heading plus the declination it knows, so metal
+    // nearby turns both.
+    if (!delivering()) {
+        return 0.0f;
+    }
+    return mode_ == Mode::Disturbed ? wrapDegrees(magneticHeading() + field_.declination)
+                                    : pose_.heading();
 }
 
 } // namespace dovrel

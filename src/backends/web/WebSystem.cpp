@@ -49,8 +49,8 @@ EM_JS(void, systemVibrate, (int ms), {
 
 } // namespace
 
-WebSystem::WebSystem(std::function<void()> releaseUnused)
-    : releaseUnused_(std::move(releaseUnused)) {}
+WebSystem::WebSystem(std::function<void()> releaseUnused, std::function<CivilDate()> today)
+    : releaseUnused_(std::move(releaseUnused)), today_(std::move(today)) {}
 
 void WebSystem::openUri(const std::string& uri) {
     systemOpen(uri.c_str());

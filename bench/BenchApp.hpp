@@ -3,6 +3,7 @@
 // The application on the simulated phone for benchmarks: the packaged resources with a generated
 // catalogue, a throw-away preference store, the network cut (nothing leaves the machine), the
 // fixed frame step, and a headless screen whose frames are timed one by one.
+#include "Samples.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -10,9 +11,7 @@
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "runtime/ScreenRenderer.hpp"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,34 +21,6 @@
 #include <vector>
 
 namespace dovrel::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Per-frame durations in milliseconds.
-class Samples {
-public:
-    void add(double ms) { values_.push_back(ms); }
-    bool empty() const { return values_.empty(); }
-    std::size_t size() const { return values_.size(); }
-    // Nearest-rank percentile, fraction in [0, 1].
-    double percentile(double fraction) const {
-        if (values_.empty()) {
-            return 0.0;
-        }
-        std::vector<double> sorted = values_;
-        std::sort(sorted.begin(), sorted.end());
-        const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size()));
-        return sorted[std::min(rank, sorted.size() - 1)];
-    }
-    double median() const { return percentile(0.5); }
-
-private:
-    std::vector<double> values_;
-};
 
 // A temporary copy of the packaged resources (links to its files) whose catalogue holds
 // `satellites` generated satellites, all above the horizon of the default site; 0 keeps the

@@ -117,8 +117,10 @@ LoadSatListScript& openList(BenchApp& app) {
     return *first<LoadSatListScript>(app.runtime());
 }
 
+// The buttons made so far: the children of the list's content.
 std::size_t buttons(Runtime& runtime) {
-    return runtime.scene().findAllWithTag("satButton").size();
+    const SceneObject* content = runtime.scene().findWithTag("content");
+    return content != nullptr ? content->children().size() : 0;
 }
 
 // The list's first two seconds: the fader clears while the buttons are made, one a frame.

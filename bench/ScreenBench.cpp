@@ -168,18 +168,23 @@ void listScroll(benchmark::State& state) {
     report(state, render, logic);
 }
 
-// Building the whole list, every frame drawn: its time against the number of satellites.
+// Building the whole list, every frame drawn: its time for each satellite, against their number
+// (constant when the building is linear).
 void listBuild(benchmark::State& state) {
     const int satellites = static_cast<int>(state.range(0));
+    double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         BenchApp app(satellites);
         LoadSatListScript& list = openList(app);
         state.ResumeTiming();
+        const auto start = Clock::now();
         app.framesUntil([&] { return buttons(app.runtime()) == list.allSatVsbl.size(); },
                         satellites * 4);
+        total += millisecondsSince(start);
     }
-    state.SetComplexityN(satellites);
+    state.counters["ms_per_satellite"] =
+        total / static_cast<double>(state.iterations()) / static_cast<double>(satellites);
 }
 
 // A help overlay over the main screen: a dimming panel, a full-screen picture and a text that
@@ -229,7 +234,7 @@ BENCHMARK(mainFadeOut)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(listBuildWhileFading)->Arg(100)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(listStill)->Arg(100)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(listScroll)->Arg(100)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(listBuild)->RangeMultiplier(2)->Range(625, 5000)->Iterations(1)->Complexity()->Unit(
+BENCHMARK(listBuild)->RangeMultiplier(2)->Range(625, 5000)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(helpOverlayFade)->Iterations(5)->Unit(benchmark::kMillisecond);
 

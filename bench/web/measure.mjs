@@ -1,7 +1,7 @@
 // Measures the web app in headless Chromium: the cold load (empty profile, no cache) up to the
 // first frame, on loopback and throttled (9 Mbit/s with 40 ms latency, the processor 4 times
-// slower), and the list screen's frame time (logic and draw calls, then with the canvas
-// rasterised). Prints a Markdown table; docs/PERFORMANCE.md holds the figures and the command.
+// slower), and the list screen's frame time while a finger scrolls it (logic and draw calls, then
+// with the canvas rasterised). Prints a Markdown table; docs/PERFORMANCE.md holds the figures and the command.
 //   usage: node bench/web/measure.mjs   (after ./test.sh, which builds everything it loads)
 //   DOVREL_BENCH_SCREENSHOT=FILE also writes the screen whose frames were timed.
 import path from "node:path";
@@ -43,10 +43,24 @@ async function coldLoad(throttled) {
     return median(times);
 }
 
+// The list scrolled by a finger, down and up a screen a second for 3 s: every frame is drawn
+// (a still screen is not).
 async function frameTimes(page, rasterise) {
-    await page.evaluate((r) => { Module.dovrelRasterise = r; Module.dovrelFrameTimes = []; }, rasterise);
-    await settle(3000);
-    const times = await page.evaluate(() => Module.dovrelFrameTimes.slice());
+    await page.evaluate((r) => {
+        Module.dovrelRasterise = r;
+        Module.dovrelFrameTimes = [];
+        Module.dovrelFramesDrawn = [];
+    }, rasterise);
+    for (const [from, to] of [[800, 200], [200, 800], [800, 200]]) {
+        await page.mouse.move(270, from);
+        await page.mouse.down();
+        for (let step = 1; step <= 30; ++step) {
+            await page.mouse.move(270, from + ((to - from) * step) / 30);
+            await settle(1000 / 30);
+        }
+        await page.mouse.up();
+    }
+    const times = await page.evaluate(() => Module.dovrelFrameTimes.filter((t, i) => Module.dovrelFramesDrawn[i]));
     return { median: median(times), p95: percentile(times, 0.95), frames: times.length };
 }
 
@@ -71,5 +85,5 @@ const ms = (v) => v.toFixed(1) + " ms";
 console.log(`| measure | value |\n| --- | --- |`);
 console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
 console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
-console.log(`| list screen frame at ${screen.join(" x ")}, logic and draw calls (median, p95 of ${list.frames}) | ${ms(list.median)}, ${ms(list.p95)} |`);
-console.log(`| list screen frame, rasterised (median, p95 of ${rasterised.frames}) | ${ms(rasterised.median)}, ${ms(rasterised.p95)} |`);
+console.log(`| list screen frame at ${screen.join(" x ")}, scrolled: logic and draw calls (median, p95 of the ${list.frames} frames drawn) | ${ms(list.median)}, ${ms(list.p95)} |`);
+console.log(`| list screen frame, scrolled, rasterised (median, p95 of the ${rasterised.frames} frames drawn) | ${ms(rasterised.median)}, ${ms(rasterised.p95)} |`);

@@ -81,23 +81,27 @@ EM_JS(void, handApplicationEnd, (const char* error), {
 // clang-format on
 
 // clang-format off
-// Each frame's time in the module, milliseconds (Module.dovrelFrameTimes, the last 600 frames),
-// and the time of the first frame since the page's start (Module.dovrelFirstFrameMs). With
-// Module.dovrelRasterise set, the frame also waits for the canvas to be rasterised.
+// Each frame's time in the module, milliseconds, and whether it drew (Module.dovrelFrameTimes
+// and Module.dovrelFramesDrawn, the last 600 frames: a still screen is not drawn), and the time
+// of the first frame since the page's start (Module.dovrelFirstFrameMs). With
+// Module.dovrelRasterise set, a frame that drew also waits for the canvas to be rasterised.
 EM_JS(void, rasteriseWhenMeasured, (), {
     if (Module.dovrelRasterise) {
         Module["canvas"].getContext("2d").getImageData(0, 0, 1, 1);
     }
 });
 
-EM_JS(void, recordFrame, (double ms), {
+EM_JS(void, recordFrame, (double ms, int drawn), {
     const times = Module.dovrelFrameTimes = Module.dovrelFrameTimes || [];
-    if (times.length === 0 && Module.dovrelFirstFrameMs === undefined) {
+    const drew = Module.dovrelFramesDrawn = Module.dovrelFramesDrawn || [];
+    if (Module.dovrelFirstFrameMs === undefined) {
         Module.dovrelFirstFrameMs = performance.now();
     }
     times.push(ms);
+    drew.push(!!drawn);
     if (times.length > 600) {
         times.shift();
+        drew.shift();
     }
 });
 // clang-format on
@@ -147,9 +151,13 @@ void applicationFrame() {
     const float measured = static_cast<float>((now - application->lastFrameMs) / 1000.0);
     application->lastFrameMs = now;
     try {
+        const std::uint64_t drawnBefore = application->canvas.framesDrawn();
         runtime.step(measured);
-        rasteriseWhenMeasured();
-        recordFrame(emscripten_get_now() - now);
+        const bool drew = application->canvas.framesDrawn() != drawnBefore;
+        if (drew) {
+            rasteriseWhenMeasured();
+        }
+        recordFrame(emscripten_get_now() - now, drew ? 1 : 0);
     } catch (const LayoutError& e) {
         std::cerr << "E " << e.what() << std::endl;
         endApplication(e.what());

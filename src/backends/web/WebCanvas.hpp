@@ -36,6 +36,8 @@ public:
 
     // Pictures copied into the browser so far.
     std::size_t pictureUploads() const { return uploads_; }
+    // Frames finished so far.
+    std::uint64_t framesDrawn() const { return frame_; }
 
 private:
     struct Entry {

@@ -11,6 +11,11 @@
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
 #include "sitemap/MainScript.hpp"
+#include "skyview/CInputManager.hpp"
+#include "skyview/RAAnimationScript.hpp"
+#include "skyview/RASatDirectionScript.hpp"
+#include "skyview/RASatScript.hpp"
+#include "skyview/WebcamTextureScript.hpp"
 
 namespace dovrel {
 
@@ -32,6 +37,11 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");
+    registry.add<RASatScript>("RASatScript");
+    registry.add<RASatDirectionScript>("RASatDirectionScript");
+    registry.add<CInputManager>("CInputManager");
+    registry.add<WebcamTextureScript>("WebcamTextureScript");
+    registry.add<RAAnimationScript>("RAAnimationScript");
     return registry;
 }
 

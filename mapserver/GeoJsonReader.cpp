@@ -1,5 +1,7 @@
 #include "GeoJsonReader.hpp"
 
+#include "JsonFileErrors.hpp"
+
 #include <simdjson.h>
 #include <stdexcept>
 
@@ -43,8 +45,8 @@ Polygon readPolygon(array rings) {
 } // namespace
 
 Geography readGeoJson(const std::string& path) {
-    Geography geography;
-    try {
+    return namingFileOnError(path, [&] {
+        Geography geography;
         const simdjson::padded_string json = simdjson::padded_string::load(path);
         simdjson::ondemand::parser parser;
         simdjson::ondemand::document document = parser.iterate(json);
@@ -62,12 +64,8 @@ Geography readGeoJson(const std::string& path) {
                 }
             }
         }
-    } catch (const simdjson::simdjson_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-    return geography;
+        return geography;
+    });
 }
 
 } // namespace dovrel::mapd

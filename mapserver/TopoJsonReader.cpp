@@ -1,5 +1,6 @@
 #include "TopoJsonReader.hpp"
 
+#include "JsonFileErrors.hpp"
 #include "PolygonArea.hpp"
 
 #include <cmath>
@@ -78,8 +79,8 @@ Polygon readPolygon(array rings, const std::vector<Ring>& arcs) {
 } // namespace
 
 Geography readTopoJson(const std::string& path, const std::string& objectName) {
-    Geography geography;
-    try {
+    return namingFileOnError(path, [&] {
+        Geography geography;
         simdjson::dom::parser parser;
         const element topology = parser.load(path);
         const std::vector<Ring> arcs = decodeArcs(topology);
@@ -121,12 +122,8 @@ Geography readTopoJson(const std::string& path, const std::string& objectName) {
                 geography.names.push_back({std::string(name), centre, largestArea});
             }
         }
-    } catch (const simdjson::simdjson_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-    return geography;
+        return geography;
+    });
 }
 
 } // namespace dovrel::mapd

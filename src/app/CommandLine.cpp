@@ -70,7 +70,8 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
 const char* CommandLine::usage() {
     return "usage: dovrel [--headless] [--screenshots DIR] [--size WxH]\n"
            "       dovrel --scenario FILE [--screenshots DIR] [--size WxH]\n"
-           "       dovrel angles LAT LON SAT\n"
+           "       dovrel angles LAT LON SAT [--date YYYY-MM-DD]\n"
+           "       dovrel angles --all LAT LON [--csv] [--date YYYY-MM-DD]\n"
            "       dovrel catalogue check ELEMENTS.tle [CATALOGUE]\n"
            "       dovrel catalogue build ELEMENTS.tle SELECTION\n";
 }

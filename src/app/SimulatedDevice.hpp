@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/CivilDate.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
+#include "backends/sdl/ImageCodec.hpp"
 #include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
@@ -12,21 +14,28 @@
 #include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace dovrel {
 
-// Every device service of a run on the simulated phone: real log, preference store, resources
-// and HTTP client behind a switchable network; simulated sensors, location, camera, vibration,
-// input, audio and system.
+// Every device service of a run on the simulated phone: real log, preference store (or one handed
+// in), resources and HTTP client (libcurl, its images decoded by the image codec) behind a
+// switchable network; simulated sensors, location, camera, vibration, input, audio and system. The
+// simulated compass measures the magnetic model's field where the phone is.
 class SimulatedDevice {
 public:
     struct Config {
         std::filesystem::path preferences;
+        Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
         std::filesystem::path resources;
         std::ostream* logStream = nullptr; // null: lines are only kept
         std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
+        Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
+        // The date of the Earth's magnetic field that the compass measures: today when unset.
+        std::optional<CivilDate> fieldDate;
     };
 
     explicit SimulatedDevice(const Config& config);
@@ -36,15 +45,18 @@ public:
     Services& services() { return services_; }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
-    SqlitePreferences& preferences() { return preferences_; }
+    Preferences& preferences() { return preferences_; }
     FileResources& resources() { return resources_; }
     SimNetwork& network() { return network_; }
 
 private:
     StreamLog log_;
-    SqlitePreferences preferences_;
+    std::unique_ptr<SqlitePreferences> storeFile_; // null when a store is handed in
+    Preferences& preferences_;
     FileResources resources_;
-    CurlHttp http_;
+    ImageCodec imageCodec_;
+    std::unique_ptr<CurlHttp> curl_; // null when the config hands in a client
+    Http& http_;                     // the client behind the network: config.http or curl_
     SimNetwork network_;
     SimPhone phone_;
     Services services_;

@@ -16,6 +16,7 @@
 #include "runtime/ScreenRenderer.hpp"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -130,7 +131,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.mode == CommandLine::Mode::Angles) {
-        return AnglesCommand::run(line.angles, std::cout, std::cerr);
+        const AnglesCommand::Context context{
+            CivilDate::today(), [argv](std::string& why) -> std::optional<std::string> {
+                const Settings settings = Settings::fromEnvironment(why);
+                if (!why.empty()) {
+                    return std::nullopt;
+                }
+                const auto folder = resourceFolder(settings, argv[0], why);
+                if (!why.empty()) {
+                    return std::nullopt;
+                }
+                std::ifstream file(folder / "satellites.txt", std::ios::binary);
+                if (!file) {
+                    why = "cannot read " + (folder / "satellites.txt").string();
+                    return std::nullopt;
+                }
+                return std::string(std::istreambuf_iterator<char>(file), {});
+            }};
+        return AnglesCommand::run(line.angles, context, std::cout, std::cerr);
     }
     Start start;
     start.settings = Settings::fromEnvironment(error);

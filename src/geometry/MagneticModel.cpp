@@ -62,6 +62,11 @@ double MagneticModel::epoch() {
     return wmmEpoch;
 }
 
+float MagneticModel::magneticBearing(float trueBearing, double declination) {
+    const double bearing = std::fmod(static_cast<double>(trueBearing) - declination + 360.0, 360.0);
+    return static_cast<float>(bearing >= 0.0 ? bearing : bearing + 360.0);
+}
+
 double MagneticModel::decimalYear(int year, int month, int day) {
     static constexpr std::array<int, 12> daysBefore{0,   31,  59,  90,  120, 151,
                                                     181, 212, 243, 273, 304, 334};

@@ -29,6 +29,10 @@ public:
     static double decimalYear(int year, int month, int day);
 
     static double epoch();
+
+    // A true bearing as a hand compass reads it: the bearing less the declination, wrapped to
+    // [0, 360). degrees in, degrees out.
+    static float magneticBearing(float trueBearing, double declination);
 };
 
 } // namespace dovrel

@@ -28,7 +28,7 @@ public:
 };
 
 // The hosting runtime: one frame loop over the loaded screen. One frame does, in order:
-//  1. pump the platform (input, finished HTTP requests, the platform's own clock);
+//  1. pump the platform (input, finished HTTP requests, waiting preference writes, its clock);
 //  2. perform a screen load requested during the previous frame;
 //  3. taps and drags of this frame's touches; then the set-up passes over the active objects
 //     in tree order (created, becameActive, beforeFirstFrame) and the every-frame pass;

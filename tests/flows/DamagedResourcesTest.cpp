@@ -56,7 +56,7 @@ TEST(DamagedResources, EachIsNamedInOneLine) {
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir folder;
-        std::filesystem::copy(test::FlowSession::packagedResources(), folder.path(),
+        std::filesystem::copy(test::packagedResources(), folder.path(),
                               std::filesystem::copy_options::recursive);
         c.apply(folder.path());
         test::FlowSession flow(folder.path());

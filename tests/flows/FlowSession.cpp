@@ -1,17 +1,10 @@
 #include "FlowSession.hpp"
 
-#include <cstdlib>
-
 namespace dovrel::test {
 
-std::filesystem::path FlowSession::packagedResources() {
-    const char* root = std::getenv("DOVREL_RESOURCES");
-    return root != nullptr ? std::filesystem::path(root) : std::filesystem::path("resources");
-}
-
-FlowSession::FlowSession(const std::filesystem::path& resources) {
+FlowSession::FlowSession(const std::filesystem::path& resources, Preferences* store) {
     SimulatedDevice::Config config;
-    config.preferences = dir_ / "prefs.sqlite";
+    config.preferenceStore = store != nullptr ? store : &memoryStore_;
     config.resources = resources;
     device_ = std::make_unique<SimulatedDevice>(config);
     session_ =

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
+#include "ProcessStateGuard.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
@@ -11,14 +14,13 @@
 
 namespace dovrel::test {
 
-// The application on the simulated phone, with the fixed frame step and a preference store in a
-// temporary folder, started at the splash screen of the given resources.
+// The application on the simulated phone, with the fixed frame step, started at the splash
+// screen of the given resources. Its preference store lives in memory unless the test hands in
+// another (which outlives the session); its process state is reset before and after.
 class FlowSession {
 public:
-    // The packaged resources of the source tree.
-    static std::filesystem::path packagedResources();
-
-    explicit FlowSession(const std::filesystem::path& resources = packagedResources());
+    explicit FlowSession(const std::filesystem::path& resources = packagedResources(),
+                         Preferences* store = nullptr);
 
     AppSession& session() { return *session_; }
     Runtime& runtime() { return session_->runtime(); }
@@ -33,7 +35,9 @@ public:
     SceneObject* find(std::string_view name) { return runtime().scene().find(name); }
 
 private:
+    ProcessStateGuard processState_;
     TempDir dir_;
+    MemoryPreferences memoryStore_;
     ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;

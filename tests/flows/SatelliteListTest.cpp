@@ -1,5 +1,7 @@
 #include "FlowSession.hpp"
 #include "LogLines.hpp"
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
 #include "RecordingCanvas.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
@@ -22,7 +24,6 @@
 #include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,13 +37,14 @@ namespace {
 constexpr int enoughFrames = 600;
 
 // The satellite list on the simulated phone: the packaged layouts and catalogue, a preference
-// store in a temporary folder, the fixed frame step; a process started in one language.
+// store in memory, the fixed frame step; a process started in one language.
 class SatelliteListTest : public ::testing::Test {
 protected:
-    explicit SatelliteListTest(const char* language = "En",
-                               const std::filesystem::path& resourceFolder = resources()) {
+    explicit SatelliteListTest(
+        const char* language = "En",
+        const std::filesystem::path& resourceFolder = test::packagedResources()) {
         SimulatedDevice::Config config;
-        config.preferences = folder_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = resourceFolder;
         device_ = std::make_unique<SimulatedDevice>(config);
         ProcessStart start;
@@ -57,10 +59,6 @@ protected:
             0);
     }
 
-    static std::filesystem::path resources() {
-        const char* root = std::getenv("DOVREL_RESOURCES");
-        return root != nullptr ? root : "resources";
-    }
     // The date line that the packaged resources give in a language.
     static std::string packagedDateLine(const char* language) {
         const auto readWhole = [](const std::filesystem::path& path) {
@@ -70,10 +68,10 @@ protected:
             return content.str();
         };
         std::string error;
-        const auto source =
-            CatalogueDate::readSource(readWhole(resources() / "satellites-source.xml"), error);
+        const auto source = CatalogueDate::readSource(
+            readWhole(test::packagedResources() / "satellites-source.xml"), error);
         const auto texts = CatalogueDate::readTexts(
-            readWhole(resources() / "Language" / "CatalogueDate.xml"), error);
+            readWhole(test::packagedResources() / "Language" / "CatalogueDate.xml"), error);
         EXPECT_TRUE(source && texts) << error;
         return source && texts ? CatalogueDate::dateLine(texts->at(language), source->date)
                                : std::string();
@@ -163,6 +161,7 @@ protected:
     void backKey() { Gestures(*session_, device_->phone().input()).back(); }
 
     test::TempDir folder_;
+    test::MemoryPreferences store_;
     ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;
@@ -365,7 +364,7 @@ protected:
     static std::filesystem::path resourcesWithoutSource() {
         static const test::TempDir copy;
         static const bool copied = [] {
-            std::filesystem::copy(resources(), copy.path(),
+            std::filesystem::copy(test::packagedResources(), copy.path(),
                                   std::filesystem::copy_options::recursive);
             return std::filesystem::remove(copy / "satellites-source.xml");
         }();
@@ -512,7 +511,7 @@ protected:
 };
 
 TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
-    std::ifstream file(resources() / "scenarios" / "list.txt");
+    std::ifstream file(test::packagedResources() / "scenarios" / "list.txt");
     ASSERT_TRUE(file) << "no list scenario";
     std::ostringstream script;
     script << file.rdbuf();
@@ -522,7 +521,7 @@ TEST_F(ListScenarioTest, PackagedScenarioChoosesASatelliteFromTheList) {
 TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFrameWithItsMessage) {
     // The packaged resources with a button template whose controller class does not exist.
     test::TempDir resources;
-    std::filesystem::copy(test::FlowSession::packagedResources(), resources.path(),
+    std::filesystem::copy(test::packagedResources(), resources.path(),
                           std::filesystem::copy_options::recursive);
     const std::filesystem::path list = resources / "layouts" / "2.xml";
     std::stringstream layout;

@@ -219,7 +219,7 @@ TEST_F(ScreenFlowTest, SplashShownAgainKeepsOneStateHolderAndLoadsTheMainScreen)
 
 TEST(SplashScenario, BootsToTheMainScreen) {
     test::FlowSession flow;
-    std::ifstream file(test::FlowSession::packagedResources() / "scenarios" / "splash.txt");
+    std::ifstream file(test::packagedResources() / "scenarios" / "splash.txt");
     ASSERT_TRUE(file) << "no splash scenario";
     std::ostringstream script;
     script << file.rdbuf();

@@ -2,56 +2,144 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <climits>
+#include <csetjmp>
+#include <cstdio> // before jpeglib.h, which uses FILE and size_t without including them
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <jpeglib.h>
 #include <memory>
+#include <png.h>
 
 namespace dovrel {
 namespace {
+
+constexpr std::string_view pngSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::string_view jpegStart = "\xFF\xD8\xFF";
+
+DecodedImage failure(std::string error) {
+    return {nullptr, std::move(error)};
+}
+
+bool tooLarge(unsigned long width, unsigned long height) {
+    constexpr auto side = static_cast<unsigned long>(ImageDecoder::maxSide);
+    return width > side || height > side;
+}
+
+DecodedImage tooLargeFailure(unsigned long width, unsigned long height) {
+    const std::string side = std::to_string(ImageDecoder::maxSide);
+    return failure("the image is " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels, more than " + side + " x " + side);
+}
+
+DecodedImage decodePng(std::string_view bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // On failure libpng releases the image itself and leaves the reason in image.message.
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        return failure(std::string("damaged PNG image: ") + image.message);
+    }
+    if (tooLarge(image.width, image.height)) {
+        DecodedImage refused = tooLargeFailure(image.width, image.height);
+        png_image_free(&image);
+        return refused;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto picture = std::make_shared<Picture>();
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr) == 0) {
+        return failure(std::string("damaged PNG image: ") + image.message);
+    }
+    return {std::move(picture), {}};
+}
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// decodeJpeg. Everything the jump crosses is libjpeg's own C code.
+struct JpegReader {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    std::jmp_buf fatal{};
+};
+
+[[noreturn]] void jumpOnFatalError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegReader*>(info->client_data)->fatal, 1);
+}
+
+void keepQuiet(j_common_ptr) {}
+
+std::string jpegMessage(JpegReader& reader) {
+    char text[JMSG_LENGTH_MAX] = {};
+    reader.errors.format_message(reinterpret_cast<j_common_ptr>(&reader.info), text);
+    return std::string("damaged JPEG image: ") + text;
+}
+
+DecodedImage decodeJpeg(std::string_view bytes) {
+    // Held through pointers that do not change after setjmp, so the jump leaves them valid.
+    const auto reader = std::make_unique<JpegReader>();
+    const auto picture = std::make_shared<Picture>();
+    jpeg_decompress_struct& info = reader->info;
+    info.err = jpeg_std_error(&reader->errors);
+    reader->errors.error_exit = jumpOnFatalError;
+    reader->errors.output_message = keepQuiet; // warnings are counted and refused below
+    info.client_data = reader.get();
+    if (setjmp(reader->fatal) != 0) {
+        DecodedImage failed = failure(jpegMessage(*reader));
+        jpeg_destroy_decompress(&info);
+        return failed;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (tooLarge(info.image_width, info.image_height)) {
+        const DecodedImage failed = tooLargeFailure(info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
+        return failed;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    picture->width = static_cast<int>(info.output_width);
+    picture->height = static_cast<int>(info.output_height);
+    const std::size_t rowBytes = static_cast<std::size_t>(info.output_width) * 4;
+    picture->rgba.resize(rowBytes * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture->rgba.data() + rowBytes * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    // A warning means damaged data that libjpeg filled in (a truncated file reads as grey).
+    const bool damaged = reader->errors.num_warnings > 0;
+    DecodedImage result = damaged ? failure(jpegMessage(*reader)) : DecodedImage{picture, {}};
+    jpeg_destroy_decompress(&info);
+    return result;
+}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Copies a decoded surface into a picture, converting it to RGBA bytes first. Takes ownership.
-PicturePtr toPicture(SDL_Surface* decoded) {
-    const SurfacePtr source(decoded);
-    if (!source) {
-        return nullptr;
-    }
-    const SurfacePtr rgba(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        return nullptr;
-    }
-    auto picture = std::make_shared<Picture>();
-    picture->width = rgba->w;
-    picture->height = rgba->h;
-    const auto rowBytes = static_cast<std::size_t>(rgba->w) * 4;
-    picture->rgba.resize(rowBytes * static_cast<std::size_t>(rgba->h));
-    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(picture->rgba.data() + rowBytes * static_cast<std::size_t>(y),
-                    pixels + static_cast<std::ptrdiff_t>(y) * rgba->pitch, rowBytes);
-    }
-    return picture;
-}
-
 } // namespace
 
-PicturePtr decodeImage(const void* data, std::size_t size) {
-    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
-        return nullptr;
+DecodedImage ImageCodec::decode(std::string_view bytes) const {
+    if (bytes.starts_with(pngSignature)) {
+        return decodePng(bytes);
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (stream == nullptr) {
-        return nullptr;
+    if (bytes.starts_with(jpegStart)) {
+        return decodeJpeg(bytes);
     }
-    return toPicture(IMG_Load_RW(stream, 1));
+    return failure("not a PNG or JPEG image");
 }
 
 PicturePtr loadImageFile(const std::string& path) {
-    return toPicture(IMG_Load(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return nullptr;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ImageCodec().decode(bytes).picture;
 }
 
 bool savePng(const Picture& picture, const std::string& path) {

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "platform/ImageDecoder.hpp"
 #include "platform/Picture.hpp"
 
-#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace dovrel {
 
-// Decodes encoded image bytes (PNG, JPEG and the other formats the image library reads) into
-// straight RGBA. Null when the bytes are not an image.
-PicturePtr decodeImage(const void* data, std::size_t size);
+// PNG and JPEG pictures. Decoding goes through libpng and libjpeg, which read the size from the
+// header before any pixel and keep no global state, so decode() is safe on any thread and a
+// hostile header costs nothing. SDL_image writes the PNG files (screenshots, test pictures).
+class ImageCodec final : public ImageDecoder {
+public:
+    // Straight RGBA from PNG or JPEG bytes; an error for any other bytes, for a damaged or
+    // truncated image, and for one larger than maxSide a side.
+    DecodedImage decode(std::string_view bytes) const override;
+};
 
-// Reads and decodes an image file. Null when the file is missing or not an image.
+// Reads and decodes a PNG or JPEG file. Null when the file is missing or not such an image.
 PicturePtr loadImageFile(const std::string& path);
 
 // Writes the picture as a PNG file. False when the picture is empty or the file cannot be written.

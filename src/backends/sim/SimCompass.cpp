@@ -19,16 +19,16 @@ Vec3 SimCompass::rawVector() const {
     if (!delivering()) {
         return {};
     }
-    const float d = toRadians(declination_);
-    const float dip = toRadians(dipDegrees);
+    const float d = toRadians(field_.declination);
+    const float dip = toRadians(field_.inclination);
     const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
-    const Vec3 field =
-        (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) * fieldMicrotesla;
+    const Vec3 field = (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) *
+                       field_.strengthMicrotesla;
     return pose_.toDevice(field);
 }
 
 float SimCompass::magneticHeading() const {
-    return delivering() ? wrapDegrees(pose_.heading() - declination_) : 0.0f;
+    return delivering() ? wrapDegrees(pose_.heading() - field_.declination) : 0.0f;
 }
 
 float SimCompass::trueHeading() const {

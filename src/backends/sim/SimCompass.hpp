@@ -7,8 +7,9 @@ namespace dovrel {
 
 // Compass following the phone's pose. The pose's yaw is measured from true north, so the true
 // heading is the pose's heading and the magnetic heading is that minus the declination; hence
-// true heading = magnetic heading + declination. The field is 48 µT, dipping 60° below the
-// horizon towards magnetic north (which lies at the declination east of true north).
+// true heading = magnetic heading + declination. The Earth's field points to magnetic north
+// (the declination east of true north), dipping by the inclination below the horizon; until it
+// is set it is 48 µT dipping 60° with no declination.
 //
 // Modes: On, a working compass; Off, the device has none (it never switches on); Silent, it
 // switches on but delivers nothing. Whenever it is not on and delivering, the raw vector and
@@ -17,17 +18,23 @@ class SimCompass final : public Compass {
 public:
     enum class Mode { On, Off, Silent };
 
-    static constexpr float fieldMicrotesla = 48.0f;
-    static constexpr float dipDegrees = 60.0f;
+    // The Earth's field where the phone is.
+    struct EarthField {
+        float declination = 0.0f;  // degrees, east positive
+        float inclination = 60.0f; // degrees below the horizon
+        float strengthMicrotesla = 48.0f;
+    };
 
     // pose: the phone's pose model, which outlives this compass.
     explicit SimCompass(const SimPose& pose) : pose_(pose) {}
 
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
+    void setField(const EarthField& field) { field_ = field; }
+    const EarthField& field() const { return field_; }
     // Degrees, east positive.
-    void setDeclination(float degrees) { declination_ = degrees; }
-    float declination() const { return declination_; }
+    void setDeclination(float degrees) { field_.declination = degrees; }
+    float declination() const { return field_.declination; }
 
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override;
@@ -41,7 +48,7 @@ private:
     const SimPose& pose_;
     Mode mode_ = Mode::On;
     bool enabled_ = false;
-    float declination_ = 0.0f;
+    EarthField field_;
 };
 
 } // namespace dovrel

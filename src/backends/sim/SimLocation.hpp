@@ -27,6 +27,9 @@ public:
     void setInitialisingTime(float seconds);
     // Degrees; while running the fix moves at once.
     void setFix(double latitude, double longitude);
+    // Where the phone is, degrees, whether the service runs or not.
+    double latitude() const { return latitude_; }
+    double longitude() const { return longitude_; }
     // While set, the service fails at once and every start ends in failed instead of running.
     void setFailing(bool failing);
     void update();

@@ -2,9 +2,9 @@
 
 namespace dovrel {
 
-HttpRequestPtr SimNetwork::get(std::string_view url) {
+HttpRequestPtr SimNetwork::get(std::string_view url, HttpBody body) {
     if (!offline_) {
-        return client_.get(url);
+        return client_.get(url, body);
     }
     auto request = std::make_shared<HttpRequest>();
     failing_.push_back(request);

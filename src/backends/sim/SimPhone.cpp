@@ -10,6 +10,31 @@ void SimPhone::advance(float dt) {
     clock_.advance(dt);
     location_.update();
     camera_.update();
+    updateField();
+}
+
+void SimPhone::setFieldModel(FieldModel model) {
+    fieldModel_ = std::move(model);
+    fieldKnown_ = false;
+    updateField();
+}
+
+void SimPhone::setDeclination(float degrees) {
+    fieldModel_ = nullptr;
+    compass_.setDeclination(degrees);
+}
+
+void SimPhone::updateField() {
+    const double latitude = location_.latitude();
+    const double longitude = location_.longitude();
+    if (!fieldModel_ ||
+        (fieldKnown_ && latitude == fieldLatitude_ && longitude == fieldLongitude_)) {
+        return;
+    }
+    compass_.setField(fieldModel_(latitude, longitude));
+    fieldLatitude_ = latitude;
+    fieldLongitude_ = longitude;
+    fieldKnown_ = true;
 }
 
 } // namespace dovrel

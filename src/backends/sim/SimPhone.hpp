@@ -13,6 +13,8 @@
 #include "backends/sim/SimSystem.hpp"
 #include "backends/sim/SimVibration.hpp"
 
+#include <functional>
+
 namespace dovrel {
 
 // The simulated phone: one clock and one pose shared by every service it owns, so tests, the
@@ -30,8 +32,13 @@ public:
     // Degrees; see SimPose for the axes and signs.
     void setPose(float yaw, float pitch, float roll) { pose_ = SimPose(yaw, pitch, roll); }
     const SimPose& pose() const { return pose_; }
-    // Magnetic declination, degrees east positive: true heading = magnetic heading + it.
-    void setDeclination(float degrees) { compass_.setDeclination(degrees); }
+    // The Earth's field at a place (latitude, longitude in degrees), asked again whenever the
+    // phone's place changes; none keeps the compass's field as it is.
+    using FieldModel = std::function<SimCompass::EarthField(double latitude, double longitude)>;
+    void setFieldModel(FieldModel model);
+    // Magnetic declination, degrees east positive: true heading = magnetic heading + it. A
+    // declination set by hand stays: it ends the field model.
+    void setDeclination(float degrees);
 
     const SimClock& clock() const { return clock_; }
     SimGyroscope& gyroscope() { return gyroscope_; }
@@ -46,6 +53,8 @@ public:
     SimSystem& system() { return system_; }
 
 private:
+    void updateField();
+
     SimClock clock_;
     SimPose pose_;
     SimGyroscope gyroscope_;
@@ -58,6 +67,10 @@ private:
     SimInput input_;
     SimAudio audio_;
     SimSystem system_;
+    FieldModel fieldModel_;
+    double fieldLatitude_ = 0.0;
+    double fieldLongitude_ = 0.0;
+    bool fieldKnown_ = false;
 };
 
 } // namespace dovrel

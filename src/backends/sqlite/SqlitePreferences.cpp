@@ -1,18 +1,13 @@
 #include "backends/sqlite/SqlitePreferences.hpp"
 
 #include <limits>
-#include <memory>
 #include <sqlite3.h>
+#include <type_traits>
 #include <utility>
 
 namespace dovrel {
 
 namespace {
-
-// Type tags kept beside each value, so a key read as another type gives the fallback.
-constexpr std::string_view intType = "int";
-constexpr std::string_view floatType = "float";
-constexpr std::string_view stringType = "string";
 
 // Journal: write-ahead log with synchronous=FULL. A commit appends its pages to the log and syncs
 // that one file before returning, so each set costs one fsync where a rollback journal costs
@@ -20,6 +15,7 @@ constexpr std::string_view stringType = "string";
 // mode may drop the last commits on power loss. After a kill, the next open replays the committed
 // frames of the log and discards a torn tail. Should the file system refuse the mode (it needs
 // shared memory beside the file), SQLite keeps its rollback journal, equally durable under FULL.
+// Readers are never held up by another program's write in this mode.
 constexpr const char* journalSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL";
 // The value column has no declared type, so each value keeps the storage class it was bound
 // with: INTEGER, REAL (a float widened to double, exact both ways) or TEXT.
@@ -31,13 +27,49 @@ constexpr const char* upsertSql =
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* eraseSql = "DELETE FROM preferences WHERE key = ?1";
 
-// Another instance writing at the same moment is waited for this long before a write fails.
-constexpr int busyTimeoutMs = 2000;
+// How long a call waits for a lock held by another program. Opening, before the first frame,
+// waits for a commit under way; a read waits a moment (only a rollback journal makes readers
+// wait for a writer). A write does not wait at all, so a frame never sleeps on the lock: what
+// cannot be saved now is tried again at the next write or pump. Closing is the last chance.
+constexpr int openWaitMs = 500;
+constexpr int readWaitMs = 2;
+constexpr int closeWaitMs = 500;
+
+// Type tags kept beside each value, so a key read as another type gives the fallback.
+template <class T> constexpr std::string_view typeTag() {
+    if constexpr (std::is_same_v<T, int>) {
+        return "int";
+    } else if constexpr (std::is_same_v<T, float>) {
+        return "float";
+    } else {
+        static_assert(std::is_same_v<T, std::string>);
+        return "string";
+    }
+}
+
+std::string_view typeTag(const PreferenceValue& value) {
+    return std::visit([](const auto& v) { return typeTag<std::decay_t<decltype(v)>>(); }, value);
+}
 
 void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     // A null pointer would bind SQL NULL; an empty view still means the empty text.
     sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(),
                         SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const PreferenceValue& value) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>) {
+                sqlite3_bind_int(statement, index, v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                sqlite3_bind_double(statement, index, static_cast<double>(v));
+            } else {
+                bindText(statement, index, v);
+            }
+        },
+        value);
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -46,6 +78,21 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
         return {};
     }
     return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+template <class T> T columnValue(sqlite3_stmt* row, int column) {
+    if constexpr (std::is_same_v<T, int>) {
+        return sqlite3_column_int(row, column);
+    } else if constexpr (std::is_same_v<T, float>) {
+        // SQLite binds a NaN as NULL.
+        if (sqlite3_column_type(row, column) == SQLITE_NULL) {
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+        // The double was widened from a float, so narrowing it back is exact.
+        return static_cast<float>(sqlite3_column_double(row, column));
+    } else {
+        return std::string(columnText(row, column));
+    }
 }
 
 // A file with a sound header but damaged pages would fail later, one write at a time; the store
@@ -84,60 +131,106 @@ void SqlitePreferences::StatementFinalizer::operator()(sqlite3_stmt* statement) 
     sqlite3_finalize(statement);
 }
 
-SqlitePreferences::SqlitePreferences(const std::filesystem::path& file, Log& log) : log_(log) {
+SqlitePreferences::SqlitePreferences(const std::filesystem::path& file, Log& log)
+    : log_(log), file_(file.string()) {
     std::error_code ignored; // a folder that cannot be made shows up as the open's error
     std::filesystem::create_directories(file.parent_path(), ignored);
-    const std::string reason = open(file.string());
+    const std::string reason = openFile(file);
     durable_ = reason.empty();
     if (durable_) {
         return;
     }
-    log_.error("Preferences: cannot use " + file.string() + " (" + reason +
+    log_.error("Preferences: cannot use " + file_ + " (" + reason +
                "); keeping preferences in memory for this run");
-    if (const std::string memoryReason = open(":memory:"); !memoryReason.empty()) {
-        log_.error("Preferences: no memory store either (" + memoryReason +
-                   "); every read gives its fallback");
+    if (const std::string memoryReason = openMemory(); !memoryReason.empty()) {
+        // The waiting changes alone then hold this run's values.
+        closeDatabase();
+        log_.error("Preferences: no database in memory either (" + memoryReason + ")");
     }
 }
 
-SqlitePreferences::~SqlitePreferences() = default;
+SqlitePreferences::~SqlitePreferences() {
+    if (waiting_.empty() || db_ == nullptr) {
+        return;
+    }
+    if (const std::string reason = saveWaiting(closeWaitMs); !reason.empty()) {
+        log_.error("Preferences: " + std::to_string(waiting_.size()) +
+                   " changes kept in memory are lost: cannot save them to " + file_ + " (" +
+                   reason + ")");
+    }
+}
 
-std::string SqlitePreferences::open(const std::string& name) {
-    select_.reset();
-    upsert_.reset();
-    erase_.reset();
+std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     auto fail = [this](std::string reason) {
-        select_.reset();
-        upsert_.reset();
-        erase_.reset();
-        db_.reset();
+        closeDatabase();
         return reason;
     };
     if (rc != SQLITE_OK) {
         return fail(sqlite3_errmsg(raw));
     }
-    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    sqlite3_busy_timeout(raw, openWaitMs);
     // Before the journal switch, which rewrites the header of a file in the other format.
     if (std::string damage = checkPages(raw); !damage.empty()) {
         return fail(std::move(damage));
     }
+    // A file without write permission opens read-only without a word, and then every write
+    // fails. It stays open for openMemory() to copy.
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        return "the file is read-only";
+    }
     if (sqlite3_exec(raw, journalSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail(sqlite3_errmsg(raw));
     }
-    if (sqlite3_exec(raw, tableSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail(sqlite3_errmsg(raw));
+    if (std::string reason = prepare(); !reason.empty()) {
+        return fail(std::move(reason));
+    }
+    sqlite3_busy_timeout(raw, readWaitMs);
+    return {};
+}
+
+void SqlitePreferences::closeDatabase() {
+    select_.reset();
+    upsert_.reset();
+    erase_.reset();
+    db_.reset();
+}
+
+std::string SqlitePreferences::openMemory() {
+    const Database source = std::move(db_);
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        return sqlite3_errmsg(raw);
+    }
+    if (source != nullptr) {
+        // A copy fails whole or not at all, so the store starts from all the values or none.
+        if (sqlite3_backup* copy = sqlite3_backup_init(raw, "main", source.get(), "main")) {
+            sqlite3_backup_step(copy, -1);
+            sqlite3_backup_finish(copy);
+        }
+    }
+    return prepare();
+}
+
+std::string SqlitePreferences::prepare() {
+    sqlite3* db = db_.get();
+    if (sqlite3_exec(db, tableSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlite3_errmsg(db);
     }
     for (auto [sql, statement] : {std::pair{selectSql, &select_}, std::pair{upsertSql, &upsert_},
                                   std::pair{eraseSql, &erase_}}) {
         sqlite3_stmt* prepared = nullptr;
-        rc = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         statement->reset(prepared);
         if (rc != SQLITE_OK) {
-            return fail(sqlite3_errmsg(raw));
+            return sqlite3_errmsg(db);
         }
     }
     return {};
@@ -160,80 +253,122 @@ sqlite3_stmt* SqlitePreferences::findRow(std::string_view key, std::string_view 
     return nullptr;
 }
 
-sqlite3_stmt* SqlitePreferences::bindUpsert(std::string_view key, std::string_view type) {
-    sqlite3_stmt* statement = upsert_.get();
-    if (statement != nullptr) {
-        bindText(statement, 1, key);
-        bindText(statement, 2, type);
-    }
-    return statement;
+const SqlitePreferences::Change* SqlitePreferences::waitingChange(std::string_view key) const {
+    const auto it = waiting_.find(key);
+    return it == waiting_.end() ? nullptr : &it->second;
 }
 
-void SqlitePreferences::finishWrite(sqlite3_stmt* statement, std::string_view key) {
-    if (sqlite3_step(statement) != SQLITE_DONE) {
-        log_.error("Preferences: cannot save \"" + std::string(key) + "\" (" +
-                   sqlite3_errmsg(db_.get()) + ")");
+template <class T> T SqlitePreferences::read(std::string_view key, T fallback) {
+    if (const Change* change = waitingChange(key)) {
+        const T* value = change->has_value() ? std::get_if<T>(&**change) : nullptr;
+        return value == nullptr ? fallback : *value;
     }
-    sqlite3_reset(statement);
+    const ResetOnExit reset(select_.get());
+    sqlite3_stmt* row = findRow(key, typeTag<T>());
+    return row == nullptr ? fallback : columnValue<T>(row, 1);
 }
 
 bool SqlitePreferences::hasKey(std::string_view key) {
+    if (const Change* change = waitingChange(key)) {
+        return change->has_value();
+    }
     const ResetOnExit reset(select_.get());
     return findRow(key, {}) != nullptr;
 }
 
 int SqlitePreferences::getInt(std::string_view key, int fallback) {
-    const ResetOnExit reset(select_.get());
-    sqlite3_stmt* row = findRow(key, intType);
-    return row == nullptr ? fallback : sqlite3_column_int(row, 1);
+    return read(key, fallback);
 }
 
 float SqlitePreferences::getFloat(std::string_view key, float fallback) {
-    const ResetOnExit reset(select_.get());
-    sqlite3_stmt* row = findRow(key, floatType);
-    if (row == nullptr) {
-        return fallback;
-    }
-    // SQLite binds a NaN as NULL.
-    if (sqlite3_column_type(row, 1) == SQLITE_NULL) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    // The double was widened from a float, so narrowing it back is exact.
-    return static_cast<float>(sqlite3_column_double(row, 1));
+    return read(key, fallback);
 }
 
 std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) {
-    const ResetOnExit reset(select_.get());
-    sqlite3_stmt* row = findRow(key, stringType);
-    return std::string(row == nullptr ? fallback : columnText(row, 1));
+    return read(key, std::string(fallback));
 }
 
 void SqlitePreferences::setInt(std::string_view key, int value) {
-    if (sqlite3_stmt* statement = bindUpsert(key, intType)) {
-        sqlite3_bind_int(statement, 3, value);
-        finishWrite(statement, key);
-    }
+    write(key, value);
 }
 
 void SqlitePreferences::setFloat(std::string_view key, float value) {
-    if (sqlite3_stmt* statement = bindUpsert(key, floatType)) {
-        sqlite3_bind_double(statement, 3, static_cast<double>(value));
-        finishWrite(statement, key);
-    }
+    write(key, value);
 }
 
 void SqlitePreferences::setString(std::string_view key, std::string_view value) {
-    if (sqlite3_stmt* statement = bindUpsert(key, stringType)) {
-        bindText(statement, 3, value);
-        finishWrite(statement, key);
-    }
+    write(key, std::string(value));
 }
 
 void SqlitePreferences::deleteKey(std::string_view key) {
-    if (sqlite3_stmt* statement = erase_.get()) {
-        bindText(statement, 1, key);
-        finishWrite(statement, key);
+    write(key, std::nullopt);
+}
+
+void SqlitePreferences::pump() {
+    if (!waiting_.empty()) {
+        reportWaiting(saveWaiting(0));
     }
+}
+
+void SqlitePreferences::write(std::string_view key, Change change) {
+    // Saved at once with any change still waiting, or kept with them.
+    waiting_.insert_or_assign(std::string(key), std::move(change));
+    reportWaiting(saveWaiting(0));
+}
+
+std::string SqlitePreferences::saveWaiting(int waitMs) {
+    if (db_ == nullptr) {
+        return {};
+    }
+    sqlite3_busy_timeout(db_.get(), waitMs);
+    std::string reason = commitWaiting();
+    sqlite3_busy_timeout(db_.get(), readWaitMs);
+    if (reason.empty() && reportedWaiting_) {
+        log_.info("Preferences: saved the changes kept in memory to " + file_);
+        reportedWaiting_ = false;
+    }
+    return reason;
+}
+
+void SqlitePreferences::reportWaiting(const std::string& reason) {
+    if (!reason.empty() && !reportedWaiting_) {
+        log_.error("Preferences: cannot save to " + file_ + " now (" + reason +
+                   "); keeping the changes in memory until it can");
+        reportedWaiting_ = true;
+    }
+}
+
+std::string SqlitePreferences::commitWaiting() {
+    sqlite3* db = db_.get();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlite3_errmsg(db);
+    }
+    auto rollBack = [db](std::string reason) {
+        // A failed COMMIT may leave the transaction open.
+        if (sqlite3_get_autocommit(db) == 0) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return reason;
+    };
+    for (const auto& [key, change] : waiting_) {
+        sqlite3_stmt* statement = change ? upsert_.get() : erase_.get();
+        bindText(statement, 1, key);
+        if (change) {
+            bindText(statement, 2, typeTag(*change));
+            bindValue(statement, 3, *change);
+        }
+        const bool done = sqlite3_step(statement) == SQLITE_DONE;
+        std::string reason = done ? std::string() : sqlite3_errmsg(db);
+        sqlite3_reset(statement);
+        if (!done) {
+            return rollBack(std::move(reason));
+        }
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return rollBack(sqlite3_errmsg(db));
+    }
+    waiting_.clear();
+    return {};
 }
 
 } // namespace dovrel

@@ -1,6 +1,9 @@
 #include "app/AnglesCommand.hpp"
 
+#include "PackagedResources.hpp"
+
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -16,17 +19,39 @@ struct Outcome {
     std::string err;
 };
 
-Outcome angles(std::vector<std::string_view> args) {
+// The packaged catalogue, read as the command reads it.
+std::optional<std::string> packagedCatalogue(std::string& why) {
+    std::ifstream file(test::packagedResources() / "satellites.txt", std::ios::binary);
+    if (!file) {
+        why = "no packaged catalogue";
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+const AnglesCommand::Context context{{2027, 1, 15}, packagedCatalogue};
+
+Outcome angles(std::vector<std::string_view> args, const AnglesCommand::Context& with = context) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = AnglesCommand::run(args, out, err);
+    const int status = AnglesCommand::run(args, with, out, err);
     return {status, out.str(), err.str()};
+}
+
+// The three look-angle lines, before the magnetic ones.
+std::string lookAngles(const std::string& out) {
+    std::size_t end = 0;
+    for (int line = 0; line < 3 && end != std::string::npos; ++line) {
+        end = out.find('\n', end + (line > 0 ? 1 : 0));
+    }
+    return end == std::string::npos ? out : out.substr(0, end + 1);
 }
 
 TEST(AnglesCommand, PrintsTheThreeReadouts) {
     const Outcome run = angles({"48.858258", "2.295202", "19.2E"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "azimuth: 158.02°\nelevation: 31.61°\nskew: -14.25°\n");
+    EXPECT_EQ(run.out, "azimuth: 158.02°\nelevation: 31.61°\nskew: -14.25°\n"
+                       "magnetic azimuth: 155.91°\ndeclination: 2.11°\n");
     EXPECT_EQ(run.err, "");
 }
 
@@ -54,7 +79,8 @@ TEST(AnglesCommand, LookAngleTableRows) {
     for (const auto& row : rows) {
         const Outcome run = angles(row.args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, row.out) << row.args[0] << " " << row.args[1] << " " << row.args[2];
+        EXPECT_EQ(lookAngles(run.out), row.out)
+            << row.args[0] << " " << row.args[1] << " " << row.args[2];
     }
 }
 
@@ -105,6 +131,13 @@ TEST(AnglesCommand, BadArgumentsPrintOneUsageLineAndExit2) {
         {"1e999", "2", "19.2E"},
         {"0x10", "2", "19.2E"},
         {"48", "2", "19.2EW"},
+        {"48", "2", "19.2E", "--date"},
+        {"48", "2", "19.2E", "--date", "2027-13-01"},
+        {"48", "2", "19.2E", "--date", "15/01/2027"},
+        {"48", "2", "19.2E", "--csv"},
+        {"--all", "48", "2", "19.2E"},
+        {"--all", "48"},
+        {"--all", "91", "2"},
     };
     for (const auto& args : cases) {
         const Outcome run = angles(args);
@@ -113,6 +146,107 @@ TEST(AnglesCommand, BadArgumentsPrintOneUsageLineAndExit2) {
         EXPECT_EQ(run.err.rfind("usage: dovrel angles", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+TEST(AnglesCommand, MagneticAzimuthFollowsTheDeclinationOfTheDate) {
+    // The declination grows east over Europe by about 0.2 degrees a year.
+    const Outcome early = angles({"48.858258", "2.295202", "19.2E", "--date", "2025-01-01"});
+    const Outcome late = angles({"48.858258", "2.295202", "19.2E", "--date", "2029-12-31"});
+    ASSERT_EQ(early.status, 0);
+    ASSERT_EQ(late.status, 0);
+    EXPECT_EQ(lookAngles(early.out), lookAngles(late.out));
+    EXPECT_NE(early.out, late.out);
+    EXPECT_NE(early.out.find("declination: 1."), std::string::npos) << early.out;
+    EXPECT_NE(late.out.find("declination: 2."), std::string::npos) << late.out;
+    // West declination (eastern Canada): the magnetic azimuth is larger than the true one.
+    const Outcome west = angles({"45.5", "-73.6", "105W"});
+    EXPECT_NE(west.out.find("declination: -"), std::string::npos) << west.out;
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::string field;
+        bool quoted = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                fields.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+TEST(AnglesCommand, AllVisibleSatellitesAsCsvMatchSingleCalls) {
+    const Outcome run = angles({"--all", "48.858258", "2.295202", "--csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = csvRows(run.out);
+    ASSERT_GT(rows.size(), 40u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"satellite", "position", "azimuth",
+                                                 "magnetic azimuth", "elevation", "skew"}));
+    float previous = -180.0f;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        ASSERT_EQ(row.size(), 6u) << run.out;
+        const Outcome single = angles({"48.858258", "2.295202", row[1]});
+        const std::string expected = "azimuth: " + row[2] + "°\nelevation: " + row[4] +
+                                     "°\nskew: " + row[5] + "°\nmagnetic azimuth: " + row[3] +
+                                     "°\n";
+        EXPECT_EQ(single.out.substr(0, expected.size()), expected) << row[0];
+        EXPECT_GT(std::stof(row[4]), 0.0f) << row[0] << " is below the horizon";
+        const float position = *AnglesCommand::parseSatellitePosition(row[1]);
+        EXPECT_GE(position, previous) << "west to east at " << row[0];
+        previous = position;
+    }
+}
+
+TEST(AnglesCommand, AllAsATableIsAligned) {
+    const Outcome run = angles({"--all", "-33.87", "151.21"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("satellite", 0), 0u);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_EQ(line.size(), header.size()) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 20);
+}
+
+TEST(AnglesCommand, AllWithoutACatalogueSaysWhy) {
+    const AnglesCommand::Context missing{{2027, 1, 15}, [](std::string& why) {
+                                             why = "cannot read /x/satellites.txt";
+                                             return std::optional<std::string>();
+                                         }};
+    const Outcome run = angles({"--all", "48", "2"}, missing);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "dovrel angles: cannot read /x/satellites.txt\n");
+}
+
+TEST(CivilDate, TodayIsACivilDate) {
+    const CivilDate today = CivilDate::today();
+    EXPECT_GE(today.year, 2025);
+    EXPECT_GE(today.month, 1);
+    EXPECT_LE(today.month, 12);
+    EXPECT_GE(today.day, 1);
+    EXPECT_LE(today.day, 31);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/AppSession.hpp"
 
+#include "MemoryPreferences.hpp"
 #include "TempDir.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -18,7 +19,8 @@ TEST(AppSession, EveryStartTakesLanguageAndVersionFromTheSettingsAndResetsTheRes
     std::ofstream(dir.path() / "res" / "layouts" / "0.xml")
         << "<screen index=\"0\" name=\"Boot\"><object name=\"Canvas\"/></screen>";
     SimulatedDevice::Config config;
-    config.preferences = dir.path() / "prefs.sqlite";
+    test::MemoryPreferences store;
+    config.preferenceStore = &store;
     config.resources = dir.path() / "res";
     SimulatedDevice device(config);
     const ControllerRegistry controllers;

@@ -1,5 +1,6 @@
 #include "app/CatalogueCommand.hpp"
 
+#include "PackagedResources.hpp"
 #include "TempDir.hpp"
 #include "app/CommandLine.hpp"
 
@@ -43,8 +44,7 @@ protected:
         return {status, out.str(), err.str()};
     }
     static std::filesystem::path packaged(const char* name) {
-        const char* folder = std::getenv("DOVREL_RESOURCES");
-        return std::filesystem::path(folder != nullptr ? folder : "resources") / name;
+        return test::packagedResources() / name;
     }
 
     test::TempDir folder_;

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.hpp"
 
+#include "MemoryPreferences.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
@@ -100,7 +101,7 @@ protected:
     // Runs the script on a fresh device; returns the exit status, output in out_.
     int run(const std::string& script) {
         SimulatedDevice::Config config;
-        config.preferences = dir_.path() / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_.path() / "res";
         device_ = std::make_unique<SimulatedDevice>(config);
         session_ =
@@ -128,6 +129,7 @@ protected:
     }
 
     test::TempDir dir_;
+    test::MemoryPreferences store_;
     ControllerRegistry controllers_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<AppSession> session_;

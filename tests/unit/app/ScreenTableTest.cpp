@@ -1,3 +1,4 @@
+#include "PackagedResources.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "core/Screens.hpp"
 
@@ -9,11 +10,6 @@
 
 namespace dovrel {
 namespace {
-
-std::filesystem::path packagedResources() {
-    const char* root = std::getenv("DOVREL_RESOURCES");
-    return root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES;
-}
 
 // The controller element of this class anywhere in the layout, or an empty node.
 pugi::xml_node controllerOf(const pugi::xml_document& layout, std::string_view className) {
@@ -31,7 +27,7 @@ TEST(ScreenTable, ThePackagedLayoutsAreTheTablesScreens) {
     for (const ScreenEntry& screen : Screens::all) {
         SCOPED_TRACE(std::string(screen.name));
         const std::filesystem::path file =
-            packagedResources() / "layouts" / (std::to_string(screen.index) + ".xml");
+            test::packagedResources() / "layouts" / (std::to_string(screen.index) + ".xml");
         if (!std::filesystem::exists(file)) {
             continue;
         }
@@ -50,7 +46,7 @@ TEST(ScreenTable, ThePackagedLayoutsAreTheTablesScreens) {
 // The splash screen hands over by name: the name must be the main screen's.
 TEST(ScreenTable, TheSplashScreenLoadsTheMainScreenByItsName) {
     pugi::xml_document layout;
-    ASSERT_TRUE(layout.load_file((packagedResources() / "layouts" / "0.xml").c_str()));
+    ASSERT_TRUE(layout.load_file((test::packagedResources() / "layouts" / "0.xml").c_str()));
     const pugi::xml_node field = controllerOf(layout, Screens::splash.controller)
                                      .find_child_by_attribute("field", "name", "sceneToLoad");
     EXPECT_EQ(std::string_view(field.attribute("value").value()), Screens::main.name);

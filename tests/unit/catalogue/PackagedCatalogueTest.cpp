@@ -1,3 +1,4 @@
+#include "PackagedResources.hpp"
 #include "SatellitePrint.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "geometry/NumberText.hpp"
@@ -5,7 +6,6 @@
 #include "text/Trim.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -24,9 +24,8 @@ using Sats = std::vector<Satellite>;
 class PackagedCatalogueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* folder = std::getenv("DOVREL_RESOURCES");
-        ASSERT_NE(folder, nullptr) << "DOVREL_RESOURCES is not set";
-        std::ifstream in(std::filesystem::path(folder) / "satellites.txt", std::ios::binary);
+        const std::filesystem::path folder = test::packagedResources();
+        std::ifstream in(folder / "satellites.txt", std::ios::binary);
         ASSERT_TRUE(in) << "no satellites.txt in " << folder;
         std::ostringstream content;
         content << in.rdbuf();

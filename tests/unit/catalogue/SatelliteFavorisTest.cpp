@@ -1,9 +1,7 @@
 #include "catalogue/SatelliteFavoris.hpp"
 
+#include "MemoryPreferences.hpp"
 #include "SatellitePrint.hpp"
-#include "TempDir.hpp"
-#include "backends/host/StreamLog.hpp"
-#include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/PreferenceKeys.hpp"
 
 #include <gtest/gtest.h>
@@ -16,12 +14,10 @@ namespace {
 
 using Sats = std::vector<Satellite>;
 
-// A fresh durable preference store in a temporary folder.
+// A fresh preference store.
 class SatelliteFavorisTest : public ::testing::Test {
 protected:
-    test::TempDir folder_;
-    StreamLog log_{nullptr};
-    SqlitePreferences preferences_{folder_ / "prefs.sqlite", log_};
+    test::MemoryPreferences preferences_;
 
     void choose(const Satellite& satellite) {
         preferences_.setString(PreferenceKeys::satName, satellite.name);
@@ -34,7 +30,6 @@ protected:
 };
 
 TEST_F(SatelliteFavorisTest, NeverStoredFavouritesAreAbsentNotEmpty) {
-    ASSERT_TRUE(preferences_.isDurable());
     EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), std::nullopt);
 
     preferences_.setString(PreferenceKeys::favorisSatellitesList, "");

@@ -1,8 +1,6 @@
 #include "core/ChosenSatellite.hpp"
 
-#include "TempDir.hpp"
-#include "backends/host/StreamLog.hpp"
-#include "backends/sqlite/SqlitePreferences.hpp"
+#include "MemoryPreferences.hpp"
 #include "core/PreferenceKeys.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +11,10 @@
 namespace dovrel {
 namespace {
 
-// The real preference store in a temporary folder.
+// A preference store in memory.
 class StoredSatellite : public ::testing::Test {
 protected:
-    test::TempDir dir_;
-    StreamLog log_{nullptr};
-    SqlitePreferences prefs_{dir_ / "prefs.sqlite", log_};
+    test::MemoryPreferences prefs_;
 };
 
 TEST_F(StoredSatellite, OnlyExactlyWestNegatesTheLongitude) {

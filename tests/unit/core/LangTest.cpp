@@ -2,12 +2,12 @@
 
 #include "BadLanguageDocuments.hpp"
 #include "LogLines.hpp"
+#include "PackagedResources.hpp"
 #include "TempDir.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "runtime/Label.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,12 +19,6 @@
 
 namespace dovrel {
 namespace {
-
-// The packaged resources folder, as the test runner names it, else the source tree's.
-std::filesystem::path packagedRoot() {
-    const char* folder = std::getenv("DOVREL_RESOURCES");
-    return folder != nullptr && *folder != '\0' ? folder : DOVREL_SOURCE_RESOURCES;
-}
 
 // A resources folder of language files written by the test.
 class FixtureResources {
@@ -148,7 +142,7 @@ bool isSpace(char c) {
 
 TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
     ASSERT_EQ(allKeys.size(), 71u) << "the key list of this test is incomplete";
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const std::string& path : packagedLanguages) {
         SCOPED_TRACE(path);
         StreamLog log(nullptr);
@@ -170,7 +164,7 @@ TEST(Lang_PackagedResources, HoldEveryKeyWithAText) {
 
 TEST(Lang_PackagedResources, KeepButtonCaptionsShort) {
     constexpr std::size_t longestCaption = 20;
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const std::string& path : packagedLanguages) {
         StreamLog log(nullptr);
         const Lang lang(packaged, log, path);
@@ -195,7 +189,7 @@ TEST(Lang_PackagedResources, KeepAccentsAndCharacterReferences) {
         {"Language/LanguagePo", "Non", "Não"},
         {"Language/LanguageEs", "Aimez-vous", "¿Le gusta Dovrel?"},
     };
-    FileResources packaged(packagedRoot(), {});
+    FileResources packaged(test::packagedResources(), {});
     for (const Case& c : cases) {
         StreamLog log(nullptr);
         const Lang lang(packaged, log, c.path);

@@ -1,11 +1,11 @@
 #include "BadLanguageDocuments.hpp"
+#include "PackagedResources.hpp"
+#include "ProcessStateGuard.hpp"
 #include "TempDir.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "core/ParametreScript.hpp"
-#include "core/ProcessState.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,9 +22,6 @@ const std::string noRootLine = "DovrelLog Lang The specified language does not e
 // A fresh process whose string lookups read language files written by the test.
 class ParametreScriptStrings : public ::testing::Test {
 protected:
-    void SetUp() override { ProcessState::reset(); }
-    void TearDown() override { ProcessState::reset(); }
-
     void write(const std::string& file, const std::string& text) {
         std::filesystem::create_directories(dir_ / "Language");
         std::ofstream(dir_ / "Language" / (file + ".xml"), std::ios::binary) << text;
@@ -55,6 +52,7 @@ protected:
         return ParametreScript::getString(strings_, name);
     }
 
+    test::ProcessStateGuard processState_;
     test::TempDir dir_;
     FileResources resources_{dir_.path(), {}};
     StreamLog log_{nullptr};
@@ -88,8 +86,7 @@ TEST_F(ParametreScriptStrings, InitLanguageChoosesTheFileByExactLanguage) {
 }
 
 TEST_F(ParametreScriptStrings, EachPackagedLanguageAnswersInItsOwnWords) {
-    const char* root = std::getenv("DOVREL_RESOURCES");
-    FileResources packaged(root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES, {});
+    FileResources packaged(test::packagedResources(), {});
     const ParametreScript::StringServices strings(packaged, log_);
     struct Case {
         std::string language;

@@ -1,3 +1,6 @@
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
+#include "ProcessStateGuard.hpp"
 #include "TempDir.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -7,7 +10,6 @@
 #include "core/ProcessState.hpp"
 #include "runtime/Runtime.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -106,15 +108,12 @@ const std::string holderScreen = R"(<screen index="%" name="Screen%">
 </screen>
 )";
 
-// Runs of the application on one device folder: the real preference store, the packaged
+// Runs of the application on one preference store (in memory, kept across runs), the packaged
 // language files, and two screens that each carry a state holder.
 class StateHolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        ProcessState::reset();
-        const char* root = std::getenv("DOVREL_RESOURCES");
-        const std::filesystem::path packaged =
-            root != nullptr && *root != '\0' ? root : DOVREL_SOURCE_RESOURCES;
+        const std::filesystem::path packaged = test::packagedResources();
         std::filesystem::create_directories(dir_ / "res" / "layouts");
         std::filesystem::copy(packaged / "Language", dir_ / "res" / "Language");
         for (const char* index : {"0", "1"}) {
@@ -125,15 +124,12 @@ protected:
             std::ofstream(dir_ / "res" / "layouts" / (std::string(index) + ".xml")) << xml;
         }
     }
-    void TearDown() override {
-        stop();
-        ProcessState::reset();
-    }
+    void TearDown() override { stop(); }
 
     // Starts the application on screen 0 and runs its first frame.
     void start() {
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         device_ = std::make_unique<SimulatedDevice>(config);
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
@@ -158,7 +154,9 @@ protected:
         return holders;
     }
 
+    test::ProcessStateGuard processState_;
     test::TempDir dir_;
+    test::MemoryPreferences store_;
     const ControllerRegistry controllers_ = ControllerRegistry::application();
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<Runtime> runtime_;

@@ -1,8 +1,10 @@
 #include "backends/curl/CurlHttp.hpp"
 
 #include "LoopbackServer.hpp"
+#include "RawResponseServer.hpp"
 #include "SamplePicture.hpp"
 #include "SelfSignedCertificate.hpp"
+#include "backends/sdl/ImageCodec.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -10,12 +12,14 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <zlib.h>
 
 namespace dovrel {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::SamplePicture;
 
 struct FrameRun {
     int frames = 0;
@@ -42,14 +46,42 @@ FrameRun runUntilDone(Http& http, const HttpRequestPtr& request, Clock::duration
         http, [&] { return request->done; }, limit);
 }
 
+double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The longest a pump may take while bodies arrive, unpack and decode: well under a frame (it
+// measures some 0.05 ms under the sanitizers). Unpacking or decoding on the frame's thread goes
+// far past it.
+constexpr Clock::duration pumpBound = 30ms;
+
+// gzip bytes of `size` zero bytes: a small body that unpacks to a large one.
+std::string gzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(size, '\0');
+    std::string packed(deflateBound(&stream, zeros.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
 class CurlHttpTest : public ::testing::Test {
 protected:
-    ~CurlHttpTest() override {
+    ~CurlHttpTest() override { release(); }
+
+    // Lets every request held by /held answer.
+    void release() {
         {
-            const std::lock_guard lock(hangMutex_);
+            const std::lock_guard lock(heldMutex_);
             released_ = true;
         }
-        hangReleased_.notify_all();
+        heldReleased_.notify_all();
     }
 
     void routes(httplib::Server& server) {
@@ -61,6 +93,17 @@ protected:
         });
         server.Get("/fake-png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("not a picture at all", "image/png");
+        });
+        server.Get("/huge-png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(SamplePicture::claimingSize(png_, 65535, 65535), "image/png");
+        });
+        server.Get("/big-png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(bigPng(), "image/png");
+        });
+        server.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            // Not a text type, which the server would compress.
+            res.set_content(std::string(std::stoul(req.matches[1]), 'x'),
+                            "application/octet-stream");
         });
         server.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("User-Agent"), "text/plain");
@@ -75,28 +118,36 @@ protected:
         server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/loop");
         });
-        server.Get(R"(/delay/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.matches[1])));
-            res.set_content("late " + std::string(req.matches[1]), "text/plain");
-        });
-        server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(hangMutex_);
-            hangReleased_.wait(lock, [this] { return released_; });
-            res.set_content("too late", "text/plain");
+        server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(heldMutex_);
+            heldReleased_.wait(lock, [this] { return released_; });
+            res.set_content("late", "text/plain");
         });
     }
 
-    // Members are destroyed in reverse order: the server stops after the hang is released.
-    std::string png_ = test::SamplePicture::pngBytes(test::SamplePicture::make());
-    std::mutex hangMutex_;
-    std::condition_variable hangReleased_;
+    // A PNG larger than any map the application asks for (1280 x 1280 at most), made once.
+    static constexpr int bigSide = 2048;
+    const std::string& bigPng() {
+        std::call_once(bigPngMade_, [this] {
+            bigPng_ = SamplePicture::pngBytes(SamplePicture::gradient(bigSide, bigSide));
+        });
+        return bigPng_;
+    }
+
+    ImageCodec codec_;
+    std::string png_ = SamplePicture::pngBytes(SamplePicture::make());
+    std::once_flag bigPngMade_;
+    std::string bigPng_;
+    // Members are destroyed in reverse order: the server stops after the held are released.
+    std::mutex heldMutex_;
+    std::condition_variable heldReleased_;
     bool released_ = false;
     test::LoopbackServer server_{[this](httplib::Server& s) { routes(s); }};
 };
 
 TEST_F(CurlHttpTest, CurlHttp_TextBody) {
-    CurlHttp http("2.2");
-    const auto request = http.get(server_.url("/text"));
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/text"), HttpBody::Text);
     EXPECT_FALSE(request->done);
     EXPECT_EQ(http.pending(), 1);
     runUntilDone(http, request);
@@ -109,41 +160,88 @@ TEST_F(CurlHttpTest, CurlHttp_TextBody) {
 }
 
 TEST_F(CurlHttpTest, CurlHttp_SendsUserAgentWithVersion) {
-    CurlHttp http("2.2");
-    const auto request = http.get(server_.url("/agent"));
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/agent"), HttpBody::Text);
     runUntilDone(http, request);
     EXPECT_EQ(request->text, "Dovrel/2.2");
 }
 
-TEST_F(CurlHttpTest, CurlHttp_PngBodyDecodes) {
+TEST_F(CurlHttpTest, CurlHttp_ImageRequestDecodesThePng) {
     ASSERT_FALSE(png_.empty());
-    CurlHttp http("2.2");
-    const auto request = http.get(server_.url("/png"));
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/png"), HttpBody::Image);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "");
     ASSERT_NE(request->image, nullptr);
-    const Picture expected = test::SamplePicture::make();
+    const Picture expected = SamplePicture::make();
     EXPECT_EQ(request->image->width, expected.width);
     EXPECT_EQ(request->image->height, expected.height);
     EXPECT_EQ(request->image->rgba, expected.rgba);
+    EXPECT_EQ(http.pending(), 0);
 }
 
-TEST_F(CurlHttpTest, CurlHttp_BodyThatIsNotAnImageGivesTextOnly) {
-    CurlHttp http("2.2");
-    const auto request = http.get(server_.url("/fake-png"));
+// Only a caller that asks for an image gets its body decoded: a version document or any other
+// text is never handed to the image decoder, whatever its bytes.
+TEST_F(CurlHttpTest, CurlHttp_TextRequestIsNeverDecoded) {
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/png"), HttpBody::Text);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "");
-    EXPECT_EQ(request->text, "not a picture at all");
+    EXPECT_EQ(request->text, png_);
     EXPECT_EQ(request->image, nullptr);
+}
+
+// An image that is too large, or no image, ends the request with the reason; no pump waits for
+// the decoder. Before the mend, /huge-png stalled a frame for seconds and took gigabytes.
+TEST_F(CurlHttpTest, CurlHttp_ImageRequestRefusesWhatCannotBeShown) {
+    struct RefusalCase {
+        const char* path;
+        std::string error;
+        long status;
+    };
+    const RefusalCase cases[] = {
+        {"/huge-png", "the image is 65535 x 65535 pixels, more than 4096 x 4096", 200},
+        {"/fake-png", "not a PNG or JPEG image", 200},
+        {"/status/404", "HTTP/1.1 404 Not Found", 404},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        CurlHttp http("2.2", codec_);
+        const auto request = http.get(server_.url(c.path), HttpBody::Image);
+        const FrameRun run = runUntilDone(http, request);
+        ASSERT_TRUE(request->done);
+        EXPECT_EQ(request->error, c.error);
+        EXPECT_EQ(request->status, c.status);
+        EXPECT_EQ(request->image, nullptr);
+        EXPECT_LT(run.longestPump, pumpBound);
+        EXPECT_EQ(http.pending(), 0);
+    }
+}
+
+// A large map downloads and decodes while frames run: no pump waits for it. Before the mend the
+// decode ran inside a pump (some 100 ms for this image under the sanitizers).
+TEST_F(CurlHttpTest, CurlHttp_LargeImageDecodesWithoutBlockingAFrame) {
+    ASSERT_FALSE(bigPng().empty());
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/big-png"), HttpBody::Image);
+    const FrameRun run = runUntilDone(http, request);
+    ASSERT_TRUE(request->done);
+    ASSERT_NE(request->image, nullptr) << request->error;
+    EXPECT_EQ(request->image->width, bigSide);
+    EXPECT_EQ(request->image->height, bigSide);
+    EXPECT_EQ(request->image->rgba[4 * (bigSide * bigSide - 1)], 255) << "the last row is white";
+    RecordProperty("longestPumpMs", std::to_string(milliseconds(run.longestPump)));
+    EXPECT_LT(run.longestPump, pumpBound) << milliseconds(run.longestPump) << " ms";
 }
 
 TEST_F(CurlHttpTest, CurlHttp_ErrorStatusGivesStatusLineAndBody) {
     for (const int status : {400, 403, 404, 500}) {
         SCOPED_TRACE(status);
-        CurlHttp http("2.2");
-        const auto request = http.get(server_.url("/status/" + std::to_string(status)));
+        CurlHttp http("2.2", codec_);
+        const auto request =
+            http.get(server_.url("/status/" + std::to_string(status)), HttpBody::Text);
         runUntilDone(http, request);
         ASSERT_TRUE(request->done);
         EXPECT_NE(request->error.find(std::to_string(status)), std::string::npos) << request->error;
@@ -154,16 +252,16 @@ TEST_F(CurlHttpTest, CurlHttp_ErrorStatusGivesStatusLineAndBody) {
 }
 
 TEST_F(CurlHttpTest, CurlHttp_ForbiddenReadsLikeAStatusLine) {
-    CurlHttp http("2.2");
-    const auto request = http.get(server_.url("/status/403"));
+    CurlHttp http("2.2", codec_);
+    const auto request = http.get(server_.url("/status/403"), HttpBody::Text);
     runUntilDone(http, request);
     EXPECT_EQ(request->error, "HTTP/1.1 403 Forbidden");
 }
 
 TEST_F(CurlHttpTest, CurlHttp_FollowsRedirectsBounded) {
-    CurlHttp http("2.2");
-    const auto redirected = http.get(server_.url("/redirect"));
-    const auto looping = http.get(server_.url("/loop"));
+    CurlHttp http("2.2", codec_);
+    const auto redirected = http.get(server_.url("/redirect"), HttpBody::Text);
+    const auto looping = http.get(server_.url("/loop"), HttpBody::Text);
     runFrames(http, [&] { return redirected->done && looping->done; });
     ASSERT_TRUE(redirected->done);
     EXPECT_EQ(redirected->error, "");
@@ -172,39 +270,117 @@ TEST_F(CurlHttpTest, CurlHttp_FollowsRedirectsBounded) {
     EXPECT_NE(looping->error, "");
 }
 
-TEST_F(CurlHttpTest, CurlHttp_SlowAnswerNeverBlocksAFrame) {
-    CurlHttp http("2.2");
-    const auto start = Clock::now();
-    const auto request = http.get(server_.url("/delay/2000"));
-    EXPECT_LT(Clock::now() - start, 50ms) << "get() must not wait for the server";
+// Bodies are kept up to the limit, counted after content decoding. Before the mend a body of
+// any size was kept whole, and a small gzip body unpacked to gigabytes.
+TEST_F(CurlHttpTest, CurlHttp_BodyOverTheLimitEndsWithAnError) {
+    struct LimitCase {
+        const char* path;
+        bool kept;
+    };
+    const LimitCase cases[] = {
+        {"/bytes/8388608", true}, // exactly the limit
+        {"/bytes/8388609", false},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        CurlHttp http("2.2", codec_);
+        const auto request = http.get(server_.url(c.path), HttpBody::Text);
+        const FrameRun run = runUntilDone(http, request);
+        ASSERT_TRUE(request->done);
+        EXPECT_LT(run.longestPump, pumpBound);
+        if (c.kept) {
+            EXPECT_EQ(request->error, "");
+            EXPECT_EQ(request->text.size(), CurlHttp::maxBodyBytes);
+        } else {
+            EXPECT_EQ(request->error, "the answer is larger than 8 MB");
+            EXPECT_EQ(request->text, "");
+        }
+    }
+}
+
+TEST(CurlHttpRawPeer, CurlHttp_GzipBodyIsLimitedUnpacked) {
+    const std::string packed = gzipOfZeros(2 * CurlHttp::maxBodyBytes);
+    ASSERT_LT(packed.size(), 1024u * 1024u);
+    const test::RawResponseServer peer("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                                       "Content-Type: text/plain\r\nContent-Length: " +
+                                       std::to_string(packed.size()) + "\r\n\r\n" + packed);
+    const ImageCodec codec;
+    CurlHttp http("2.2", codec);
+    const auto request = http.get(peer.url("/bomb"), HttpBody::Text);
     const FrameRun run = runUntilDone(http, request);
     ASSERT_TRUE(request->done);
+    EXPECT_EQ(request->error, "the answer is larger than 8 MB");
+    EXPECT_EQ(request->text, "");
+    EXPECT_LT(run.longestPump, pumpBound);
+}
+
+// Error texts are one short line whatever the peer sends. Before the mend a 100 KB status line
+// became a 100 KB error text, and so a 100 KB log line.
+TEST(CurlHttpRawPeer, CurlHttp_ErrorTextIsOneShortLine) {
+    struct StatusLineCase {
+        const char* why;
+        std::string statusLine;
+        std::string error;
+    };
+    const std::string longReason(100 * 1000, 'x');
+    const StatusLineCase cases[] = {
+        {"ordinary", "HTTP/1.1 403 Forbidden", "HTTP/1.1 403 Forbidden"},
+        {"100 KB reason", "HTTP/1.1 403 " + longReason,
+         "HTTP/1.1 403 " + longReason.substr(0, 144) + "..."},
+        {"control characters", "HTTP/1.1 404 \x1b[31mgone\tfor\x7fgood",
+         "HTTP/1.1 404  [31mgone for good"},
+        {"long UTF-8 reason", "HTTP/1.1 500 " + std::string(200, 'a').replace(143, 2, "\xC3\xA9"),
+         "HTTP/1.1 500 " + std::string(143, 'a') + "..."},
+    };
+    for (const StatusLineCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const test::RawResponseServer peer(c.statusLine + "\r\nContent-Length: 7\r\n\r\nbad key");
+        const ImageCodec codec;
+        CurlHttp http("2.2", codec);
+        const auto request = http.get(peer.url("/"), HttpBody::Text);
+        runUntilDone(http, request);
+        ASSERT_TRUE(request->done);
+        EXPECT_EQ(request->error, c.error);
+        EXPECT_LE(request->error.size(), 160u);
+    }
+}
+
+// A slow answer spans many frames and never holds one up; it completes once the server answers.
+TEST_F(CurlHttpTest, CurlHttp_HeldAnswerSpansFramesWithoutBlockingThem) {
+    CurlHttp http("2.2", codec_);
+    const auto start = Clock::now();
+    const auto request = http.get(server_.url("/held"), HttpBody::Text);
+    EXPECT_LT(Clock::now() - start, pumpBound) << "get() must not wait for the server";
+    int frames = 0;
+    const FrameRun held = runFrames(http, [&] { return ++frames > 30; });
+    EXPECT_FALSE(request->done);
+    release();
+    const FrameRun answered = runUntilDone(http, request);
+    ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "");
-    EXPECT_EQ(request->text, "late 2000");
-    EXPECT_GE(Clock::now() - start, 2s);
-    EXPECT_GT(run.frames, 60) << "the request must span many frames";
-    EXPECT_LT(run.longestPump, 50ms);
+    EXPECT_EQ(request->text, "late");
+    EXPECT_LT(std::max(held.longestPump, answered.longestPump), pumpBound);
 }
 
 TEST_F(CurlHttpTest, CurlHttp_HangingServerEndsWithTimeoutError) {
-    CurlHttp http("2.2", 1s);
+    CurlHttp http("2.2", codec_, 1s);
     const auto start = Clock::now();
-    const auto request = http.get(server_.url("/hang"));
+    const auto request = http.get(server_.url("/held"), HttpBody::Text);
     const FrameRun run = runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error.find("timed out"), std::string::npos) << request->error;
     EXPECT_EQ(request->text, "");
     EXPECT_GE(Clock::now() - start, 1s);
     EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_LT(run.longestPump, 50ms);
+    EXPECT_LT(run.longestPump, pumpBound);
 }
 
 TEST_F(CurlHttpTest, CurlHttp_RequestsInFlightCompleteIndependently) {
-    CurlHttp http("2.2");
-    const auto slow = http.get(server_.url("/delay/1500"));
-    const auto text = http.get(server_.url("/text"));
-    const auto png = http.get(server_.url("/png"));
-    const auto forbidden = http.get(server_.url("/status/403"));
+    CurlHttp http("2.2", codec_);
+    const auto slow = http.get(server_.url("/held"), HttpBody::Text);
+    const auto text = http.get(server_.url("/text"), HttpBody::Text);
+    const auto png = http.get(server_.url("/png"), HttpBody::Image);
+    const auto forbidden = http.get(server_.url("/status/403"), HttpBody::Text);
     EXPECT_EQ(http.pending(), 4);
 
     runFrames(http, [&] { return text->done && png->done && forbidden->done; });
@@ -214,17 +390,19 @@ TEST_F(CurlHttpTest, CurlHttp_RequestsInFlightCompleteIndependently) {
     EXPECT_NE(png->image, nullptr);
     EXPECT_NE(forbidden->error.find("403"), std::string::npos);
 
+    release();
     runUntilDone(http, slow);
     ASSERT_TRUE(slow->done);
     EXPECT_EQ(slow->error, "");
-    EXPECT_EQ(slow->text, "late 1500");
+    EXPECT_EQ(slow->text, "late");
     EXPECT_EQ(http.pending(), 0);
 }
 
 TEST_F(CurlHttpTest, CurlHttp_DroppedRequestStillCompletesSafely) {
-    CurlHttp http("2.2");
-    http.get(server_.url("/delay/100"));
-    EXPECT_EQ(http.pending(), 1);
+    CurlHttp http("2.2", codec_);
+    http.get(server_.url("/text"), HttpBody::Text);
+    http.get(server_.url("/png"), HttpBody::Image);
+    EXPECT_EQ(http.pending(), 2);
     runFrames(http, [&] { return http.pending() == 0; });
     EXPECT_EQ(http.pending(), 0);
 }
@@ -232,17 +410,19 @@ TEST_F(CurlHttpTest, CurlHttp_DroppedRequestStillCompletesSafely) {
 TEST_F(CurlHttpTest, CurlHttp_DestroyedWithRequestsInFlight) {
     HttpRequestPtr kept;
     {
-        CurlHttp http("2.2");
-        kept = http.get(server_.url("/delay/500"));
-        http.get(server_.url("/delay/500"));
+        CurlHttp http("2.2", codec_);
+        kept = http.get(server_.url("/held"), HttpBody::Text);
+        http.get(server_.url("/held"), HttpBody::Image);
         http.pump();
     }
     EXPECT_FALSE(kept->done);
 }
 
 TEST(CurlHttpNoServer, CurlHttp_RefusedConnectionGivesError) {
-    CurlHttp http("2.2");
-    const auto request = http.get("http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/");
+    const ImageCodec codec;
+    CurlHttp http("2.2", codec);
+    const auto request =
+        http.get("http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/", HttpBody::Image);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error, "");
@@ -260,8 +440,9 @@ TEST(CurlHttpTls, CurlHttp_UntrustedCertificateIsRefused) {
             });
         },
         certificate);
-    CurlHttp http("2.2");
-    const auto request = http.get(server.url("/text"));
+    const ImageCodec codec;
+    CurlHttp http("2.2", codec);
+    const auto request = http.get(server.url("/text"), HttpBody::Text);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error.find("certificate"), std::string::npos) << request->error;
@@ -270,11 +451,12 @@ TEST(CurlHttpTls, CurlHttp_UntrustedCertificateIsRefused) {
 }
 
 TEST(CurlHttpNoServer, CurlHttp_OnlyWebSchemesAreFetched) {
+    const ImageCodec codec;
     for (const char* url :
          {"file:///etc/hostname", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "http://"}) {
         SCOPED_TRACE(url);
-        CurlHttp http("2.2");
-        const auto request = http.get(url);
+        CurlHttp http("2.2", codec);
+        const auto request = http.get(url, HttpBody::Text);
         runUntilDone(http, request);
         ASSERT_TRUE(request->done);
         EXPECT_NE(request->error, "");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MemoryPreferences.hpp"
+#include "ScriptedHttp.hpp"
 #include "TempDir.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "runtime/Controller.hpp"
@@ -36,7 +38,7 @@ private:
 };
 
 // A runtime on the simulated phone with layouts written by the test into a temporary
-// resources folder.
+// resources folder, and HTTP answered by the test.
 class RuntimeHarness {
 public:
     RuntimeHarness() { std::filesystem::create_directories(dir_ / "res" / "layouts"); }
@@ -49,8 +51,9 @@ public:
     // Builds the device and runtime; call after writing layouts and registering controllers.
     Runtime& start() {
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
+        config.http = &http_;
         device_ = std::make_unique<SimulatedDevice>(config);
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
         runtime_->setPlatformPump([this](float dt) { device_->phone().advance(dt); });
@@ -58,10 +61,13 @@ public:
     }
     Runtime& runtime() { return *runtime_; }
     SimulatedDevice& device() { return *device_; }
+    ScriptedHttp& http() { return http_; }
 
 private:
     TempDir dir_;
+    MemoryPreferences store_;
     TestControllers controllers_;
+    ScriptedHttp http_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<Runtime> runtime_;
 };

@@ -1,10 +1,7 @@
-#include "LoopbackServer.hpp"
 #include "RuntimeFixture.hpp"
 #include "runtime/LayoutError.hpp"
 
-#include <chrono>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace dovrel::test {
 namespace {
@@ -354,43 +351,82 @@ Task fetch(HttpRequestPtr request, const Runtime* rt, long* frame, std::string* 
     *body = request->error.empty() ? request->text : "error: " + request->error;
 }
 
-TEST_F(TaskTest, AwaitedRequestResumesWithTheBodyWhileFramesRunOn) {
-    using std::chrono::milliseconds;
-    using std::chrono::steady_clock;
-    LoopbackServer server([](httplib::Server& s) {
-        s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            res.set_header("Connection",
-                           "close"); // no keep-alive for the server's stop to wait out
-            res.set_content("pong", "text/plain");
-        });
-    });
+struct AnswerCase {
+    const char* name;
+    std::function<void(ScriptedHttp&, const std::string& url)> answer;
+    std::string body; // what the task read on resuming
+};
+
+class AwaitedRequestTest : public TaskTest, public testing::WithParamInterface<AnswerCase> {};
+
+// The request is held for two seconds of frames, then answered: the task resumes in the frame
+// whose pump completed it, and not before.
+TEST_P(AwaitedRequestTest, ResumesInTheFrameThatCompletesTheRequest) {
+    const std::string url = "https://maps.test/staticmap";
     long resumed = -1;
     std::string body;
     HttpRequestPtr request;
     startOn("A", 1, [&](Probe& p) {
-        request = p.runtime().services().http.get(server.url("/slow"));
+        request = p.runtime().services().http.get(url, HttpBody::Text);
         return fetch(request, &p.runtime(), &resumed, &body);
     });
     Runtime& rt = boot(twoObjects);
+    stepUntilFrame(120);
+    EXPECT_EQ(resumed, -1);
+    EXPECT_EQ(rt.tasks().count(), 1) << "the task waits while frames run on";
+    ASSERT_EQ(harness.http().held().size(), 1u);
 
-    const auto begin = steady_clock::now();
-    auto longest = steady_clock::duration::zero();
-    long completedIn = -1;
-    while (resumed < 0 && steady_clock::now() - begin < std::chrono::seconds(10)) {
-        const auto t0 = steady_clock::now();
-        rt.step();
-        longest = std::max(longest, steady_clock::now() - t0);
-        if (completedIn < 0 && request->done) {
-            completedIn = rt.clock().frameCount();
-        }
-        std::this_thread::sleep_for(milliseconds(5));
-    }
-    EXPECT_EQ(body, "pong");
-    EXPECT_EQ(resumed, completedIn) << "resumes in the frame whose pump completed the request";
-    EXPECT_GE(steady_clock::now() - begin, milliseconds(1900));
-    EXPECT_GT(rt.clock().frameCount(), 100) << "frames kept running during the wait";
-    EXPECT_LT(longest, milliseconds(200)) << "no frame waited for the server";
+    GetParam().answer(harness.http(), url);
+    EXPECT_EQ(resumed, -1) << "an answer takes effect at the next pump";
+    rt.step();
+    EXPECT_TRUE(request->done);
+    EXPECT_EQ(resumed, 121);
+    EXPECT_EQ(body, GetParam().body);
+    EXPECT_EQ(rt.tasks().count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AwaitedRequestTest,
+    testing::Values(
+        AnswerCase{"Body", [](ScriptedHttp& h, const std::string& u) { h.answerText(u, "2.3"); },
+                   "2.3"},
+        AnswerCase{"Error",
+                   [](ScriptedHttp& h, const std::string& u) {
+                       h.fail(u, "Could not resolve host: maps.test");
+                   },
+                   "error: Could not resolve host: maps.test"},
+        AnswerCase{
+            "ErrorStatus",
+            [](ScriptedHttp& h, const std::string& u) { h.fail(u, "HTTP/1.1 403 Forbidden", 403); },
+            "error: HTTP/1.1 403 Forbidden"}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TaskTest, RequestsCompleteInTheOrderTheyAreAnsweredNotAsked) {
+    HttpRequestPtr map;
+    HttpRequestPtr version;
+    long mapFrame = -1;
+    long versionFrame = -1;
+    std::string mapBody;
+    std::string versionBody;
+    startOn("A", 1, [&](Probe& p) {
+        map = p.runtime().services().http.get("/map", HttpBody::Image);
+        return fetch(map, &p.runtime(), &mapFrame, &mapBody);
+    });
+    startOn("B", 1, [&](Probe& p) {
+        version = p.runtime().services().http.get("/version", HttpBody::Text);
+        return fetch(version, &p.runtime(), &versionFrame, &versionBody);
+    });
+    Runtime& rt = boot(twoObjects);
+    stepUntilFrame(10);
+    harness.http().answerText("/version", "2.2");
+    stepUntilFrame(20);
+    harness.http().answerImage("/map", std::make_shared<Picture>());
+    stepUntilFrame(30);
+    EXPECT_EQ(versionFrame, 11);
+    EXPECT_EQ(versionBody, "2.2");
+    EXPECT_EQ(mapFrame, 21);
+    EXPECT_NE(map->image, nullptr);
+    EXPECT_EQ(rt.services().http.pending(), 0);
 }
 
 } // namespace

@@ -3,14 +3,11 @@
 #include "SamplePicture.hpp"
 #include "TempDir.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,21 +15,23 @@ namespace dovrel {
 namespace {
 
 using namespace std::string_view_literals;
+using test::SamplePicture;
 
 TEST(ImageCodecTest, ImageCodec_PngRoundTripKeepsEveryChannel) {
-    const Picture sample = test::SamplePicture::make();
-    const std::string png = test::SamplePicture::pngBytes(sample);
+    const Picture sample = SamplePicture::make();
+    const std::string png = SamplePicture::pngBytes(sample);
     ASSERT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n"sv));
 
-    const PicturePtr decoded = decodeImage(png.data(), png.size());
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->width, sample.width);
-    EXPECT_EQ(decoded->height, sample.height);
-    EXPECT_EQ(decoded->rgba, sample.rgba);
+    const DecodedImage decoded = ImageCodec().decode(png);
+    ASSERT_NE(decoded.picture, nullptr) << decoded.error;
+    EXPECT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.picture->width, sample.width);
+    EXPECT_EQ(decoded.picture->height, sample.height);
+    EXPECT_EQ(decoded.picture->rgba, sample.rgba);
 
     const test::TempDir dir;
     const std::string file = (dir / "again.png").string();
-    ASSERT_TRUE(savePng(*decoded, file));
+    ASSERT_TRUE(savePng(*decoded.picture, file));
     const PicturePtr loaded = loadImageFile(file);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->rgba, sample.rgba);
@@ -50,61 +49,82 @@ TEST(ImageCodecTest, ImageCodec_WidePictureKeepsItsRows) {
                               static_cast<std::uint8_t>(x + y), 255});
         }
     }
-    const std::string png = test::SamplePicture::pngBytes(wide);
-    const PicturePtr decoded = decodeImage(png.data(), png.size());
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->width, 37);
-    EXPECT_EQ(decoded->height, 5);
-    EXPECT_EQ(decoded->rgba, wide.rgba);
+    const DecodedImage decoded = ImageCodec().decode(SamplePicture::pngBytes(wide));
+    ASSERT_NE(decoded.picture, nullptr) << decoded.error;
+    EXPECT_EQ(decoded.picture->width, 37);
+    EXPECT_EQ(decoded.picture->height, 5);
+    EXPECT_EQ(decoded.picture->rgba, wide.rgba);
 }
 
-// Map images may come as JPEG: a flat grey written by the image library decodes to nearly the
-// same grey (the format is lossy).
+// A flat grey written by the image library decodes to nearly the same grey (JPEG is lossy).
 TEST(ImageCodecTest, ImageCodec_DecodesJpeg) {
-    SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(grey, nullptr);
-    SDL_FillRect(grey, nullptr, SDL_MapRGBA(grey->format, 120, 120, 120, 255));
-    const test::TempDir dir;
-    const std::string file = (dir / "grey.jpg").string();
-    const int saved = IMG_SaveJPG(grey, file.c_str(), 90);
-    SDL_FreeSurface(grey);
-    ASSERT_EQ(saved, 0) << IMG_GetError();
-    std::ifstream in(file, std::ios::binary);
-    const std::string jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-
-    const PicturePtr decoded = decodeImage(jpeg.data(), jpeg.size());
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->width, 16);
-    EXPECT_EQ(decoded->height, 8);
-    ASSERT_EQ(decoded->rgba.size(), 16u * 8u * 4u);
-    for (std::size_t i = 0; i < decoded->rgba.size(); i += 4) {
-        ASSERT_LE(std::abs(decoded->rgba[i] - 120), 3) << "pixel " << i / 4;
-        ASSERT_LE(std::abs(decoded->rgba[i + 1] - 120), 3) << "pixel " << i / 4;
-        ASSERT_LE(std::abs(decoded->rgba[i + 2] - 120), 3) << "pixel " << i / 4;
-        ASSERT_EQ(decoded->rgba[i + 3], 255) << "pixel " << i / 4;
+    const std::string jpeg = SamplePicture::greyJpegBytes();
+    ASSERT_FALSE(jpeg.empty());
+    const DecodedImage decoded = ImageCodec().decode(jpeg);
+    ASSERT_NE(decoded.picture, nullptr) << decoded.error;
+    const Picture& picture = *decoded.picture;
+    EXPECT_EQ(picture.width, 16);
+    EXPECT_EQ(picture.height, 8);
+    ASSERT_EQ(picture.rgba.size(), 16u * 8u * 4u);
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        ASSERT_LE(std::abs(picture.rgba[i] - 120), 3) << "pixel " << i / 4;
+        ASSERT_LE(std::abs(picture.rgba[i + 1] - 120), 3) << "pixel " << i / 4;
+        ASSERT_LE(std::abs(picture.rgba[i + 2] - 120), 3) << "pixel " << i / 4;
+        ASSERT_EQ(picture.rgba[i + 3], 255) << "pixel " << i / 4;
     }
 }
 
-TEST(ImageCodecTest, ImageCodec_BytesThatAreNoImageGiveNull) {
-    const std::string png = test::SamplePicture::pngBytes(test::SamplePicture::make());
+TEST(ImageCodecTest, ImageCodec_TheLargestSideStillDecodes) {
+    const Picture side = SamplePicture::gradient(ImageDecoder::maxSide, 2);
+    const DecodedImage decoded = ImageCodec().decode(SamplePicture::pngBytes(side));
+    ASSERT_NE(decoded.picture, nullptr) << decoded.error;
+    EXPECT_EQ(decoded.picture->rgba, side.rgba);
+}
+
+// Bytes that must give no picture, each with the reason in one short line. A hostile header
+// is refused from the header alone: before the mend, 65535 x 65535 allocated 16 GB.
+TEST(ImageCodecTest, ImageCodec_RefusesWhatIsNoImageOrTooLarge) {
+    const std::string png = SamplePicture::pngBytes(SamplePicture::make());
+    const std::string jpeg = SamplePicture::greyJpegBytes();
     ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
     struct BytesCase {
         const char* why;
         std::string bytes;
+        std::string error; // a part of the error text
     };
     const BytesCase cases[] = {
-        {"text", "2.2"},
-        {"html error page", "<html><body>403 Forbidden</body></html>"},
-        {"signature only", png.substr(0, 8)},
-        {"truncated", png.substr(0, png.size() / 2)},
-        {"zero bytes", std::string(64, '\0')},
+        {"empty", "", "not a PNG or JPEG image"},
+        {"text", "2.2", "not a PNG or JPEG image"},
+        {"html error page", "<html><body>403 Forbidden</body></html>", "not a PNG or JPEG image"},
+        {"zero bytes", std::string(64, '\0'), "not a PNG or JPEG image"},
+        {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "not a PNG or JPEG image"},
+        {"png signature only", png.substr(0, 8), "damaged PNG image"},
+        {"png truncated", png.substr(0, png.size() / 2), "damaged PNG image"},
+        {"png header checksum wrong", png.substr(0, 29) + "\xDE\xAD\xBE\xEF" + png.substr(33),
+         "damaged PNG image"},
+        {"png claims 65535 x 65535", SamplePicture::claimingSize(png, 65535, 65535),
+         "the image is 65535 x 65535 pixels, more than 4096 x 4096"},
+        {"png one column too wide", SamplePicture::claimingSize(png, 4097, 2), "4097 x 2 pixels"},
+        {"png one row too tall", SamplePicture::claimingSize(png, 3, 4097), "3 x 4097 pixels"},
+        {"png claims the largest side", SamplePicture::claimingSize(png, 4096, 4096),
+         "damaged PNG image"}, // passes the size check, then lacks the pixel data
+        {"jpeg start only", jpeg.substr(0, 3), "damaged JPEG image"},
+        {"jpeg truncated", jpeg.substr(0, jpeg.size() - 40), "damaged JPEG image"},
+        {"jpeg claims 5000 x 5000", SamplePicture::claimingSize(jpeg, 5000, 5000),
+         "the image is 5000 x 5000 pixels, more than 4096 x 4096"},
+        {"jpeg claims 65500 x 16", SamplePicture::claimingSize(jpeg, 65500, 16),
+         "65500 x 16 pixels"},
     };
     for (const BytesCase& c : cases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(decodeImage(c.bytes.data(), c.bytes.size()), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        const DecodedImage decoded = ImageCodec().decode(c.bytes);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(decoded.picture, nullptr);
+        EXPECT_NE(decoded.error.find(c.error), std::string::npos) << decoded.error;
+        EXPECT_EQ(decoded.error.find('\n'), std::string::npos) << decoded.error;
     }
-    EXPECT_EQ(decodeImage(nullptr, 10), nullptr);
-    EXPECT_EQ(decodeImage(png.data(), 0), nullptr);
 }
 
 TEST(ImageCodecTest, ImageCodec_SaveRefusesBadPicturesAndPaths) {
@@ -112,11 +132,11 @@ TEST(ImageCodecTest, ImageCodec_SaveRefusesBadPicturesAndPaths) {
     const std::string file = (dir / "out.png").string();
     Picture empty;
     EXPECT_FALSE(savePng(empty, file));
-    Picture shortRows = test::SamplePicture::make();
+    Picture shortRows = SamplePicture::make();
     shortRows.rgba.pop_back();
     EXPECT_FALSE(savePng(shortRows, file));
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(savePng(test::SamplePicture::make(), (dir / "missing" / "out.png").string()));
+    EXPECT_FALSE(savePng(SamplePicture::make(), (dir / "missing" / "out.png").string()));
     EXPECT_EQ(loadImageFile((dir / "missing.png").string()), nullptr);
 }
 

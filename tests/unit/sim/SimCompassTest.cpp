@@ -72,9 +72,9 @@ TEST_F(SimCompassTest, RawVectorAgreesWithGravityAndHeading) {
                 phone.setDeclination(declination);
                 const Vec3 m = phone.compass().rawVector();
                 const Vec3 down = phone.accelerometer().acceleration();
-                EXPECT_NEAR(length(m), SimCompass::fieldMicrotesla, 1e-3f);
-                EXPECT_NEAR(dot(m, down) / length(m), std::sin(toRadians(SimCompass::dipDegrees)),
-                            1e-4f);
+                EXPECT_NEAR(length(m), SimCompass::EarthField{}.strengthMicrotesla, 1e-3f);
+                EXPECT_NEAR(dot(m, down) / length(m),
+                            std::sin(toRadians(SimCompass::EarthField{}.inclination)), 1e-4f);
                 const Vec3 north = normalized(m - down * dot(m, down));
                 const Vec3 back{0.0f, 0.0f, -1.0f};
                 const Vec3 facing = normalized(back - down * dot(back, down));

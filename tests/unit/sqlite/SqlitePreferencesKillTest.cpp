@@ -19,7 +19,9 @@ namespace {
 // Write number i: key "k<i>" of a type that turns with i (strings long enough now and then to
 // need overflow pages), then the counter "last". The writer acknowledges i after both.
 std::string keyOf(std::int32_t i) {
-    return "k" + std::to_string(i);
+    // Appended rather than "k" + text, which GCC 12 flags with a false -Wrestrict in Release.
+    std::string key = "k";
+    return key.append(std::to_string(i));
 }
 int intOf(std::int32_t i) {
     return i * 7 - 3;
@@ -73,6 +75,10 @@ void expectNumber(Preferences& prefs, std::int32_t i) {
     }
     for (std::int32_t i = prefs.getInt("last", 0) + 1; i < 1'000'000; ++i) {
         writeNumber(prefs, i);
+        // Only a write that is on disk is acknowledged.
+        if (prefs.waitingWrites() != 0) {
+            _exit(4);
+        }
         if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) {
             _exit(3);
         }

@@ -1,6 +1,7 @@
 #include "backends/sqlite/SqlitePreferences.hpp"
 
 #include "LogLines.hpp"
+#include "ScopedPermissionChecks.hpp"
 #include "TempDir.hpp"
 #include "backends/host/StreamLog.hpp"
 
@@ -36,6 +37,14 @@ class SqlitePreferencesTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return dir_ / "data" / "prefs.sqlite"; }
     SqlitePreferences open() { return SqlitePreferences(file(), log_); }
+    // The store fell back to memory, with one error line that names the file and says so.
+    void expectMemoryFallback(const SqlitePreferences& prefs) const {
+        EXPECT_FALSE(prefs.isDurable());
+        const std::vector<std::string> errors = errorLines(log_);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+    }
 
     test::TempDir dir_;
     StreamLog log_{nullptr};
@@ -214,11 +223,7 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_DamagedFileFallsBackToMemoryUnto
         log_.clear();
         {
             SqlitePreferences prefs = open();
-            EXPECT_FALSE(prefs.isDurable());
-            const std::vector<std::string> errors = errorLines(log_);
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
-            EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+            expectMemoryFallback(prefs);
 
             EXPECT_FALSE(prefs.hasKey("satName"));
             prefs.setString("satName", "Beta");
@@ -244,6 +249,59 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_UnusablePathFallsBackToMemory) {
     ASSERT_EQ(errorLines(log_).size(), 1u);
     prefs.setFloat("satLongitude", 13.0f);
     EXPECT_EQ(prefs.getFloat("satLongitude", -1.0f), 13.0f);
+}
+
+// A store that cannot be written is not taken for a durable one: the run keeps its values in
+// memory (from the file when it can still be read), says so in one line, and leaves the file as
+// it was.
+TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) {
+    using std::filesystem::perms;
+    const perms readable = perms::owner_read | perms::group_read | perms::others_read;
+    const perms writable = readable | perms::owner_write;
+    const perms searchable = perms::owner_exec | perms::group_exec | perms::others_exec;
+    struct ReadOnlyCase {
+        const char* name;
+        perms file;
+        perms folder;
+        bool readsStoredValues;
+    };
+    const ReadOnlyCase cases[] = {
+        {"read-only file", readable, writable | searchable, true},
+        {"read-only folder", writable, readable | searchable, false},
+        {"read-only file and folder", readable, readable | searchable, false},
+    };
+    const std::filesystem::path folder = file().parent_path();
+    for (const ReadOnlyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        {
+            SqlitePreferences prefs = open();
+            prefs.setString("favorisSatellitesList", "Astra 1KR;19.2;E|");
+            prefs.setString("satName", "Alpha");
+        }
+        const std::string before = readBytes(file());
+        std::filesystem::permissions(file(), c.file);
+        std::filesystem::permissions(folder, c.folder);
+        log_.clear();
+        {
+            const test::ScopedPermissionChecks asAUser;
+            SqlitePreferences prefs = open();
+            expectMemoryFallback(prefs);
+            if (c.readsStoredValues) {
+                EXPECT_EQ(prefs.getString("favorisSatellitesList", "none"), "Astra 1KR;19.2;E|");
+            }
+            prefs.deleteKey("satName");
+            prefs.setString("satName", "Beta");
+            prefs.setInt("isListSceneVisited", 0);
+            EXPECT_EQ(prefs.getString("satName", "fb"), "Beta");
+            EXPECT_TRUE(prefs.hasKey("isListSceneVisited"));
+            EXPECT_EQ(errorLines(log_).size(), 1u) << "the writes say nothing more";
+        }
+        std::filesystem::permissions(folder, writable | searchable);
+        std::filesystem::permissions(file(), writable);
+        EXPECT_TRUE(readBytes(file()) == before) << "the file was changed";
+        EXPECT_EQ(open().getString("satName", "fb"), "Alpha");
+    }
 }
 
 TEST_F(SqlitePreferencesTest, SqlitePreferences_CreatesMissingFolders) {

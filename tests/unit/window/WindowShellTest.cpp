@@ -1,5 +1,6 @@
 #include "app/WindowShell.hpp"
 
+#include "MemoryPreferences.hpp"
 #include "ScopedEnvironment.hpp"
 #include "TempDir.hpp"
 #include "XvfbServer.hpp"
@@ -88,7 +89,7 @@ protected:
                "<image color=\"#336699\"/><button operation=\"Press\"/></object>"
                "</object></screen>";
         SimulatedDevice::Config config;
-        config.preferences = dir_ / "prefs.sqlite";
+        config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         device_ = std::make_unique<SimulatedDevice>(config);
         window_ = std::make_unique<SdlWindow>("Dovrel", 540, 960);
@@ -162,6 +163,7 @@ protected:
     std::unique_ptr<test::XvfbServer> xvfb_;
     std::vector<std::unique_ptr<test::ScopedEnvironment>> display_;
     test::TempDir dir_;
+    test::MemoryPreferences store_;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<ScreenRenderer> renderer_;

@@ -1,0 +1,55 @@
+#include "MemoryPreferences.hpp"
+#include "PackagedResources.hpp"
+#include "app/SimulatedDevice.hpp"
+#include "geometry/MagneticModel.hpp"
+#include "math/Vector.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace dovrel {
+namespace {
+
+struct Place {
+    const char* name;
+    double latitude, longitude;
+};
+
+TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
+    test::MemoryPreferences store;
+    SimulatedDevice::Config config;
+    config.preferenceStore = &store;
+    config.resources = test::packagedResources();
+    config.fieldDate = CivilDate{2027, 1, 15};
+    SimulatedDevice device(config);
+    SimPhone& phone = device.phone();
+    phone.compass().setEnabled(true);
+    const double year = MagneticModel::decimalYear(2027, 1, 15);
+    for (const Place& place : {Place{"Paris", 48.858258, 2.295202}, Place{"Sydney", -33.87, 151.21},
+                               Place{"Montreal", 45.5, -73.6}}) {
+        SCOPED_TRACE(place.name);
+        phone.location().setFix(place.latitude, place.longitude);
+        phone.advance(1.0f / 60.0f);
+        const MagneticField model =
+            MagneticModel::evaluate(place.latitude, place.longitude, 0, year);
+        EXPECT_NEAR(phone.compass().declination(), model.declination, 1e-4);
+        EXPECT_NEAR(length(phone.compass().rawVector()), model.total / 1000.0, 1e-3);
+        const float difference = phone.compass().trueHeading() - phone.compass().magneticHeading();
+        EXPECT_NEAR(std::remainder(difference, 360.0f), model.declination, 1e-3);
+    }
+}
+
+TEST(SimulatedDevice, ADeclinationSetByHandStays) {
+    test::MemoryPreferences store;
+    SimulatedDevice::Config config;
+    config.preferenceStore = &store;
+    config.resources = test::packagedResources();
+    SimulatedDevice device(config);
+    device.phone().setDeclination(2.5f);
+    device.phone().location().setFix(-33.87, 151.21);
+    device.phone().advance(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(device.phone().compass().declination(), 2.5f);
+}
+
+} // namespace
+} // namespace dovrel

@@ -130,6 +130,8 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"expect-log", {&ScenarioRunner::expectLog, Text, Allowed}},
         {"expect-pref", {&ScenarioRunner::expectPref, Text, Allowed}},
         {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
+        {"expect-vibration", {&ScenarioRunner::expectVibration, Words, Refused}},
+        {"load-screen", {&ScenarioRunner::loadScreen, Words, Refused}},
         {"quit", {&ScenarioRunner::quit, Words, Refused}},
         {"restart", {&ScenarioRunner::restart, Words, Allowed}},
     };
@@ -425,16 +427,58 @@ std::string ScenarioRunner::screenshot(std::string_view arguments) {
     return screenshot_(folder_ / (std::string(w[0]) + ".png"));
 }
 
-std::string ScenarioRunner::expectScreen(std::string_view arguments) {
+namespace {
+// The screen named by its build index or its name, or null.
+const ScreenEntry* screenArgument(std::string_view arguments) {
     const auto w = words(arguments);
-    const ScreenEntry* expected = nullptr;
-    if (w.size() == 1) {
-        const auto index = readInt(w[0]);
-        expected = index ? Screens::withIndex(*index) : Screens::withName(w[0]);
+    if (w.size() != 1) {
+        return nullptr;
     }
+    const auto index = readInt(w[0]);
+    return index ? Screens::withIndex(*index) : Screens::withName(w[0]);
+}
+
+std::string screenNeeded() {
+    return needs("a screen: its build index, 0 to " + std::to_string(Screens::all.size() - 1) +
+                 ", or its name");
+}
+} // namespace
+
+std::string ScenarioRunner::loadScreen(std::string_view arguments) {
+    const ScreenEntry* screen = screenArgument(arguments);
+    if (screen == nullptr) {
+        return screenNeeded();
+    }
+    Runtime& runtime = session_.runtime();
+    runtime.loadScreen(screen->index);
+    runtime.step();
+    return {};
+}
+
+std::string ScenarioRunner::expectVibration(std::string_view arguments) {
+    const auto w = words(arguments);
+    const auto expected = w.size() == 1 ? readInt(w[0]) : std::nullopt;
+    if (!expected || *expected < 0) {
+        return needs("a number of vibrations, 0 or more");
+    }
+    // The phone's clock runs with the frame clock: the screen was loaded this long ago on it.
+    const Runtime& runtime = session_.runtime();
+    const double loadedAt =
+        device_.phone().clock().now() - runtime.clock().timeSinceScreenLoaded();
+    const double early = 0.5 * static_cast<double>(runtime.clock().step());
+    const auto& times = device_.phone().vibration().times();
+    const auto since = std::count_if(times.begin(), times.end(),
+                                     [&](double t) { return t >= loadedAt - early; });
+    if (since == *expected) {
+        return {};
+    }
+    return std::to_string(since) + " since the screen was loaded";
+}
+
+std::string ScenarioRunner::expectScreen(std::string_view arguments) {
+    const ScreenEntry* expected = screenArgument(arguments);
     if (expected == nullptr) {
-        return needs("a screen: its build index, 0 to " + std::to_string(Screens::all.size() - 1) +
-                     ", or its name");
+        return screenNeeded();
     }
     const int shown = session_.runtime().activeScreenIndex();
     if (shown == expected->index) {

@@ -77,6 +77,8 @@ private:
     std::string expectLog(std::string_view arguments);
     std::string expectPref(std::string_view arguments);
     std::string expectNoPref(std::string_view arguments);
+    std::string expectVibration(std::string_view arguments);
+    std::string loadScreen(std::string_view arguments);
     std::string quit(std::string_view arguments);
     std::string restart(std::string_view arguments);
 

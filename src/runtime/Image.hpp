@@ -18,7 +18,8 @@ public:
     std::string pictureName;   // resource path it came from, for diagnostics
     bool enabled = true;       // a disabled image is neither drawn nor touched
     bool blocksTouches = true; // an enabled image stops touches reaching what lies under it
-    bool preserveAspect = false;
+    bool preserveAspect = false; // the largest rectangle of the picture's aspect inside
+    bool cover = false;          // the smallest of the picture's aspect around; the rest is cut
 
     // Fades the display opacity to alpha over duration seconds of frame time.
     void crossFadeAlpha(float alpha, float duration) { fade_.start(alpha, duration); }

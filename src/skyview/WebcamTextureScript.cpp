@@ -23,6 +23,7 @@ void WebcamTextureScript::becameActive() {
     surface_ = object().get<Image>();
     if (surface_ != nullptr) {
         surface_->picture = feed->frame();
+        surface_->enabled = true;
     }
     webcamTexture = std::move(feed);
     webcamTexture->start();

@@ -141,7 +141,8 @@ float RASatDirectionScript::azimuthOffset(float azimut, float yaw) {
 }
 
 float RASatDirectionScript::viewElevation(float pitch) {
-    return pitch > 270.0f ? 360.0f - pitch : -pitch;
+    // 270 itself is straight up, 90 and not -270.
+    return pitch >= 270.0f ? 360.0f - pitch : -pitch;
 }
 
 RASatDirectionScript::Guidance RASatDirectionScript::guidance(float dAz, float dEl) {

@@ -10,10 +10,20 @@ source scripts/install-deps.sh
 build=build/test
 build_steps test "the tests" "$build" all \
     -DCMAKE_BUILD_TYPE=Debug -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF
+# The fuzz targets, built with clang in their own folder.
+if command -v clang++ >/dev/null; then
+    CXX=clang++ build_steps fuzz "the fuzz targets" build/fuzz dovrel_fuzz \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVREL_SANITIZE=ON -DDOVREL_FUZZ=ON -DDOVREL_BENCH=OFF
+fi
 scripts/map-data.sh --small "$build/mapserver/dovrel-mapdata"
 setup_done
 status=0
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" || status=$?
+# A short run of each fuzz target (label "fuzz").
+if [ -f build/fuzz/build.ninja ]; then
+    ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" ||
+        status=$?
+fi
 
 # CTest names skipped tests but not their reasons: each test program's reasons, once each.
 log="$build/Testing/Temporary/LastTest.log"

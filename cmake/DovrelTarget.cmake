@@ -8,6 +8,9 @@ function(dovrel_settings target)
                                                 -fno-sanitize-recover=undefined)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
+    if(DOVREL_FUZZ)
+        target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()
 
 # dovrel_library(name SOURCES ... DEPS ...): one static library per folder.

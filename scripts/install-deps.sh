@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libsimdjson-dev libfreetype-dev zlib1g-dev
     fonts-dejavu-core xvfb xdotool locales clang-format-14
+    clang libclang-rt-dev
 )
 
 # One query for every package: "installed NAME" for each one that is.

@@ -22,7 +22,7 @@ void AppSession::start() {
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);
-    runtime_->setPlatformPump([this](float dt) { device_.phone().advance(dt); });
+    runtime_->setPlatformPump([this](float dt) { device_.advance(dt); });
     runtime_->loadScreen(Screens::splash.index);
 }
 

@@ -4,6 +4,25 @@
 
 namespace dovrel {
 
+namespace {
+
+// A V4L2 camera of the folder when it lists one, else none and a line saying so.
+std::unique_ptr<V4l2Camera> realCamera(const std::optional<std::filesystem::path>& folder,
+                                       Log& log) {
+    if (!folder) {
+        return nullptr;
+    }
+    auto camera = std::make_unique<V4l2Camera>(*folder);
+    if (camera->devices().empty()) {
+        log.info("no V4L2 camera in " + folder->string() + ": the simulated camera films");
+        return nullptr;
+    }
+    log.info("V4L2 camera " + camera->devices().front());
+    return camera;
+}
+
+} // namespace
+
 SimulatedDevice::SimulatedDevice(const Config& config)
     : log_(config.logStream),
       storeFile_(config.preferenceStore != nullptr
@@ -15,7 +34,8 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                 ? nullptr
                 : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
       http_(config.http != nullptr ? *config.http : *curl_),
-      network_(http_), services_{log_,
+      network_(http_), v4l2_(realCamera(config.v4l2Folder, log_)),
+      camera_(v4l2_ ? static_cast<Camera&>(*v4l2_) : phone_.camera()), services_{log_,
                                  preferences_,
                                  resources_,
                                  network_,
@@ -26,7 +46,7 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                  phone_.accelerometer(),
                                  phone_.deviceOrientation(),
                                  phone_.vibration(),
-                                 phone_.camera(),
+                                 camera_,
                                  phone_.audio(),
                                  phone_.system()} {
     const CivilDate date = config.fieldDate.value_or(CivilDate::today());
@@ -37,6 +57,13 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                       static_cast<float>(field.inclination),
                                       static_cast<float>(field.total / 1000.0)};
     });
+}
+
+void SimulatedDevice::advance(float dt) {
+    phone_.advance(dt);
+    if (v4l2_) {
+        v4l2_->update();
+    }
 }
 
 } // namespace dovrel

@@ -8,6 +8,7 @@
 #include "backends/sim/SimNetwork.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
+#include "backends/v4l2/V4l2Camera.hpp"
 #include "core/BuildSettings.hpp"
 #include "platform/Services.hpp"
 
@@ -36,6 +37,9 @@ public:
         Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
         // The date of the Earth's magnetic field that the compass measures: today when unset.
         std::optional<CivilDate> fieldDate;
+        // The back camera: a real Video4Linux2 camera of this folder when one is present (else
+        // the simulated phone's, with a log line), or the simulated phone's when unset.
+        std::optional<std::filesystem::path> v4l2Folder;
     };
 
     explicit SimulatedDevice(const Config& config);
@@ -48,6 +52,11 @@ public:
     Preferences& preferences() { return preferences_; }
     FileResources& resources() { return resources_; }
     SimNetwork& network() { return network_; }
+    // The camera the services use: a V4L2 camera or the simulated phone's.
+    Camera& camera() { return camera_; }
+
+    // One frame of the device's own clock: the simulated phone, and a real camera's frames.
+    void advance(float dt);
 
 private:
     StreamLog log_;
@@ -59,6 +68,8 @@ private:
     Http& http_;                     // the client behind the network: config.http or curl_
     SimNetwork network_;
     SimPhone phone_;
+    std::unique_ptr<V4l2Camera> v4l2_; // null unless the config asks for it and one is present
+    Camera& camera_;
     Services services_;
 };
 

@@ -7,10 +7,17 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace dovrel {
 
 namespace {
+
+// The painter runs for every pixel of every picture while the phone turns (half a million a
+// frame), so the costly functions of a direction (the hills' and the trees' outlines, the
+// leaves' grain, the sky's shade) are read from tables made once, and angles come from a fast
+// arc tangent.
 
 using Rgb = std::array<float, 3>;
 
@@ -25,10 +32,13 @@ constexpr Rgb brick{146.0f, 92.0f, 70.0f};
 constexpr Rgb parapet{178.0f, 124.0f, 98.0f};
 constexpr Rgb window{72.0f, 96.0f, 118.0f};
 constexpr Rgb leaves{47.0f, 90.0f, 44.0f};
-constexpr Rgb leavesLight{70.0f, 120.0f, 58.0f};
-constexpr Rgb leavesDark{30.0f, 62.0f, 30.0f};
+constexpr Rgb leavesLight{78.0f, 128.0f, 62.0f};
+constexpr Rgb leavesDark{26.0f, 56.0f, 28.0f};
 
 constexpr float pi = std::numbers::pi_v<float>;
+constexpr float degreesPerRadian = 180.0f / pi;
+// Highest the hills reach, degrees: directions above it skip their outline.
+constexpr float hillsAtMost = 2.6f;
 
 // A soft cloud: centre azimuth and elevation (degrees) and its half sizes (degrees).
 struct Cloud {
@@ -52,8 +62,7 @@ Rgb scaled(const Rgb& a, float k) {
     return {a[0] * k, a[1] * k, a[2] * k};
 }
 
-// atan2 to within 0.3 milliradians, a few times faster than the library's: it runs for most
-// pixels of every picture.
+// atan2 to within 0.3 milliradians, several times faster than the library's.
 float fastAtan2(float y, float x) {
     const float ax = std::abs(x);
     const float ay = std::abs(y);
@@ -73,15 +82,97 @@ float fastAtan2(float y, float x) {
     return y < 0.0f ? -r : r;
 }
 
-// Degrees folded into [-180, 180).
-float signedDegrees(float degrees) {
-    return wrapDegrees(degrees + 180.0f) - 180.0f;
+float fraction(float v) {
+    return v - std::floor(v);
 }
 
+// Values of a function over [low, high], read back with linear interpolation.
+template <std::size_t N> class Table {
+public:
+    template <class F> Table(float low, float high, F f) : low_(low), step_((high - low) / (N - 1)) {
+        for (std::size_t i = 0; i < N; ++i) {
+            values_[i] = f(low + step_ * static_cast<float>(i));
+        }
+    }
+    float operator()(float x) const {
+        const float at = std::clamp((x - low_) / step_, 0.0f, static_cast<float>(N - 1));
+        const auto i = std::min(static_cast<std::size_t>(at), N - 2);
+        const float t = at - static_cast<float>(i);
+        return values_[i] + (values_[i + 1] - values_[i]) * t;
+    }
+
+private:
+    float low_;
+    float step_;
+    std::array<float, N> values_{};
+};
+
 // Height in metres of the tree line's top at a lateral position along it (metres).
-float treeTop(float lateral) {
+float treeTopOf(float lateral) {
     return simTreeLine.height + 2.2f * std::sin(0.55f * lateral) +
            1.3f * std::sin(1.7f * lateral + 1.3f) + 0.8f * std::sin(3.1f * lateral + 0.4f);
+}
+
+const Table<2048>& treeTop() {
+    static const Table<2048> table(-simTreeLine.halfWidth, simTreeLine.halfWidth, treeTopOf);
+    return table;
+}
+
+// Distant hills: a few degrees over the horizon all round, by azimuth in degrees.
+const Table<721>& hillTop() {
+    static const Table<721> table(0.0f, 360.0f, [](float azimuth) {
+        const float a = toRadians(azimuth);
+        return 1.4f + 0.7f * std::sin(3.0f * a) + 0.5f * std::sin(7.0f * a + 1.0f);
+    });
+    return table;
+}
+
+// The sky's shade from the horizon (0) to the zenith (1), by the sine of the elevation.
+const Table<256>& skyShade() {
+    static const Table<256> table(0.0f, 1.0f, [](float sine) { return std::sqrt(sine); });
+    return table;
+}
+
+// Leaves: a grain in [-1, 1] over the wall in metres, two octaves of smooth noise from a small
+// table of fixed pseudo-random values.
+class Grain {
+public:
+    Grain() {
+        std::uint32_t state = 12345u;
+        for (float& v : values_) {
+            state = state * 1664525u + 1013904223u; // a linear congruential step
+            v = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        }
+    }
+    float operator()(float u, float v) const {
+        return 0.65f * noise(u * 1.6f, v * 1.6f) + 0.35f * noise(u * 4.1f, v * 4.1f);
+    }
+
+private:
+    static constexpr int size = 64;
+    float value(int x, int y) const {
+        return values_[static_cast<std::size_t>((y & (size - 1)) * size + (x & (size - 1)))];
+    }
+    float noise(float x, float y) const {
+        const float fx = std::floor(x);
+        const float fy = std::floor(y);
+        const int ix = static_cast<int>(fx);
+        const int iy = static_cast<int>(fy);
+        const float tx = x - fx;
+        const float ty = y - fy;
+        const float sx = tx * tx * (3.0f - 2.0f * tx);
+        const float sy = ty * ty * (3.0f - 2.0f * ty);
+        const float top = value(ix, iy) + (value(ix + 1, iy) - value(ix, iy)) * sx;
+        const float bottom =
+            value(ix, iy + 1) + (value(ix + 1, iy + 1) - value(ix, iy + 1)) * sx;
+        return top + (bottom - top) * sy;
+    }
+    std::array<float, size * size> values_{};
+};
+
+const Grain& grain() {
+    static const Grain g;
+    return g;
 }
 
 // Where a direction meets an obstacle's wall: its lateral position and height in metres.
@@ -90,11 +181,11 @@ struct WallHit {
     float height;
 };
 
-// A wall with precomputed axes.
+// An obstacle's wall with its horizontal axes.
 struct Wall {
     const SimObstacle& obstacle;
-    Vec3 normal;  // horizontal, from the phone towards the wall
-    Vec3 tangent; // horizontal, along the wall to the right as the phone sees it
+    Vec3 normal;  // from the phone towards the wall
+    Vec3 tangent; // along the wall, to the right as the phone sees it
 
     explicit Wall(const SimObstacle& o) : obstacle(o) {
         const float a = toRadians(o.azimuth);
@@ -127,10 +218,6 @@ const Wall& treeWall() {
     return wall;
 }
 
-float fraction(float v) {
-    return v - std::floor(v);
-}
-
 std::optional<Rgb> buildingColour(Vec3 d) {
     const auto hit = buildingWall().hit(d);
     if (!hit || hit->height >= simBuilding.height || hit->height <= -simEyeHeight) {
@@ -143,31 +230,49 @@ std::optional<Rgb> buildingColour(Vec3 d) {
     // left.
     const float fromGround = hit->height + simEyeHeight;
     const float across = hit->lateral + simBuilding.halfWidth;
-    const float light = 0.9f + 0.1f * across / (2.0f * simBuilding.halfWidth);
     const float fx = fraction(across / 3.2f);
     const float fy = fraction(fromGround / 3.0f);
     if (fromGround > 2.5f && fx > 0.22f && fx < 0.78f && fy > 0.3f && fy < 0.8f) {
-        return scaled(window, 0.85f + 0.15f * fy);
+        return scaled(window, 0.85f + 0.3f * fy);
     }
-    return scaled(brick, light);
+    return scaled(brick, 0.9f + 0.1f * across / (2.0f * simBuilding.halfWidth));
 }
 
 std::optional<Rgb> treeColour(Vec3 d) {
     const auto hit = treeWall().hit(d);
-    if (!hit || hit->height <= -simEyeHeight || hit->height >= treeTop(hit->lateral)) {
+    if (!hit || hit->height <= -simEyeHeight || hit->height >= treeTop()(hit->lateral)) {
         return std::nullopt;
     }
-    const float u = hit->lateral;
-    const float v = hit->height;
-    const float grain = std::sin(2.3f * u + 1.1f * v) * std::sin(0.9f * u - 2.7f * v);
-    return grain > 0.0f ? mix(leaves, leavesLight, grain) : mix(leaves, leavesDark, -grain);
+    const float g = grain()(hit->lateral, hit->height);
+    return g > 0.0f ? mix(leaves, leavesLight, g) : mix(leaves, leavesDark, -g);
+}
+
+Rgb groundColour(Vec3 d, float horizontal) {
+    const float t = simEyeHeight / -d.y; // d.y < 0
+    const float x = d.x * t * 0.5f;      // in tiles of 2 m
+    const float z = d.z * t * 0.5f;
+    const float away = horizontal * t;
+    const float fx = std::floor(x);
+    const float fz = std::floor(z);
+    // Joints and tiles fade into an even haze with distance, as a camera blurs them.
+    const float detail = std::max(0.0f, 1.0f - away / 60.0f);
+    const bool joint = x - fx < 0.04f || z - fz < 0.04f;
+    const bool alternate = (static_cast<long long>(fx) + static_cast<long long>(fz)) % 2 == 0;
+    const Rgb tile = mix(paving, joint ? pavingJoint : scaled(paving, alternate ? 1.0f : 0.93f),
+                         detail);
+    return mix(tile, haze, std::min(1.0f, away / 250.0f));
 }
 
 Rgb skyColour(float azimuth, float elevation, float sine) {
-    Rgb c = mix(skyAtHorizon, zenith, std::sqrt(std::clamp(sine, 0.0f, 1.0f)));
+    Rgb c = mix(skyAtHorizon, zenith, skyShade()(sine));
     for (const Cloud& k : clouds) {
-        const float a = signedDegrees(azimuth - k.azimuth) / k.halfWidth;
         const float e = (elevation - k.elevation) / k.halfHeight;
+        if (std::abs(e) >= 1.0f) {
+            continue;
+        }
+        float gap = azimuth - k.azimuth;
+        gap = gap > 180.0f ? gap - 360.0f : gap < -180.0f ? gap + 360.0f : gap;
+        const float a = gap / k.halfWidth;
         const float q = a * a + e * e;
         if (q < 1.0f) {
             const float puff = 1.0f - q;
@@ -177,44 +282,42 @@ Rgb skyColour(float azimuth, float elevation, float sine) {
     return c;
 }
 
-// Distant hills: a few degrees over the horizon all round.
-float hillTop(float azimuth) {
-    const float a = toRadians(azimuth);
-    return 1.4f + 0.7f * std::sin(3.0f * a) + 0.5f * std::sin(7.0f * a + 1.0f);
+// Azimuth and elevation (degrees) of a direction whose horizontal length is known.
+std::pair<float, float> angles(Vec3 d, float horizontal) {
+    const float azimuth = fastAtan2(d.x, d.z) * degreesPerRadian;
+    return {azimuth < 0.0f ? azimuth + 360.0f : azimuth,
+            fastAtan2(d.y, horizontal) * degreesPerRadian};
 }
 
-Rgb groundColour(Vec3 d, float horizontal) {
-    const float t = simEyeHeight / -d.y; // d.y < 0
-    const float x = d.x * t;
-    const float z = d.z * t;
-    const float away = horizontal * t;
-    const bool joint = fraction(x / 2.0f) < 0.04f || fraction(z / 2.0f) < 0.04f;
-    const bool alternate = (static_cast<long long>(std::floor(x / 2.0f)) +
-                            static_cast<long long>(std::floor(z / 2.0f))) %
-                               2 ==
-                           0;
-    const Rgb tile = joint ? pavingJoint : scaled(paving, alternate ? 1.0f : 0.93f);
-    return mix(tile, haze, std::min(1.0f, away / 250.0f));
-}
-
-Rgb colourOf(Vec3 d) {
-    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
-    const float length = std::sqrt(horizontal * horizontal + d.y * d.y);
+// What stands in front of the sky in a direction: the building, the trees, the ground, the
+// hills; nothing where the sky shows.
+std::optional<Rgb> foreground(Vec3 d) {
     if (const auto c = buildingColour(d)) {
-        return *c;
+        return c;
     }
     if (const auto c = treeColour(d)) {
-        return *c;
+        return c;
     }
-    if (d.y < 0.0f && -d.y > 1e-4f * length) {
+    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    if (d.y < 0.0f && -d.y > 1e-4f * horizontal) {
         return groundColour(d, horizontal);
     }
-    const float azimuth = wrapDegrees(toDegrees(fastAtan2(d.x, d.z)));
-    const float elevation = toDegrees(fastAtan2(d.y, horizontal));
-    if (elevation < hillTop(azimuth)) {
-        return mix(hills, haze, std::clamp(elevation / hillTop(azimuth), 0.0f, 1.0f) * 0.4f);
+    // Above the hills' highest point the angles are not needed.
+    if (d.y > horizontal * 0.0455f) { // tan(hillsAtMost)
+        return std::nullopt;
     }
-    return skyColour(azimuth, elevation, d.y / length);
+    const auto [azimuth, elevation] = angles(d, horizontal);
+    const float top = hillTop()(azimuth);
+    if (elevation >= top) {
+        return std::nullopt;
+    }
+    return mix(hills, haze, std::clamp(elevation / top, 0.0f, 1.0f) * 0.4f);
+}
+
+Rgb sky(Vec3 d) {
+    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    const auto [azimuth, elevation] = angles(d, horizontal);
+    return skyColour(azimuth, elevation, d.y / std::sqrt(horizontal * horizontal + d.y * d.y));
 }
 
 std::uint8_t channel(float v) {
@@ -226,15 +329,13 @@ std::uint8_t channel(float v) {
 std::optional<float> simObstacleTop(const SimObstacle& obstacle, float azimuth) {
     const Wall wall(obstacle);
     const float a = toRadians(azimuth);
-    const Vec3 level{std::sin(a), 0.0f, std::cos(a)};
-    const auto hit = wall.hit(level);
+    const auto hit = wall.hit(Vec3{std::sin(a), 0.0f, std::cos(a)});
     if (!hit) {
         return std::nullopt;
     }
     const float top =
-        obstacle.kind == SimObstacle::Kind::Trees ? treeTop(hit->lateral) : obstacle.height;
-    const float away = std::hypot(obstacle.distance, hit->lateral);
-    return toDegrees(std::atan2(top, away));
+        obstacle.kind == SimObstacle::Kind::Trees ? treeTopOf(hit->lateral) : obstacle.height;
+    return toDegrees(std::atan2(top, std::hypot(obstacle.distance, hit->lateral)));
 }
 
 void paintSkyPicture(Picture& picture, const SimPose& pose) {
@@ -254,12 +355,22 @@ void paintSkyPicture(Picture& picture, const SimPose& pose) {
     const Vec3 right = toWorld * Vec3{1.0f, 0.0f, 0.0f};
     const Vec3 up = toWorld * Vec3{0.0f, 1.0f, 0.0f};
     const Vec3 forward = toWorld * Vec3{0.0f, 0.0f, 1.0f} * focal;
+    // The sky is smooth: it is worked out every skyStep pixels of a row and blended between.
+    constexpr int skyStep = 8;
+    std::vector<Rgb> skyRow(static_cast<std::size_t>(w / skyStep + 2));
     std::uint8_t* out = picture.rgba.data();
     for (int y = 0; y < h; ++y) {
         const float cy = 0.5f * fh - (static_cast<float>(y) + 0.5f);
-        Vec3 d = forward + up * cy + right * (0.5f - 0.5f * fw);
-        for (int x = 0; x < w; ++x, d += right, out += 4) {
-            const Rgb c = colourOf(d);
+        const Vec3 rowStart = forward + up * cy + right * (0.5f - 0.5f * fw);
+        for (std::size_t k = 0; k < skyRow.size(); ++k) {
+            skyRow[k] = sky(rowStart + right * static_cast<float>(k * skyStep));
+        }
+        for (int x = 0; x < w; ++x, out += 4) {
+            const auto near = foreground(rowStart + right * static_cast<float>(x));
+            const auto k = static_cast<std::size_t>(x / skyStep);
+            const Rgb c = near ? *near
+                               : mix(skyRow[k], skyRow[k + 1],
+                                     static_cast<float>(x % skyStep) / skyStep);
             out[0] = channel(c[0]);
             out[1] = channel(c[1]);
             out[2] = channel(c[2]);

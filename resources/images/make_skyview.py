@@ -6,7 +6,7 @@ ring-empty.png   the ring of the near state
 ring-full.png    the ring of the aligned state
 reticle.png      the mark of the centre of the view
 turn-phone.png   the hint to hold the phone upright
-sitecheck.png    the site check's picture: a dish, a satellite, a clear and a blocked line
+sitecheck.png    the site check's picture: a clear and a blocked line of sight to two satellites
 sitecheck-phone.png  the phone of the site check's animation, sweeping the sky
 
 Pure Python (zlib and struct only), antialiased by distance; run it from any folder.
@@ -164,7 +164,7 @@ def rings():
     c.save("ring-empty.png")
 
     c = Canvas(512, 512)
-    disc(c, 256, 256, 196, rgba("#2FD27A", 60))
+    disc(c, 256, 256, 196, rgba("#2FD27A", 26))
     ring(c, 256, 259, 200, 40, SHADOW)
     ring(c, 256, 256, 200, 30, WHITE)
     ring(c, 256, 256, 200, 20, GREEN)
@@ -224,30 +224,28 @@ def sitecheck():
         x = 30 + k * 44
         disc(c, x, horizon - 40 - 18 * math.sin(k * 1.7) ** 2, 46, rgba("#2E5E2E"))
     rounded_rect(c, 0, horizon - 40, 520, horizon + 6, 0, rgba("#2E5E2E"))
-    # The dish on its mast, in the foreground.
-    segment(c, (440, 470), (440, 540), 16, rgba("#8C9AAB"))
-    polygon(c, [(400, 470), (480, 470), (470, 440), (410, 440)], rgba("#8C9AAB"))
-    disc(c, 440, 430, 44, rgba("#E7EDF4"))
-    ring(c, 440, 430, 44, 6, rgba("#9AA9BA"))
+    # The phone of the animation stands where the dish will go: both lines of sight start at
+    # its camera.
+    eye = (480, 300)
     # Two satellites: the line of sight to the left one is clear, the right one is behind the
     # building.
     sats = ((250, 60, GREEN), (840, 130, rgba("#FF5A4E")))
     for sx, sy, colour in sats:
-        dx, dy = sx - 440, sy - 430
+        dx, dy = sx - eye[0], sy - eye[1]
         n = math.hypot(dx, dy)
-        for i in range(60, int(n) - 30, 26):
-            a = (440 + dx * i / n, 430 + dy * i / n)
-            b = (440 + dx * (i + 13) / n, 430 + dy * (i + 13) / n)
+        for i in range(20, int(n) - 30, 26):
+            a = (eye[0] + dx * i / n, eye[1] + dy * i / n)
+            b = (eye[0] + dx * (i + 13) / n, eye[1] + dy * (i + 13) / n)
             segment(c, a, b, 7, colour)
         segment(c, (sx - 34, sy + 10), (sx - 12, sy + 3), 14, rgba("#5E86C4"))
         segment(c, (sx + 12, sy - 3), (sx + 34, sy - 10), 14, rgba("#5E86C4"))
         disc(c, sx, sy, 12, WHITE)
     # Marks: a tick by the clear line, a cross by the blocked one.
-    disc(c, 330, 220, 30, GREEN)
-    polyline(c, [(316, 221), (327, 232), (346, 209)], 8, WHITE)
-    disc(c, 560, 170, 30, rgba("#FF5A4E"))
-    segment(c, (549, 159), (571, 181), 8, WHITE)
-    segment(c, (571, 159), (549, 181), 8, WHITE)
+    disc(c, 300, 150, 30, GREEN)
+    polyline(c, [(286, 151), (297, 162), (316, 139)], 8, WHITE)
+    disc(c, 700, 110, 30, rgba("#FF5A4E"))
+    segment(c, (689, 99), (711, 121), 8, WHITE)
+    segment(c, (711, 99), (689, 121), 8, WHITE)
     c.save("sitecheck.png")
 
 

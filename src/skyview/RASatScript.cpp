@@ -74,10 +74,15 @@ void RASatScript::quitting() {
 
 void RASatScript::LoadSatellittes() {
     Preferences& preferences = runtime().services().preferences;
-    const std::string chosenKey = SatelliteLabel::chosenKey(preferences);
+    loadFavourites(SatelliteLabel::chosenKey(preferences));
+    // The chosen satellite's marker comes last, so it is drawn over the favourites around it.
     if (const std::optional<std::string> label = SatelliteLabel::chosenLabel(preferences)) {
         ShowSatellite(*label, ChosenSatellite::signedLongitude(preferences).value_or(0.0f), true);
     }
+}
+
+void RASatScript::loadFavourites(const std::string& chosenKey) {
+    Preferences& preferences = runtime().services().preferences;
     if (!preferences.hasKey(PreferenceKeys::favorisSatellitesList)) {
         return;
     }

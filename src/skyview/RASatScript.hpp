@@ -46,6 +46,8 @@ public:
 private:
     void stopCamera();
     void blinkTurnPhone();
+    // The favourites' markers, the chosen satellite's entry skipped.
+    void loadFavourites(const std::string& chosenKey);
 };
 
 } // namespace dovrel

@@ -187,6 +187,24 @@ TEST_F(SkyViewTest, NoCorrectionUnlessTheScreenIsTiltedBackInPortrait) {
     EXPECT_NEAR(angleGap(view().first, 100.0f), 0.0f, 0.05f);
 }
 
+// The window's keys move the pose between frames: the very next frame shows the turned sky,
+// the rig and the needle together.
+TEST_F(SkyViewTest, PictureRigAndNeedleFollowThePhoneInTheSameFrame) {
+    choose("Astra 1KR", 19.2f, "E");
+    open();
+    run(2.5);
+    const Image& background = *sky().m_BackGroundGO->get<Image>();
+    for (const float yaw : {150.0f, 151.0f, 160.0f, 175.0f}) {
+        const std::uint64_t revision = background.picture->revision;
+        const Quat needleBefore = needle().m_NeedleGO->rotation();
+        phone().setPose(yaw, 20.0f, 0.0f);
+        runtime().step();
+        EXPECT_GT(background.picture->revision, revision) << yaw;
+        EXPECT_NEAR(angleGap(view().first, yaw), 0.0f, 0.05f) << yaw;
+        EXPECT_GT(angleBetween(needle().m_NeedleGO->rotation(), needleBefore), 0.0f) << yaw;
+    }
+}
+
 // --- The alerts ---------------------------------------------------------------------------------
 
 TEST_F(SkyViewTest, NoGyroscopeShowsItsAlertAtOnceAndNothingTurns) {

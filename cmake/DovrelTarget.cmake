@@ -22,16 +22,30 @@ function(dovrel_library name)
     dovrel_settings(${name})
 endfunction()
 
-# dovrel_test(name SOURCES ... DEPS ... LABELS ...): one test executable, registered with CTest.
+# dovrel_test(name SOURCES ... DEPS ... LABELS ... [SHARDS n]): one test executable, registered
+# with CTest; with SHARDS, as n entries (name_1 ... name_n) that each run one gtest shard, so that
+# a long program runs on several processors.
 function(dovrel_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} dovrel_test_support GTest::gtest_main)
     dovrel_settings(${name})
-    add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "DOVREL_RESOURCES=${PROJECT_SOURCE_DIR}/resources;ASAN_OPTIONS=detect_leaks=1;no_proxy=127.0.0.1,localhost")
+    set(environment "DOVREL_RESOURCES=${PROJECT_SOURCE_DIR}/resources;ASAN_OPTIONS=detect_leaks=1;no_proxy=127.0.0.1,localhost")
+    if(NOT ARG_SHARDS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "${environment}")
+        return()
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+        math(EXPR number "${shard} + 1")
+        add_test(NAME ${name}_${number} COMMAND ${name})
+        set_tests_properties(${name}_${number} PROPERTIES LABELS "${ARG_LABELS}"
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
 endfunction()

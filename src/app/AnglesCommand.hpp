@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CivilDate.hpp"
+#include "platform/CivilDate.hpp"
 
 #include <functional>
 #include <iosfwd>

@@ -3,6 +3,7 @@
 #include "core/BuildSettings.hpp"
 #include "math/Vector.hpp"
 #include "runtime/Runtime.hpp"
+#include "sitemap/SiteMapSettings.hpp"
 
 #include <memory>
 #include <string>
@@ -17,10 +18,15 @@ class SimulatedDevice;
 struct ProcessStart {
     std::string language{build::language};
     float version = build::version;
+    std::string storeHost{build::storeHost};
+    std::string supportMail{build::supportMail};
+    SiteMapSettings siteMap;
 };
 
 // One run of the application on a device: a runtime that starts at the splash screen, and the
 // restart of the process (every process-wide value back to its start, same preference store).
+// With the fixed step (headless), a frame starts only once the requests in flight have
+// completed (settleRequests).
 class AppSession {
 public:
     // device, controllers and renderer outlive the session; renderer may be null.

@@ -10,7 +10,18 @@
 #include "core/SatInfoBtnrScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
+#include "dialogs/ToolsMessagesScript.hpp"
+#include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
+#include "sitemap/SatInfosScript.hpp"
+#include "tools/AnimationScript.hpp"
+#include "tools/CompassScript.hpp"
+#include "tools/DishTiltScript.hpp"
+#include "tools/ElevationScript.hpp"
+#include "tools/FilAPlombScript.hpp"
+#include "tools/FinalisationScript.hpp"
+#include "tools/PolarisationScript.hpp"
+#include "tools/ToolsScript.hpp"
 #include "skyview/CInputManager.hpp"
 #include "skyview/RAAnimationScript.hpp"
 #include "skyview/RASatDirectionScript.hpp"
@@ -34,8 +45,19 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
     registry.add<MainScript>("MainScript");
+    registry.add<GoogleMap>("GoogleMap");
+    registry.add<SatInfosScript>("SatInfosScript");
     registry.add<LoadSatListScript>("LoadSatListScript");
     registry.add<SelectSatScript>("SelectSatScript");
+    registry.add<ToolsScript>("ToolsScript");
+    registry.add<FilAPlombScript>("FilAPlombScript");
+    registry.add<PolarisationScript>("PolarisationScript");
+    registry.add<ElevationScript>("ElevationScript");
+    registry.add<DishTiltScript>("DishTiltScript");
+    registry.add<FinalisationScript>("FinalisationScript");
+    registry.add<CompassScript>("CompassScript");
+    registry.add<AnimationScript>("AnimationScript");
+    registry.add<ToolsMessagesScript>("ToolsMessagesScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");
     registry.add<RASatScript>("RASatScript");
     registry.add<RASatDirectionScript>("RASatDirectionScript");

@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.hpp"
 
 #include "app/AppSession.hpp"
+#include "app/ApplicationTones.hpp"
 #include "app/Gestures.hpp"
 #include "app/ScreenQuery.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace dovrel {
 
@@ -130,6 +132,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"expect-log", {&ScenarioRunner::expectLog, Text, Allowed}},
         {"expect-pref", {&ScenarioRunner::expectPref, Text, Allowed}},
         {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
+        {"expect-sound", {&ScenarioRunner::expectSound, Words, Refused}},
         {"expect-vibration", {&ScenarioRunner::expectVibration, Words, Refused}},
         {"load-screen", {&ScenarioRunner::loadScreen, Words, Refused}},
         {"quit", {&ScenarioRunner::quit, Words, Refused}},
@@ -375,14 +378,20 @@ std::string ScenarioRunner::gyroscope(std::string_view arguments) {
 }
 
 std::string ScenarioRunner::compass(std::string_view arguments) {
+    static constexpr std::pair<std::string_view, SimCompass::Mode> modes[] = {
+        {"on", SimCompass::Mode::On},
+        {"off", SimCompass::Mode::Off},
+        {"silent", SimCompass::Mode::Silent},
+        {"disturbed", SimCompass::Mode::Disturbed},
+    };
     const auto w = words(arguments);
-    if (w.size() != 1 || (w[0] != "on" && w[0] != "off" && w[0] != "silent")) {
-        return needs("on, off or silent");
+    for (const auto& [word, mode] : modes) {
+        if (w.size() == 1 && w[0] == word) {
+            device_.phone().compass().setMode(mode);
+            return {};
+        }
     }
-    device_.phone().compass().setMode(w[0] == "on"    ? SimCompass::Mode::On
-                                      : w[0] == "off" ? SimCompass::Mode::Off
-                                                      : SimCompass::Mode::Silent);
-    return {};
+    return needs("on, off, silent or disturbed");
 }
 
 std::string ScenarioRunner::camera(std::string_view arguments) {
@@ -545,6 +554,26 @@ std::string ScenarioRunner::expectNoPref(std::string_view arguments) {
         return {};
     }
     return "stored: " + storedText(w[0]);
+}
+
+std::string ScenarioRunner::expectSound(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() != 1 || (w[0] != "beep" && w[0] != "tone" && w[0] != "none")) {
+        return needs("beep, tone or none");
+    }
+    const SimAudio& audio = device_.phone().audio();
+    const double now = device_.phone().clock().now();
+    const double from = now - listenSeconds;
+    const bool beeps = audio.soundedDuring(ApplicationTones::beep, from, now);
+    const bool tone = audio.soundedDuring(ApplicationTones::continuous, from, now);
+    const std::string heard = beeps && tone ? "beep and tone"
+                              : beeps       ? "beep"
+                              : tone        ? "tone"
+                                            : "none";
+    if (heard == w[0]) {
+        return {};
+    }
+    return "heard in the last second: " + heard;
 }
 
 std::string ScenarioRunner::quit(std::string_view arguments) {

@@ -22,6 +22,8 @@ class ScenarioRunner {
 public:
     // The longest time a command may take or set: one hour of simulated time.
     static constexpr float longestSeconds = 3600.0f;
+    // What expect-sound listens to: this many seconds of frames up to now.
+    static constexpr double listenSeconds = 1.0;
 
     // Writes the picture of the current frame to a file; an empty text on success, else why not.
     using Screenshot = std::function<std::string(const std::filesystem::path&)>;
@@ -77,6 +79,7 @@ private:
     std::string expectLog(std::string_view arguments);
     std::string expectPref(std::string_view arguments);
     std::string expectNoPref(std::string_view arguments);
+    std::string expectSound(std::string_view arguments);
     std::string expectVibration(std::string_view arguments);
     std::string loadScreen(std::string_view arguments);
     std::string quit(std::string_view arguments);

@@ -1,5 +1,6 @@
 #include "app/SimulatedDevice.hpp"
 
+#include "app/SystemToday.hpp"
 #include "geometry/MagneticModel.hpp"
 
 namespace dovrel {
@@ -47,9 +48,10 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                                  phone_.deviceOrientation(),
                                  phone_.vibration(),
                                  camera_,
-                                 phone_.audio(),
+                                 config.audio != nullptr ? *config.audio : phone_.audio(),
                                  phone_.system()} {
-    const CivilDate date = config.fieldDate.value_or(CivilDate::today());
+    const CivilDate date = config.date.value_or(systemToday());
+    phone_.system().setToday(date);
     const double year = MagneticModel::decimalYear(date.year, date.month, date.day);
     phone_.setFieldModel([year](double latitude, double longitude) {
         const MagneticField field = MagneticModel::evaluate(latitude, longitude, 0.0, year);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/CivilDate.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/host/StreamLog.hpp"
@@ -10,6 +9,7 @@
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "backends/v4l2/V4l2Camera.hpp"
 #include "core/BuildSettings.hpp"
+#include "platform/CivilDate.hpp"
 #include "platform/Services.hpp"
 
 #include <chrono>
@@ -35,8 +35,12 @@ public:
         std::string version{build::versionText};
         std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);
         Http* http = nullptr; // a client to use instead of libcurl (a test's); outlives the device
-        // The date of the Earth's magnetic field that the compass measures: today when unset.
-        std::optional<CivilDate> fieldDate;
+        // A speaker to play through instead of the phone's silent, recording audio (the
+        // window's); outlives the device.
+        Audio* audio = nullptr;
+        // The phone's date, which its System service gives and on which its compass measures the
+        // Earth's field: today when unset.
+        std::optional<CivilDate> date;
         // The back camera: a real Video4Linux2 camera of this folder when one is present (else
         // the simulated phone's, with a log line), or the simulated phone's when unset.
         std::optional<std::filesystem::path> v4l2Folder;

@@ -119,6 +119,14 @@ void WindowInput::key(WindowKey key, bool down) {
             log_.info(std::string("compass ") + (on ? "on" : "off"));
         }
         break;
+    case WindowKey::M:
+        if (down) {
+            SimCompass& compass = phone_.compass();
+            const bool metal = compass.mode() != SimCompass::Mode::Disturbed;
+            compass.setMode(metal ? SimCompass::Mode::Disturbed : SimCompass::Mode::On);
+            log_.info(metal ? "compass disturbed" : "compass on");
+        }
+        break;
     case WindowKey::P:
     case WindowKey::F12:
     case WindowKey::Other:

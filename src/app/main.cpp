@@ -7,8 +7,10 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/SystemToday.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
+#include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "backends/sqlite/PreferencePath.hpp"
 #include "geometry/NumberText.hpp"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -51,7 +54,10 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
 }
 
 ProcessStart processStart(const Settings& settings) {
-    return {settings.language, settings.version};
+    const SiteMapSettings siteMap{settings.staticMapEndpoint, settings.mapsKeyFr,
+                                  settings.mapsKeyEs,         settings.mapsKeyEn,
+                                  settings.mapsKeyFallback,   settings.versionEndpoint};
+    return {settings.language, settings.version, settings.storeHost, settings.supportMail, siteMap};
 }
 
 int runScenario(const Start& start, const CommandLine& line) {
@@ -108,7 +114,14 @@ int runWindow(const Start& start, const CommandLine& line) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
         return runDemo(start, line);
     }
-    SimulatedDevice device(deviceConfig(start, std::cerr));
+    std::string noSpeaker;
+    const std::unique_ptr<SdlAudio> speaker = SdlAudio::open(noSpeaker);
+    SimulatedDevice::Config config = deviceConfig(start, std::cerr);
+    config.audio = speaker.get();
+    SimulatedDevice device(config);
+    if (!speaker) {
+        device.log().info("no audio device, the sounds are silent: " + noSpeaker);
+    }
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
     AppSession session(device, controllers, size, &renderer, processStart(start.settings));
@@ -135,7 +148,7 @@ int main(int argc, char** argv) {
     }
     if (line.mode == CommandLine::Mode::Angles) {
         const AnglesCommand::Context context{
-            CivilDate::today(), [argv](std::string& why) -> std::optional<std::string> {
+            systemToday(), [argv](std::string& why) -> std::optional<std::string> {
                 const Settings settings = Settings::fromEnvironment(why);
                 if (!why.empty()) {
                     return std::nullopt;

@@ -26,6 +26,9 @@ public:
     // float: times the help bubble beside the satellite-information button was shown, from 0;
     // 100 once the user has opened the satellite information.
     static constexpr std::string_view num_CommentSatBrnInfo_show = "num_CommentSatBrnInfo_show";
+    // float: the offset angle of the user's dish in degrees, 0 to 45 (0 for a prime-focus dish),
+    // as last set on the elevation step.
+    static constexpr std::string_view dishOffset = "dishOffset";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

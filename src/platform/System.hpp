@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CivilDate.hpp"
+
 #include <string>
 
 namespace dovrel {
@@ -12,6 +14,8 @@ public:
     virtual void keepScreenAwake(bool on) = 0;
     // Frees pictures and other resources that nothing references any more.
     virtual void releaseUnusedResources() = 0;
+    // The civil date where the phone is.
+    virtual CivilDate today() const = 0;
 };
 
 } // namespace dovrel

@@ -1,6 +1,9 @@
 #include "runtime/AnimationPlayer.hpp"
 
+#include "math/Quaternion.hpp"
 #include "runtime/Runtime.hpp"
+
+#include <cmath>
 
 namespace dovrel {
 
@@ -20,12 +23,14 @@ void AnimationPlayer::becameActive() {
 }
 
 void AnimationPlayer::play(const std::string& clip) {
-    if (find(clip) == nullptr) {
+    const Clip* found = find(clip);
+    if (found == nullptr) {
         return;
     }
     state_ = clip;
     normalizedTime_ = 0.0;
     playing_ = true;
+    pose(*found);
 }
 
 void AnimationPlayer::everyFrame() {
@@ -40,6 +45,21 @@ void AnimationPlayer::everyFrame() {
         normalizedTime_ = 1.0;
         playing_ = false;
     }
+    pose(*clip);
+}
+
+void AnimationPlayer::pose(const Clip& clip) {
+    if (!clip.turn) {
+        return;
+    }
+    // A looping clip's later passes start again from `from`; a finished one stays at `to`.
+    const double pass = normalizedTime_ >= 1.0 && clip.loop
+                            ? normalizedTime_ - std::floor(normalizedTime_)
+                            : std::min(normalizedTime_, 1.0);
+    const float t = static_cast<float>(pass);
+    const float eased = t * t * (3.0f - 2.0f * t);
+    object().localRotation =
+        fromEuler(0.0f, 0.0f, clip.turn->from + (clip.turn->to - clip.turn->from) * eased);
 }
 
 } // namespace dovrel

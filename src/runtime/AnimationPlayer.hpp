@@ -2,19 +2,28 @@
 
 #include "runtime/Component.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace dovrel {
 
 // Plays named clips of known length on frame time. normalizedTime runs from 0 to 1 over a
-// clip (and on past 1 for a looping clip, as whole turns plus the fraction).
+// clip (and on past 1 for a looping clip, as whole turns plus the fraction). A clip may turn its
+// object about the view axis as it plays.
 class AnimationPlayer : public Component {
 public:
+    // Degrees about the axis out of the screen, counter-clockwise positive: the object turns from
+    // `from` to `to` over each pass of the clip, easing in and out.
+    struct Turn {
+        float from = 0.0f;
+        float to = 0.0f;
+    };
     struct Clip {
         std::string name;
         float length = 1.0f; // seconds
         bool loop = false;
+        std::optional<Turn> turn;
     };
 
     std::vector<Clip> clips;
@@ -31,6 +40,8 @@ public:
 
 private:
     const Clip* find(const std::string& name) const;
+    // Sets the object's turn for the clip's current time.
+    void pose(const Clip& clip);
 
     std::string state_;
     double normalizedTime_ = 0.0; // summed in double so n frames make n steps exactly

@@ -29,10 +29,11 @@ void Binder::declareObject(const std::string& name, Need need, bool list, Object
     fields_[name] = std::move(f);
 }
 
-void Binder::declareValue(const std::string& name, Need need, ValueSlot slot) {
+void Binder::declareValue(const std::string& name, Need need, ValueSlot slot, bool list) {
     Field f;
     f.kind = Kind::Value;
     f.need = need;
+    f.list = list;
     f.value = std::move(slot);
     fields_[name] = std::move(f);
 }
@@ -76,6 +77,14 @@ void Binder::value(const std::string& name, std::string& ref, Need need) {
         ref = std::string(text);
         return true;
     });
+}
+
+void Binder::value(const std::string& name, ValueSlot read, Need need) {
+    declareValue(name, need, std::move(read));
+}
+
+void Binder::valueList(const std::string& name, ValueSlot read, Need need) {
+    declareValue(name, need, std::move(read), true);
 }
 
 void Binder::operation(const std::string& name, std::function<void()> call) {

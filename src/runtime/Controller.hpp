@@ -59,6 +59,12 @@ public:
     void value(const std::string& name, int& ref, Need need = Need::Optional);
     void value(const std::string& name, bool& ref, Need need = Need::Optional);
     void value(const std::string& name, std::string& ref, Need need = Need::Optional);
+    // A value of the controller's own kind: read stores what the text gives, or answers false
+    // for a text that is not one, which stops the load.
+    void value(const std::string& name, ValueSlot read, Need need = Need::Optional);
+    // The same for a list: each <field> of this name in the layout is read in turn, in layout
+    // order.
+    void valueList(const std::string& name, ValueSlot read, Need need = Need::Optional);
     void operation(const std::string& name, std::function<void()> call);
 
     const std::map<std::string, Field>& fields() const { return fields_; }
@@ -67,7 +73,7 @@ public:
 private:
     template <class W> static W* findOn(SceneObject* o);
     void declareObject(const std::string& name, Need need, bool list, ObjectSlot slot);
-    void declareValue(const std::string& name, Need need, ValueSlot slot);
+    void declareValue(const std::string& name, Need need, ValueSlot slot, bool list = false);
 
     std::map<std::string, Field> fields_;
     std::map<std::string, std::function<void()>> operations_;

@@ -248,7 +248,8 @@ void Build::sound(const LayoutElement& e, SceneObject& o) const {
     auto& s = o.add<SoundPlayer>();
     s.path = e.required("path");
     s.loop = e.flag("loop", s.loop);
-    if (runtime_.services().resources.filePath(s.path + ".wav").empty()) {
+    if (!runtime_.services().audio.definesTone(s.path) &&
+        runtime_.services().resources.filePath(s.path + ".wav").empty()) {
         e.fail("missing sound '" + s.path + "'");
     }
 }
@@ -263,10 +264,15 @@ void Build::animation(const LayoutElement& e, SceneObject& o) const {
         if (!clip.is("clip")) {
             clip.fail("is not a <clip> of the animation");
         }
-        clip.allow({"name", "length", "loop"});
+        clip.allow({"name", "length", "loop", "turn"});
         clip.leaf();
-        a.clips.push_back({clip.required("name"), clip.number("length", 1.0f, positive),
-                           clip.flag("loop", false)});
+        AnimationPlayer::Clip c{clip.required("name"), clip.number("length", 1.0f, positive),
+                                clip.flag("loop", false), std::nullopt};
+        if (clip.has("turn")) {
+            const auto t = clip.numbers("turn", 2);
+            c.turn = AnimationPlayer::Turn{t[0], t[1]};
+        }
+        a.clips.push_back(std::move(c));
     }
 }
 

@@ -1,16 +1,72 @@
 #pragma once
 
+#include "core/ExternalAddresses.hpp"
 #include "runtime/Controller.hpp"
+#include "sitemap/SiteMapSettings.hpp"
+
+#include <string>
 
 namespace dovrel {
 
-// The main screen's controller. For now it carries the satellite button only.
+class Label;
+
+// The main screen's buttons, labels and hints: choosing the satellite, starting the guided
+// installation, opening the tools, the update check once per run, and at quit forgetting the
+// chosen satellite and stopping the location service.
 class MainScript final : public Controller {
 public:
     void bind(Binder& binder) override;
+    // The labels' texts by key, unless the language is "Fr".
+    void created() override;
+    // The update check (once per run), the screen kept awake, the help overlay until a satellite
+    // was ever chosen, the chosen satellite's line.
+    void beforeFirstFrame() override;
+    // The back key acts as the tools button.
+    void everyFrame() override;
+    void quitting() override;
 
+    // The object named "SatInfoText" shows the chosen satellite: "  NAME  LONGITUDE SIDE".
+    void SetSatInfos();
     // Opens the satellite list screen to choose the satellite to install.
     void SelectSatScene();
+    // Fades to the site check screen once a satellite is chosen; otherwise the hint to choose.
+    void StartInstallation();
+    // Opens the tools once a satellite was chosen and the installation started on this device;
+    // otherwise the hint of what to do first.
+    void ToolsBtnDown();
+
+    // The version-check task: the published version, and the update panel when it is newer.
+    Task CheckVersion();
+    // The update panel's buttons: the store page of the language, or just closing the panel.
+    void InstallNewVersion();
+    void NotInstallNewVersion();
+
+    // Layout objects.
+    SceneObject* m_CanvasHelp = nullptr;
+    SceneObject* m_SatChooseHelp = nullptr;
+    SceneObject* m_CommentNext = nullptr;
+    Label* m_TitleText = nullptr;
+    Label* m_SubTitleText = nullptr;
+    Label* m_InstallationText = nullptr;
+    Label* m_OutilsText = nullptr;
+    Label* m_CommentSat = nullptr;
+    Label* m_CommentMarker = nullptr;
+    Label* m_CommentGPS = nullptr;
+    Label* m_CommentChooseSat = nullptr;
+    Label* m_AfficherReglage = nullptr;
+    Label* m_MessageGPS = nullptr;
+    Label* m_CommentNextText = nullptr;
+    SceneObject* m_CanvasMsgVersion = nullptr;
+    Label* m_VersionText = nullptr;
+    Label* m_versionTextLater = nullptr;
+    Label* m_InternetText = nullptr;
+
+    // Addresses, from the settings.
+    std::string urlVersion = SiteMapSettings::installed.versionAddress();
+    std::string urlAppFr = ExternalAddresses::storePage("Fr");
+    std::string urlAppEn = ExternalAddresses::storePage("En");
+    std::string urlAppPo = ExternalAddresses::storePage("Po");
+    std::string urlAppEs = ExternalAddresses::storePage("Es");
 };
 
 } // namespace dovrel

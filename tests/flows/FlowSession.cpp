@@ -2,13 +2,14 @@
 
 namespace dovrel::test {
 
-FlowSession::FlowSession(const std::filesystem::path& resources, Preferences* store) {
+FlowSession::FlowSession(const std::filesystem::path& resources, ProcessStart start,
+                         Preferences* store) {
     SimulatedDevice::Config config;
     config.preferenceStore = store != nullptr ? store : &memoryStore_;
     config.resources = resources;
     device_ = std::make_unique<SimulatedDevice>(config);
-    session_ =
-        std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr);
+    session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr,
+                                            std::move(start));
 }
 
 int FlowSession::framesUntil(const std::function<bool()>& done, int maxFrames) {

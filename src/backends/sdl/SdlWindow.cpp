@@ -38,6 +38,8 @@ WindowKey keyOf(SDL_Keycode code) {
         return WindowKey::L;
     case SDLK_c:
         return WindowKey::C;
+    case SDLK_m:
+        return WindowKey::M;
     case SDLK_p:
         return WindowKey::P;
     case SDLK_F12:

@@ -17,6 +17,7 @@ enum class WindowKey {
     E,
     L,
     C,
+    M,
     P,
     F12
 };

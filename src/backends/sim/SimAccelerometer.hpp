@@ -5,16 +5,19 @@
 
 namespace dovrel {
 
-// The phone is at rest: the acceleration is the pose's gravity, in g.
+// The phone at rest reads the pose's gravity, in g; in free fall it reads zero.
 class SimAccelerometer final : public Accelerometer {
 public:
     // pose: the phone's pose model, which outlives this accelerometer.
     explicit SimAccelerometer(const SimPose& pose) : pose_(pose) {}
 
-    Vec3 acceleration() const override { return pose_.gravity(); }
+    void setFreeFall(bool falling) { freeFall_ = falling; }
+
+    Vec3 acceleration() const override { return freeFall_ ? Vec3{} : pose_.gravity(); }
 
 private:
     const SimPose& pose_;
+    bool freeFall_ = false;
 };
 
 } // namespace dovrel

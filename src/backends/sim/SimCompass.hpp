@@ -12,11 +12,18 @@ namespace dovrel {
 // is set it is 48 µT dipping 60° with no declination.
 //
 // Modes: On, a working compass; Off, the device has none (it never switches on); Silent, it
-// switches on but delivers nothing. Whenever it is not on and delivering, the raw vector and
-// both headings read 0. Starts On and switched off.
+// switches on but delivers nothing; Disturbed, metal nearby: a working compass that measures
+// the Earth's field plus the fixed field of the metal (metalField, world axes), so the field is
+// stronger than the Earth's and the magnetic heading is read from the horizontal part of the
+// sum, off by tens of degrees. Whenever it is not delivering, the raw vector and both headings
+// read 0. Starts On and switched off.
 class SimCompass final : public Compass {
 public:
-    enum class Mode { On, Off, Silent };
+    enum class Mode { On, Off, Silent, Disturbed };
+
+    // The field the metal adds, world axes (x east, y up, z north), microtesla: 40 µT to the
+    // east, as a steel beam close by might.
+    static constexpr Vec3 metalField{40.0f, 0.0f, 0.0f};
 
     // The Earth's field where the phone is.
     struct EarthField {
@@ -43,7 +50,9 @@ public:
     float trueHeading() const override;
 
 private:
-    bool delivering() const { return enabled_ && mode_ == Mode::On; }
+    bool delivering() const { return enabled_ && (mode_ == Mode::On || mode_ == Mode::Disturbed); }
+    // What the compass measures, world axes, microtesla.
+    Vec3 measuredField() const;
 
     const SimPose& pose_;
     Mode mode_ = Mode::On;

@@ -7,12 +7,15 @@
 
 namespace dovrel {
 
-// Records what the application asked of the operating system.
+// Records what the application asked of the operating system. Its date is a setting (the first
+// of January 1970 until set).
 class SimSystem final : public System {
 public:
     void openUri(const std::string& uri) override { openedUris_.push_back(uri); }
     void keepScreenAwake(bool on) override { screenKeptAwake_ = on; }
     void releaseUnusedResources() override { ++releaseCount_; }
+    CivilDate today() const override { return today_; }
+    void setToday(const CivilDate& date) { today_ = date; }
 
     const std::vector<std::string>& openedUris() const { return openedUris_; }
     bool screenKeptAwake() const { return screenKeptAwake_; }
@@ -22,6 +25,7 @@ private:
     std::vector<std::string> openedUris_;
     bool screenKeptAwake_ = false;
     int releaseCount_ = 0;
+    CivilDate today_;
 };
 
 } // namespace dovrel

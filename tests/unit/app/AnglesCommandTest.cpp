@@ -1,6 +1,7 @@
 #include "app/AnglesCommand.hpp"
 
 #include "PackagedResources.hpp"
+#include "app/SystemToday.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -240,8 +241,8 @@ TEST(AnglesCommand, AllWithoutACatalogueSaysWhy) {
     EXPECT_EQ(run.err, "dovrel angles: cannot read /x/satellites.txt\n");
 }
 
-TEST(CivilDate, TodayIsACivilDate) {
-    const CivilDate today = CivilDate::today();
+TEST(SystemToday, IsACivilDate) {
+    const CivilDate today = systemToday();
     EXPECT_GE(today.year, 2025);
     EXPECT_GE(today.month, 1);
     EXPECT_LE(today.month, 12);

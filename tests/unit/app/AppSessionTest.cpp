@@ -24,7 +24,10 @@ TEST(AppSession, EveryStartTakesLanguageAndVersionFromTheSettingsAndResetsTheRes
     config.resources = dir.path() / "res";
     SimulatedDevice device(config);
     const ControllerRegistry controllers;
-    AppSession session(device, controllers, {540.0f, 960.0f}, nullptr, {"Fr", 2.5f});
+    ProcessStart start;
+    start.language = "Fr";
+    start.version = 2.5f;
+    AppSession session(device, controllers, {540.0f, 960.0f}, nullptr, start);
     EXPECT_EQ(ParametreScript::language, "Fr");
     EXPECT_EQ(ParametreScript::version, 2.5f);
 

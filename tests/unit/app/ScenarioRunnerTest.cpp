@@ -168,6 +168,8 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"wait soon", "needs"},
         {"tap 0.5", "needs"},
         {"location somewhere", "needs"},
+        {"compass metal", "needs on, off, silent or disturbed"},
+        {"compass disturbed on", "needs on, off, silent or disturbed"},
         {"screenshot ../escape", "needs"},
         // Numbers only as the strict reader takes them.
         {"wait 0x10", "needs"},
@@ -301,6 +303,11 @@ TEST_F(ScenarioRunnerTest, DeviceCommandsMoveTheSimulatedPhone) {
     EXPECT_FALSE(device_->phone().location().isEnabledByUser());
     EXPECT_FALSE(device_->network().offline());
     EXPECT_EQ(device_->phone().compass().mode(), SimCompass::Mode::Off);
+
+    ASSERT_EQ(run("compass disturbed\n"), 0) << out_.str();
+    EXPECT_EQ(device_->phone().compass().mode(), SimCompass::Mode::Disturbed);
+    ASSERT_EQ(run("compass on\n"), 0) << out_.str();
+    EXPECT_EQ(device_->phone().compass().mode(), SimCompass::Mode::On);
 
     ASSERT_EQ(run("location on\nlocation failed\n"), 0) << out_.str();
     EXPECT_TRUE(device_->phone().location().isEnabledByUser());

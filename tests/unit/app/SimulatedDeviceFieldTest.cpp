@@ -20,8 +20,11 @@ TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
     SimulatedDevice::Config config;
     config.preferenceStore = &store;
     config.resources = test::packagedResources();
-    config.fieldDate = CivilDate{2027, 1, 15};
+    config.date = CivilDate{2027, 1, 15};
     SimulatedDevice device(config);
+    const CivilDate today = device.services().system.today();
+    EXPECT_EQ(today.year * 10000 + today.month * 100 + today.day, 20270115)
+        << "the screens' date is the phone's";
     SimPhone& phone = device.phone();
     phone.compass().setEnabled(true);
     const double year = MagneticModel::decimalYear(2027, 1, 15);

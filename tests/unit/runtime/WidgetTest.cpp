@@ -1,5 +1,6 @@
 #include "../math/MathMatchers.hpp"
 #include "RuntimeFixture.hpp"
+#include "math/Quaternion.hpp"
 #include "runtime/AnimationPlayer.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/PlaneCollider.hpp"
@@ -202,6 +203,32 @@ TEST_F(AnimationTest, LoopingClipRunsOnPastOneAtItsSpeed) {
     frames(1);
     EXPECT_EQ(player().state(), "Open") << "each activation plays the first clip again";
     EXPECT_NEAR(player().normalizedTime(), 2.0f / 120.0f, 1e-6f);
+}
+
+// A clip that turns its object goes from one angle to the other, eased, and stays at the end.
+TEST_F(WidgetTest, ClipTurnsItsObjectOverEachPass) {
+    boot(R"(<object name="Dish"><animation>
+              <clip name="Aim" length="1" turn="-60 20"/>
+              <clip name="Sweep" length="1" loop="true" turn="0 90"/>
+            </animation></object>)");
+    auto& p = component<AnimationPlayer>("Dish");
+    const auto turn = [&] {
+        const float z = toEuler(object("Dish").localRotation).z;
+        return z > 180.0f ? z - 360.0f : z;
+    };
+    p.play("Aim");
+    EXPECT_NEAR(turn(), -60.0f, 1e-3f);
+    harness.runtime().runFor(0.5);
+    EXPECT_NEAR(turn(), -20.0f, 1e-3f) << "half way at half time";
+    harness.runtime().runFor(0.1);
+    const float eased = 0.6f * 0.6f * (3.0f - 2.0f * 0.6f);
+    EXPECT_NEAR(turn(), -60.0f + 80.0f * eased, 0.05f);
+    harness.runtime().runFor(2.0);
+    EXPECT_NEAR(turn(), 20.0f, 1e-3f) << "a finished clip stays at its end";
+
+    p.play("Sweep");
+    harness.runtime().runFor(1.5);
+    EXPECT_NEAR(turn(), 45.0f, 0.05f) << "a loop's second pass starts again";
 }
 
 TEST_F(WidgetTest, AnimationWithoutAutoplayWaitsToBePlayed) {

@@ -61,31 +61,63 @@ TEST_F(SimCompassTest, HeadingsFollowYawAndDeclination) {
 }
 
 // The raw field must agree with the headings: its horizontal part points to magnetic north, so
-// the angle from it to the back camera's horizontal direction is the magnetic heading.
+// the angle from it to the back camera's horizontal direction is the magnetic heading. With
+// metal nearby too, though the field is then another.
 TEST_F(SimCompassTest, RawVectorAgreesWithGravityAndHeading) {
-    for (float declination : {0.0f, 14.0f, -7.0f}) {
-        for (float yaw : {0.0f, 60.0f, 185.0f, 300.0f}) {
-            for (float pitch : {-60.0f, -20.0f, 0.0f, 35.0f}) {
-                SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch
-                                                << " declination " << declination);
-                phone.setPose(yaw, pitch, 0.0f);
-                phone.setDeclination(declination);
-                const Vec3 m = phone.compass().rawVector();
-                const Vec3 down = phone.accelerometer().acceleration();
-                EXPECT_NEAR(length(m), SimCompass::EarthField{}.strengthMicrotesla, 1e-3f);
-                EXPECT_NEAR(dot(m, down) / length(m),
-                            std::sin(toRadians(SimCompass::EarthField{}.inclination)), 1e-4f);
-                const Vec3 north = normalized(m - down * dot(m, down));
-                const Vec3 back{0.0f, 0.0f, -1.0f};
-                const Vec3 facing = normalized(back - down * dot(back, down));
-                // From north to facing, clockwise seen from above (device axes are right-handed).
-                const float angle =
-                    toDegrees(std::atan2(dot(cross(north, facing), down), dot(north, facing)));
-                EXPECT_NEAR(angleDifference(angle, phone.compass().magneticHeading()), 0.0f, 0.05f)
-                    << angle;
+    for (const auto mode : {SimCompass::Mode::On, SimCompass::Mode::Disturbed}) {
+        phone.compass().setMode(mode);
+        for (float declination : {0.0f, 14.0f, -7.0f}) {
+            for (float yaw : {0.0f, 60.0f, 185.0f, 300.0f}) {
+                for (float pitch : {-60.0f, -20.0f, 0.0f, 35.0f}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "yaw " << yaw << " pitch " << pitch << " declination "
+                                 << declination << " disturbed " << (mode != SimCompass::Mode::On));
+                    phone.setPose(yaw, pitch, 0.0f);
+                    phone.setDeclination(declination);
+                    const Vec3 m = phone.compass().rawVector();
+                    const Vec3 down = phone.accelerometer().acceleration();
+                    if (mode == SimCompass::Mode::On) {
+                        EXPECT_NEAR(length(m), SimCompass::EarthField{}.strengthMicrotesla, 1e-3f);
+                        EXPECT_NEAR(dot(m, down) / length(m),
+                                    std::sin(toRadians(SimCompass::EarthField{}.inclination)),
+                                    1e-4f);
+                    }
+                    const Vec3 north = normalized(m - down * dot(m, down));
+                    const Vec3 back{0.0f, 0.0f, -1.0f};
+                    const Vec3 facing = normalized(back - down * dot(back, down));
+                    // From north to facing, clockwise seen from above (device axes are
+                    // right-handed).
+                    const float angle =
+                        toDegrees(std::atan2(dot(cross(north, facing), down), dot(north, facing)));
+                    EXPECT_NEAR(angleDifference(angle, phone.compass().magneticHeading()), 0.0f,
+                                0.05f)
+                        << angle;
+                }
             }
         }
     }
+}
+
+// Metal nearby: the field is far stronger than the Earth's and the heading is turned, until the
+// compass is back on its own.
+TEST_F(SimCompassTest, MetalNearbyStrengthensTheFieldAndTurnsTheHeading) {
+    phone.setPose(150.0f, 0.0f, 0.0f);
+    phone.setDeclination(2.0f);
+    const float earth = length(phone.compass().rawVector());
+    const float magnetic = phone.compass().magneticHeading();
+
+    phone.compass().setMode(SimCompass::Mode::Disturbed);
+    EXPECT_TRUE(phone.compass().enabled());
+    EXPECT_GT(length(phone.compass().rawVector()), earth * 1.15f);
+    EXPECT_GT(std::fabs(angleDifference(phone.compass().magneticHeading(), magnetic)), 20.0f);
+    EXPECT_NEAR(
+        angleDifference(phone.compass().trueHeading(), phone.compass().magneticHeading() + 2.0f),
+        0.0f, 0.01f)
+        << "a phone adds the declination it knows";
+
+    phone.compass().setMode(SimCompass::Mode::On);
+    EXPECT_NEAR(length(phone.compass().rawVector()), earth, 1e-4f);
+    EXPECT_NEAR(phone.compass().magneticHeading(), magnetic, 1e-4f);
 }
 
 TEST_F(SimCompassTest, SilentCompassIsOnButDeliversNothing) {

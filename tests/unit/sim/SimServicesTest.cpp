@@ -48,6 +48,52 @@ TEST(SimAudio, OneShotLengthIsSettable) {
     EXPECT_FALSE(sound->isPlaying());
 }
 
+// Every play is kept with when it sounded: a restart or a stop ends it there, a loop lasts
+// until stopped, and a sound destroyed while playing falls silent.
+TEST(SimAudio, RecordsWhenEachPlaySounded) {
+    SimPhone phone;
+    phone.audio().defineTone("tones/beep", Tone{880.0f, 0.1f, 0.5f});
+    EXPECT_TRUE(phone.audio().definesTone("tones/beep"));
+    EXPECT_FALSE(phone.audio().definesTone("tones/other"));
+    auto beep = phone.audio().load("tones/beep");
+    auto tone = phone.audio().load("tones/continuous");
+
+    beep->play(false); // 0.0 to 0.1: the tone's length
+    phone.advance(0.5f);
+    beep->play(false); // 0.5, cut at 0.55 by the next play
+    phone.advance(0.05f);
+    beep->play(false); // 0.55 to 0.65
+    tone->play(true);  // 0.55 until stopped
+    phone.advance(1.0f);
+    tone->stop(); // 1.55
+
+    const auto& plays = phone.audio().records()[0]->plays;
+    ASSERT_EQ(plays.size(), 3u);
+    EXPECT_NEAR(plays[0].to, 0.1, 1e-6);
+    EXPECT_NEAR(plays[1].to, 0.55, 1e-6);
+    EXPECT_NEAR(plays[2].to, 0.65, 1e-6);
+    const struct {
+        const char* path;
+        double from, to;
+        bool sounded;
+    } windows[] = {
+        {"tones/beep", 0.2, 0.45, false},       {"tones/beep", 0.05, 0.2, true},
+        {"tones/beep", 0.11, 0.2, false},       {"tones/beep", 0.6, 2.0, true},
+        {"tones/continuous", 0.0, 0.5, false},  {"tones/continuous", 1.5, 1.6, true},
+        {"tones/continuous", 1.56, 3.0, false}, {"tones/other", 0.0, 9.0, false},
+    };
+    for (const auto& w : windows) {
+        EXPECT_EQ(phone.audio().soundedDuring(w.path, w.from, w.to), w.sounded)
+            << w.path << " " << w.from << ".." << w.to;
+    }
+
+    tone->play(true);
+    phone.advance(0.5f);
+    tone.reset();
+    EXPECT_FALSE(phone.audio().soundedDuring("tones/continuous", 2.06, 10.0))
+        << "destroyed at 2.05";
+}
+
 TEST(SimVibration, RecordsEachVibrationWithItsTime) {
     SimPhone phone;
     phone.vibration().vibrate();

@@ -134,7 +134,7 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
     EXPECT_EQ(log.lines().back().text, "pose 0 0 135");
 }
 
-TEST_F(WindowInputTest, LSwitchesLocationAndCTheCompass) {
+TEST_F(WindowInputTest, LSwitchesLocationCTheCompassAndMTheMetalNearby) {
     send({keyDown(WindowKey::L), keyUp(WindowKey::L)});
     EXPECT_FALSE(phone.location().isEnabledByUser());
     send({keyDown(WindowKey::L, true)});
@@ -146,6 +146,15 @@ TEST_F(WindowInputTest, LSwitchesLocationAndCTheCompass) {
     EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::Off);
     send({keyDown(WindowKey::C)});
     EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::On);
+
+    send({keyDown(WindowKey::M), keyUp(WindowKey::M)});
+    EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::Disturbed);
+    EXPECT_EQ(log.lines().back().text, "compass disturbed");
+    send({keyDown(WindowKey::M, true)});
+    EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::Disturbed) << "a repeat is no new press";
+    send({keyDown(WindowKey::M)});
+    EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::On);
+    EXPECT_EQ(log.lines().back().text, "compass on");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "app/CivilDate.hpp"
+#include "app/SystemToday.hpp"
 
 #include <chrono>
 
 namespace dovrel {
 
-CivilDate CivilDate::today() {
+CivilDate systemToday() {
     // Days since 1970-01-01 to a civil date (H. Hinnant's algorithm): the C++20 calendar is
     // missing from the web build's library.
     const long days = static_cast<long>(std::chrono::duration_cast<std::chrono::hours>(

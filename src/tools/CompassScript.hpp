@@ -1,0 +1,86 @@
+#pragma once
+
+#include "geometry/CompassTrust.hpp"
+#include "runtime/Controller.hpp"
+
+namespace dovrel {
+
+class Image;
+class Label;
+class SoundPlayer;
+
+// The compass guide, a panel of the tools screen. A dial follows the phone's heading, a marker
+// is turned to the chosen satellite's azimuth, and a sound guides the user: beeps whose spacing
+// shrinks as the heading closes in on the azimuth, and a continuous tone once the error is below
+// about 1.15 degrees.
+//
+// In the layout the dial (m_Target) lies under the marker (m_CompassBody): its world turn is
+// then the azimuth minus the heading, upright when the phone points at the satellite.
+//
+// A compass that cannot be trusted (CompassTrust: a field unlike the Earth's there, or a needle
+// that jumps while the phone does not turn) never drives the sound: while it is disturbed, and
+// for one second after, m_DisturbedWarning stands in place of the dial and the satellite, the
+// dial waits where it was, and the beeps and the tone are silent.
+class CompassScript final : public Controller {
+public:
+    void bind(Binder& binder) override;
+    void created() override;
+    void becameActive() override;
+    void everyFrame() override;
+
+    // Next: the summary. Back: the elevation step during the installation, else the menu.
+    void NextBtnPressed();
+    void BackBtnPressed();
+    // Turns the sound off (the tone stops at once) or on (the beeps start again at once).
+    void SoundPressed();
+    void MessageCompassOkPressed();
+
+    SceneObject* m_Target = nullptr;
+    SceneObject* m_CompassBody = nullptr;
+    Label* m_Longitude = nullptr;
+    SceneObject* m_SatImage = nullptr;
+    Image* m_soundButton = nullptr;
+    SceneObject* m_TitleBarProgression = nullptr;
+    SceneObject* m_NextBtn = nullptr;
+    SceneObject* m_MessageCompass = nullptr;
+    Label* m_CompassMSGTXT = nullptr;
+    // Hold the sound button's pictures (inactive objects of the layout).
+    Image* m_AudioOnSprite = nullptr;
+    Image* m_AudioOffSprite = nullptr;
+    SoundPlayer* audioSource = nullptr;
+    SoundPlayer* m_audioSourceContinue = nullptr;
+    // The disturbed-compass warning and its text.
+    SceneObject* m_DisturbedWarning = nullptr;
+    Label* m_DisturbedText = nullptr;
+
+    // Azimuth of the chosen satellite, degrees; set on activation.
+    float azimut = 0.0f;
+    // The beep spacing term |sin(error / 2)|, 0 to 1, updated every frame.
+    float audioSleepTime = 0.0f;
+    // A satellite and a site were known at activation.
+    bool isSatSelected = false;
+
+    // Sound enabled; process-wide, true when the process starts, not stored.
+    static bool m_SoundOn;
+    static void restoreStartValues();
+
+private:
+    // audioSleepTime from the marker's and the dial's turns as they stand.
+    void updateSleepTime();
+    // Judges this frame's compass reading and shows the warning or the guidance.
+    void checkCompass();
+    // Starts the beep task and retires any earlier one.
+    void startBeeps();
+    // One pass every audioSleepTime + 0.26 s: the continuous tone while on target, else a beep;
+    // silent while the compass is disturbed. Ends when the sound is off or a newer beep task has
+    // started.
+    Task beeps(unsigned generation);
+
+    // Only the beep task of this generation may run: turning the sound off and on again within
+    // one spacing would otherwise leave the earlier task beeping beside the new one.
+    unsigned beepGeneration_ = 0;
+    CompassTrust trust_;
+    bool warningShown_ = false;
+};
+
+} // namespace dovrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runtime/Controller.hpp"
+
+namespace dovrel {
+
+class Label;
+
+// The plumb-line panel of the tools screen: the accelerometer's sideways component, smoothed,
+// turns the target image against the tilt (magnified) and shows as a tilt readout in degrees,
+// so the user can make the dish's mast vertical.
+class FilAPlombScript final : public Controller {
+public:
+    void bind(Binder& binder) override;
+    void becameActive() override;
+    void beforeFirstFrame() override;
+    void everyFrame() override;
+
+    // Next step: the polarisation.
+    void NextBtnPressed();
+    // During the installation back to the site check (previousLevel 0); otherwise the menu.
+    void BackBtnPressed();
+    // Hides the help panel and shows the tool.
+    void HideFilHelp();
+
+    SceneObject* m_TargetImage = nullptr;
+    Label* m_Text = nullptr;
+    SceneObject* m_NextBtn = nullptr;
+    SceneObject* m_TitleBarProgression = nullptr;
+    SceneObject* m_FilAPlombInfoGO = nullptr;
+    SceneObject* m_FilAPlombBodyGO = nullptr;
+    // Limit of the image's turn, degrees; divided by coef before the first frame.
+    float m_MaxInclinaison = 25.0f;
+    // Rate of the exponential smoothing, per second.
+    float smoothSpeed = 1.0f;
+    // Smoothed sideways component of gravity, -1 to 1.
+    float accelX = 0.0f;
+    // Screen aspect factor: 1 on a portrait 16:9 screen, more on a taller one.
+    float coef = 1.0f;
+};
+
+} // namespace dovrel

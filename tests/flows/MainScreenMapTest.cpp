@@ -1,0 +1,169 @@
+#include "CellTiler.hpp"
+#include "FlowSession.hpp"
+#include "GeoJsonReader.hpp"
+#include "MapDataWriter.hpp"
+#include "MapLevels.hpp"
+#include "MapService.hpp"
+#include "TempDir.hpp"
+#include "app/Gestures.hpp"
+#include "app/ScenarioRunner.hpp"
+#include "core/ParametreScript.hpp"
+#include "core/Screens.hpp"
+#include "geometry/MapsCalcul.hpp"
+#include "runtime/Image.hpp"
+#include "sitemap/GoogleMap.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace dovrel {
+namespace {
+
+constexpr const char* key = "flow-map-key";
+constexpr int enoughFrames = 900;
+
+// The application on its packaged screens against the local map service on loopback, which
+// draws the test data's land: a square from 3.5 W to 6.5 E and 43.5 N to 50.5 N with a hole.
+class MainScreenMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mapd::MapDataWriter::write(mapd::CellTiler::tile(mapd::readGeoJson(
+                                       std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
+                                   (data_ / "world-110m.dmap").string());
+        std::string error;
+        levels_ = mapd::MapLevels::open(data_.path().string(), error);
+        ASSERT_TRUE(levels_) << error;
+        service_ = std::make_unique<mapd::MapService>(*levels_, key, [](const std::string&) {});
+        const int port = service_->bind(0);
+        ASSERT_GT(port, 0);
+        thread_ = std::thread([this] { service_->serve(); });
+
+        ProcessStart start;
+        start.siteMap.staticMapEndpoint = "http://127.0.0.1:" + std::to_string(port);
+        start.siteMap.mapsKeyFr = start.siteMap.mapsKeyEs = start.siteMap.mapsKeyEn =
+            start.siteMap.mapsKeyFallback = key;
+        flow_ = std::make_unique<test::FlowSession>(test::packagedResources(), start);
+        flow_->device().phone().location().setInitialisingTime(3600.0f); // no fix: zoom 5
+    }
+    void TearDown() override {
+        flow_.reset();
+        if (service_) {
+            service_->stop();
+            thread_.join();
+        }
+    }
+
+    GoogleMap* map() {
+        SceneObject* plane = flow_->find("MapPlane");
+        return plane != nullptr ? plane->get<GoogleMap>() : nullptr;
+    }
+
+    test::TempDir data_;
+    std::unique_ptr<mapd::MapLevels> levels_;
+    std::unique_ptr<mapd::MapService> service_;
+    std::thread thread_;
+    std::unique_ptr<test::FlowSession> flow_;
+};
+
+// Mean absolute difference of the red channel where the pictures overlap when b is shifted by
+// (dx, dy) pixels against a (b at (u, v) against a at (u + dx, v + dy)), away from the centre
+// where the pin and the path differ.
+double difference(const Picture& a, const Picture& b, int dx, int dy) {
+    double sum = 0.0;
+    long n = 0;
+    const int margin = 16;
+    for (int v = margin; v < b.height - margin; v += 3) {
+        for (int u = margin; u < b.width - margin; u += 3) {
+            const int ua = u + dx;
+            const int va = v + dy;
+            const bool nearCentre = std::abs(u - b.width / 2) < b.width / 8 &&
+                                    std::abs(v - b.height / 2) < b.height / 8;
+            if (nearCentre || ua < 0 || va < 0 || ua >= a.width || va >= a.height) {
+                continue;
+            }
+            sum += std::abs(a.rgba[static_cast<std::size_t>((va * a.width + ua) * 4)] -
+                            b.rgba[static_cast<std::size_t>((v * b.width + u) * 4)]);
+            ++n;
+        }
+    }
+    return n > 0 ? sum / static_cast<double>(n) : std::numeric_limits<double>::infinity();
+}
+
+TEST_F(MainScreenMapTest, ADragMovesTheSiteAndTheNewMapLinesUpWithTheOld) {
+    ASSERT_GT(
+        flow_->framesUntil([this] { return map() != nullptr && map()->isConnected; }, enoughFrames),
+        0);
+    GoogleMap& m = *map();
+    const PicturePtr before = m.mapTexture;
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->width, m.size * 2);
+    const GoogleMapLocation from = *ParametreScript::centerLocation;
+
+    // The pin from just above the site, dropped down and to the right.
+    Gestures gestures(flow_->session(), flow_->device().phone().input());
+    gestures.drag({540.0f, 1010.0f}, {700.0f, 700.0f}, 0.5f);
+    ASSERT_GT(flow_->framesUntil([&] { return m.mapTexture != before; }, enoughFrames), 0);
+    const GoogleMapLocation to = *ParametreScript::centerLocation;
+    EXPECT_TRUE(ParametreScript::isUserCorrection);
+    EXPECT_GT(to.longitude, from.longitude);
+    EXPECT_LT(to.latitude, from.latitude);
+
+    // Where the old picture's features must stand in the new one: the site's move in grid units,
+    // at zoom 5, in image pixels (256-pixel tiles, scale 2).
+    const double gridPerPixel = std::ldexp(1.0, 21 - ParametreScript::zoom);
+    const double imagePerGrid = 268435456.0 / MapsCalcul::GOOGLEOFFSET * 2.0;
+    const double shiftX = (MapsCalcul::LonToX(to.longitude) - MapsCalcul::LonToX(from.longitude)) /
+                          gridPerPixel * imagePerGrid;
+    const double shiftY = (MapsCalcul::LatToY(to.latitude) - MapsCalcul::LatToY(from.latitude)) /
+                          gridPerPixel * imagePerGrid;
+    ASSERT_GT(std::hypot(shiftX, shiftY), 40.0);
+    // The best match among the shifts around the expected one.
+    const int aroundX = static_cast<int>(std::lround(shiftX));
+    const int aroundY = static_cast<int>(std::lround(shiftY));
+    int bestX = 0;
+    int bestY = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int dy = aroundY - 8; dy <= aroundY + 8; ++dy) {
+        for (int dx = aroundX - 8; dx <= aroundX + 8; ++dx) {
+            const double d = difference(*before, *m.mapTexture, dx, dy);
+            if (d < best) {
+                best = d;
+                bestX = dx;
+                bestY = dy;
+            }
+        }
+    }
+    EXPECT_NEAR(bestX, shiftX, 1.5);
+    EXPECT_NEAR(bestY, shiftY, 1.5);
+    EXPECT_LT(best, 0.5 * difference(*before, *m.mapTexture, 0, 0));
+}
+
+TEST_F(MainScreenMapTest, PackagedScenarioPlaysOnRealMaps) {
+    std::ifstream file(test::packagedResources() / "scenarios" / "main.txt");
+    ASSERT_TRUE(file) << "no main screen scenario";
+    std::ostringstream script;
+    script << file.rdbuf();
+    flow_->device().phone().location().setInitialisingTime(1.5f);
+    int screenshots = 0;
+    ScenarioRunner runner(flow_->session(), flow_->device(), flow_->folder().path(),
+                          [&screenshots](const std::filesystem::path&) {
+                              ++screenshots;
+                              return std::string();
+                          });
+    std::ostringstream out;
+    EXPECT_EQ(runner.run(script.str(), out), 0) << out.str();
+    EXPECT_GT(screenshots, 0);
+    ASSERT_NE(map(), nullptr);
+    EXPECT_TRUE(map()->isConnected);
+    EXPECT_EQ(ParametreScript::zoom, 5);
+    EXPECT_TRUE(ParametreScript::isUserCorrection); // the last drop
+}
+
+} // namespace
+} // namespace dovrel

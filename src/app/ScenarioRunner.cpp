@@ -134,7 +134,6 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
         {"expect-sound", {&ScenarioRunner::expectSound, Words, Refused}},
         {"expect-vibration", {&ScenarioRunner::expectVibration, Words, Refused}},
-        {"load-screen", {&ScenarioRunner::loadScreen, Words, Refused}},
         {"quit", {&ScenarioRunner::quit, Words, Refused}},
         {"restart", {&ScenarioRunner::restart, Words, Allowed}},
     };
@@ -436,34 +435,6 @@ std::string ScenarioRunner::screenshot(std::string_view arguments) {
     return screenshot_(folder_ / (std::string(w[0]) + ".png"));
 }
 
-namespace {
-// The screen named by its build index or its name, or null.
-const ScreenEntry* screenArgument(std::string_view arguments) {
-    const auto w = words(arguments);
-    if (w.size() != 1) {
-        return nullptr;
-    }
-    const auto index = readInt(w[0]);
-    return index ? Screens::withIndex(*index) : Screens::withName(w[0]);
-}
-
-std::string screenNeeded() {
-    return needs("a screen: its build index, 0 to " + std::to_string(Screens::all.size() - 1) +
-                 ", or its name");
-}
-} // namespace
-
-std::string ScenarioRunner::loadScreen(std::string_view arguments) {
-    const ScreenEntry* screen = screenArgument(arguments);
-    if (screen == nullptr) {
-        return screenNeeded();
-    }
-    Runtime& runtime = session_.runtime();
-    runtime.loadScreen(screen->index);
-    runtime.step();
-    return {};
-}
-
 std::string ScenarioRunner::expectVibration(std::string_view arguments) {
     const auto w = words(arguments);
     const auto expected = w.size() == 1 ? readInt(w[0]) : std::nullopt;
@@ -485,9 +456,15 @@ std::string ScenarioRunner::expectVibration(std::string_view arguments) {
 }
 
 std::string ScenarioRunner::expectScreen(std::string_view arguments) {
-    const ScreenEntry* expected = screenArgument(arguments);
+    const auto w = words(arguments);
+    const ScreenEntry* expected = nullptr;
+    if (w.size() == 1) {
+        const auto index = readInt(w[0]);
+        expected = index ? Screens::withIndex(*index) : Screens::withName(w[0]);
+    }
     if (expected == nullptr) {
-        return screenNeeded();
+        return needs("a screen: its build index, 0 to " + std::to_string(Screens::all.size() - 1) +
+                     ", or its name");
     }
     const int shown = session_.runtime().activeScreenIndex();
     if (shown == expected->index) {

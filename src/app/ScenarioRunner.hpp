@@ -81,7 +81,6 @@ private:
     std::string expectNoPref(std::string_view arguments);
     std::string expectSound(std::string_view arguments);
     std::string expectVibration(std::string_view arguments);
-    std::string loadScreen(std::string_view arguments);
     std::string quit(std::string_view arguments);
     std::string restart(std::string_view arguments);
 

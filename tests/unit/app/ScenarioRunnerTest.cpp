@@ -195,8 +195,6 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"expect-screen -1", "needs a screen"},
         {"expect-screen Nowhere", "needs a screen"},
         {"expect-screen 0.0", "needs a screen"},
-        {"load-screen 9", "needs a screen"},
-        {"load-screen Nowhere", "needs a screen"},
         {"expect-vibration 1", "0 since the screen was loaded"},
         {"expect-vibration -1", "needs a number of vibrations"},
         {"expect-vibration 1.0", "needs a number of vibrations"},
@@ -212,13 +210,12 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
     }
 }
 
-// Vibrations count from the frame that loaded the screen shown; load-screen loads one by the
-// table's index or name, without a fade.
+// Vibrations count from the frame that loaded the screen shown.
 TEST_F(ScenarioRunnerTest, VibrationsCountSinceTheScreenWasLoaded) {
     EXPECT_EQ(run("expect-vibration 0\ntap-button Buzz\ntap-button Buzz\nexpect-vibration 2\n"
-                  "load-screen 1\nexpect-screen 1\nexpect-text Second screen\n"
-                  "expect-vibration 0\ntap-button Buzz\nwait 2\nexpect-vibration 1\n"
-                  "load-screen Splash\nexpect-screen 0\nexpect-vibration 0\n"),
+                  "tap-button Next\nwait 0.1\nexpect-screen 1\nexpect-vibration 0\n"
+                  "tap-button Buzz\nwait 2\nexpect-vibration 1\n"
+                  "restart\nexpect-screen 0\nexpect-vibration 0\n"),
               0)
         << out_.str();
     EXPECT_EQ(device_->phone().vibration().count(), 3);

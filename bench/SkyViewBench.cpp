@@ -31,8 +31,8 @@ public:
         : dir_(std::filesystem::temp_directory_path() /
                ("dovrel-skyview-bench-" + std::to_string(::getpid()))),
           device_(config(dir_)), screen_(1080, 1920), renderer_(screen_.canvas()) {
-        session_ = std::make_unique<AppSession>(device_, controllers_, Runtime::referenceSize,
-                                                &renderer_);
+        session_ =
+            std::make_unique<AppSession>(device_, controllers_, Runtime::referenceSize, &renderer_);
         Runtime& runtime = session_->runtime();
         while (runtime.activeScreenIndex() != Screens::main.index) {
             runtime.step();

@@ -14,6 +14,11 @@
 #include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
 #include "sitemap/SatInfosScript.hpp"
+#include "skyview/CInputManager.hpp"
+#include "skyview/RAAnimationScript.hpp"
+#include "skyview/RASatDirectionScript.hpp"
+#include "skyview/RASatScript.hpp"
+#include "skyview/WebcamTextureScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
 #include "tools/DishTiltScript.hpp"
@@ -22,11 +27,6 @@
 #include "tools/FinalisationScript.hpp"
 #include "tools/PolarisationScript.hpp"
 #include "tools/ToolsScript.hpp"
-#include "skyview/CInputManager.hpp"
-#include "skyview/RAAnimationScript.hpp"
-#include "skyview/RASatDirectionScript.hpp"
-#include "skyview/RASatScript.hpp"
-#include "skyview/WebcamTextureScript.hpp"
 
 namespace dovrel {
 

@@ -443,12 +443,11 @@ std::string ScenarioRunner::expectVibration(std::string_view arguments) {
     }
     // The phone's clock runs with the frame clock: the screen was loaded this long ago on it.
     const Runtime& runtime = session_.runtime();
-    const double loadedAt =
-        device_.phone().clock().now() - runtime.clock().timeSinceScreenLoaded();
+    const double loadedAt = device_.phone().clock().now() - runtime.clock().timeSinceScreenLoaded();
     const double early = 0.5 * static_cast<double>(runtime.clock().step());
     const auto& times = device_.phone().vibration().times();
-    const auto since = std::count_if(times.begin(), times.end(),
-                                     [&](double t) { return t >= loadedAt - early; });
+    const auto since =
+        std::count_if(times.begin(), times.end(), [&](double t) { return t >= loadedAt - early; });
     if (since == *expected) {
         return {};
     }

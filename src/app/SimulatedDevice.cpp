@@ -34,22 +34,23 @@ SimulatedDevice::SimulatedDevice(const Config& config)
       curl_(config.http != nullptr
                 ? nullptr
                 : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
-      http_(config.http != nullptr ? *config.http : *curl_),
-      network_(http_), v4l2_(realCamera(config.v4l2Folder, log_)),
-      camera_(v4l2_ ? static_cast<Camera&>(*v4l2_) : phone_.camera()), services_{log_,
-                                 preferences_,
-                                 resources_,
-                                 network_,
-                                 phone_.input(),
-                                 phone_.location(),
-                                 phone_.compass(),
-                                 phone_.gyroscope(),
-                                 phone_.accelerometer(),
-                                 phone_.deviceOrientation(),
-                                 phone_.vibration(),
-                                 camera_,
-                                 config.audio != nullptr ? *config.audio : phone_.audio(),
-                                 phone_.system()} {
+      http_(config.http != nullptr ? *config.http : *curl_), network_(http_),
+      v4l2_(realCamera(config.v4l2Folder, log_)),
+      camera_(v4l2_ ? static_cast<Camera&>(*v4l2_) : phone_.camera()),
+      services_{log_,
+                preferences_,
+                resources_,
+                network_,
+                phone_.input(),
+                phone_.location(),
+                phone_.compass(),
+                phone_.gyroscope(),
+                phone_.accelerometer(),
+                phone_.deviceOrientation(),
+                phone_.vibration(),
+                camera_,
+                config.audio != nullptr ? *config.audio : phone_.audio(),
+                phone_.system()} {
     const CivilDate date = config.date.value_or(systemToday());
     phone_.system().setToday(date);
     const double year = MagneticModel::decimalYear(date.year, date.month, date.day);

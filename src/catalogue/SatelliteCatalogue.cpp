@@ -53,8 +53,7 @@ std::vector<std::string_view> SatelliteCatalogue::entries(std::string_view text)
     return split(text, entrySeparator);
 }
 
-std::optional<std::array<std::string_view, 3>>
-SatelliteCatalogue::fields(std::string_view entry) {
+std::optional<std::array<std::string_view, 3>> SatelliteCatalogue::fields(std::string_view entry) {
     const std::vector<std::string_view> parts = split(trimWhiteSpace(entry), fieldSeparator);
     if (parts.size() != fieldCount) {
         return std::nullopt;

@@ -15,9 +15,9 @@ class Image : public Component {
 public:
     Color color = Color::white();
     PicturePtr picture;
-    std::string pictureName;   // resource path it came from, for diagnostics
-    bool enabled = true;       // a disabled image is neither drawn nor touched
-    bool blocksTouches = true; // an enabled image stops touches reaching what lies under it
+    std::string pictureName;     // resource path it came from, for diagnostics
+    bool enabled = true;         // a disabled image is neither drawn nor touched
+    bool blocksTouches = true;   // an enabled image stops touches reaching what lies under it
     bool preserveAspect = false; // the largest rectangle of the picture's aspect inside
     bool cover = false;          // the smallest of the picture's aspect around; the rest is cut
 

@@ -70,7 +70,7 @@ TEST_F(SiteCheckTest, WithoutAGyroscopeTheAlertShowsFromTheFirstFrameInEveryLang
         EXPECT_TRUE(screen().m_CanvasAlert->activeSelf()) << language;
         EXPECT_EQ(screen().m_AlertCanvasText->text, text("Sansgyroscopevous")) << language;
         EXPECT_NE(screen().m_AlertCanvasText->text.find(language == std::string("Fr") ? "Sans"
-                                                                                    : "Without"),
+                                                                                      : "Without"),
                   std::string::npos)
             << language;
         screen().CloseAlerte();

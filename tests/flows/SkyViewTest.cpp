@@ -135,10 +135,9 @@ TEST_F(SkyViewTest, CameraLooksWhereThePhoneLooksOnceTheCorrectionHasSettled) {
     phone().gyroscope().setReferenceYaw(40.0f);
     phone().setDeclination(3.0f);
     open();
-    const std::vector<PoseRow> poses{{158.0f, 31.0f, 0.0f},  {20.0f, 25.0f, 0.0f},
-                                     {300.0f, 60.0f, 2.0f},  {90.0f, 40.0f, -3.0f},
-                                     {200.5f, 18.0f, 0.0f},  {359.5f, 45.0f, 0.0f},
-                                     {75.0f, -35.0f, 0.0f}};
+    const std::vector<PoseRow> poses{
+        {158.0f, 31.0f, 0.0f}, {20.0f, 25.0f, 0.0f},  {300.0f, 60.0f, 2.0f}, {90.0f, 40.0f, -3.0f},
+        {200.5f, 18.0f, 0.0f}, {359.5f, 45.0f, 0.0f}, {75.0f, -35.0f, 0.0f}};
     for (const PoseRow& p : poses) {
         phone().setPose(p.yaw, -30.0f, 0.0f);
         run(0.5);
@@ -473,10 +472,10 @@ TEST_F(SkyViewTest, EachWayOutStopsTheCameraSetsItsFlagsAndFades) {
         void (RASatScript::*leave)();
         int target;
     };
-    const std::vector<Row> rows{{"Back", &RASatScript::Back, Screens::tools.index},
-                                {"Next", &RASatScript::Next, Screens::tools.index},
-                                {"ChooseSat", &RASatScript::ChooseSat,
-                                 Screens::satelliteList.index}};
+    const std::vector<Row> rows{
+        {"Back", &RASatScript::Back, Screens::tools.index},
+        {"Next", &RASatScript::Next, Screens::tools.index},
+        {"ChooseSat", &RASatScript::ChooseSat, Screens::satelliteList.index}};
     for (const Row& row : rows) {
         ParametreScript::previousLevel = Screens::tools.index;
         ParametreScript::isCommingBackFromList = std::string(row.name) != "ChooseSat";
@@ -491,8 +490,7 @@ TEST_F(SkyViewTest, EachWayOutStopsTheCameraSetsItsFlagsAndFades) {
         const bool choosing = std::string(row.name) == "ChooseSat";
         EXPECT_EQ(ParametreScript::isCommingBackFromList, choosing) << row.name;
         EXPECT_EQ(ParametreScript::isChoosingOneSatScene, !choosing) << row.name;
-        EXPECT_EQ(ParametreScript::toolToLoad, std::string(row.name) == "Next" ? 1 : 0)
-            << row.name;
+        EXPECT_EQ(ParametreScript::toolToLoad, std::string(row.name) == "Next" ? 1 : 0) << row.name;
     }
 }
 

@@ -137,9 +137,9 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     }
     // A live picture is uploaded at its own size and scaled by the renderer as it is drawn.
     const bool live = picture && picture->live;
-    const SdlPictureCache::Texture t = live
-                                           ? pictures_.texture(picture, picture->width, picture->height)
-                                           : pictures_.texture(picture, r.w, r.h);
+    const SdlPictureCache::Texture t =
+        live ? pictures_.texture(picture, picture->width, picture->height)
+             : pictures_.texture(picture, r.w, r.h);
     if (t.texture == nullptr) {
         return;
     }

@@ -89,7 +89,8 @@ float fraction(float v) {
 // Values of a function over [low, high], read back with linear interpolation.
 template <std::size_t N> class Table {
 public:
-    template <class F> Table(float low, float high, F f) : low_(low), step_((high - low) / (N - 1)) {
+    template <class F>
+    Table(float low, float high, F f) : low_(low), step_((high - low) / (N - 1)) {
         for (std::size_t i = 0; i < N; ++i) {
             values_[i] = f(low + step_ * static_cast<float>(i));
         }
@@ -163,8 +164,7 @@ private:
         const float sx = tx * tx * (3.0f - 2.0f * tx);
         const float sy = ty * ty * (3.0f - 2.0f * ty);
         const float top = value(ix, iy) + (value(ix + 1, iy) - value(ix, iy)) * sx;
-        const float bottom =
-            value(ix, iy + 1) + (value(ix + 1, iy + 1) - value(ix, iy + 1)) * sx;
+        const float bottom = value(ix, iy + 1) + (value(ix + 1, iy + 1) - value(ix, iy + 1)) * sx;
         return top + (bottom - top) * sy;
     }
     std::array<float, size * size> values_{};
@@ -258,8 +258,8 @@ Rgb groundColour(Vec3 d, float horizontal) {
     const float detail = std::max(0.0f, 1.0f - away / 60.0f);
     const bool joint = x - fx < 0.04f || z - fz < 0.04f;
     const bool alternate = (static_cast<long long>(fx) + static_cast<long long>(fz)) % 2 == 0;
-    const Rgb tile = mix(paving, joint ? pavingJoint : scaled(paving, alternate ? 1.0f : 0.93f),
-                         detail);
+    const Rgb tile =
+        mix(paving, joint ? pavingJoint : scaled(paving, alternate ? 1.0f : 0.93f), detail);
     return mix(tile, haze, std::min(1.0f, away / 250.0f));
 }
 
@@ -368,9 +368,9 @@ void paintSkyPicture(Picture& picture, const SimPose& pose) {
         for (int x = 0; x < w; ++x, out += 4) {
             const auto near = foreground(rowStart + right * static_cast<float>(x));
             const auto k = static_cast<std::size_t>(x / skyStep);
-            const Rgb c = near ? *near
-                               : mix(skyRow[k], skyRow[k + 1],
-                                     static_cast<float>(x % skyStep) / skyStep);
+            const Rgb c =
+                near ? *near
+                     : mix(skyRow[k], skyRow[k + 1], static_cast<float>(x % skyStep) / skyStep);
             out[0] = channel(c[0]);
             out[1] = channel(c[1]);
             out[2] = channel(c[2]);

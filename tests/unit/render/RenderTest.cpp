@@ -153,7 +153,8 @@ TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
 // A cover picture fills its rectangle at its own aspect; what overflows is cut, and the clip is
 // lifted for what follows.
 TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {
-    show(R"(<object name="Photo" anchor="0 1" size="800 400" at="500 -500"><image cover="true"/></object>
+    show(
+        R"(<object name="Photo" anchor="0 1" size="800 400" at="500 -500"><image cover="true"/></object>
             <object name="After" anchor="0 1" size="100 100" at="500 -900"><image color="#0000FF"/></object>)");
     object("Photo").get<Image>()->picture = picture(100, 100, red, green, 'y');
     step();

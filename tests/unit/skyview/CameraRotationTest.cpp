@@ -30,8 +30,8 @@ TEST(CameraRotation, QuarterTurnsHaveTheirClosedForms) {
     EXPECT_NEAR(roll.w, s, 1e-6f);
     // E(a, b, c) = Ry(b) Rx(a) Rz(c): the roll applies first, the yaw last.
     const Quat e = fromEuler(20.0f, 30.0f, 40.0f);
-    const Quat product = fromEuler(0.0f, 30.0f, 0.0f) * fromEuler(20.0f, 0.0f, 0.0f) *
-                         fromEuler(0.0f, 0.0f, 40.0f);
+    const Quat product =
+        fromEuler(0.0f, 30.0f, 0.0f) * fromEuler(20.0f, 0.0f, 0.0f) * fromEuler(0.0f, 0.0f, 40.0f);
     EXPECT_NEAR(angleBetween(e, product), 0.0f, 0.01f);
 }
 
@@ -44,12 +44,12 @@ struct PoseRow {
 // The simulated gyroscope's attitude is in the form the transform expects: the device rotation
 // decomposes into the camera's pitch (down positive), its yaw, and 270 less the phone's roll.
 TEST(CameraRotation, SimulatedAttitudeGivesTheCameraDirection) {
-    const std::vector<PoseRow> poses{{158.0f, 31.0f, 0.0f}, {0.0f, 0.0f, 0.0f},
-                                     {20.0f, 25.0f, 0.0f},  {300.0f, 60.0f, 2.0f},
-                                     {90.0f, -40.0f, -3.0f}, {200.5f, 18.0f, 0.0f},
-                                     {359.0f, 80.0f, 0.0f}};
+    const std::vector<PoseRow> poses{
+        {158.0f, 31.0f, 0.0f},  {0.0f, 0.0f, 0.0f},    {20.0f, 25.0f, 0.0f}, {300.0f, 60.0f, 2.0f},
+        {90.0f, -40.0f, -3.0f}, {200.5f, 18.0f, 0.0f}, {359.0f, 80.0f, 0.0f}};
     for (const PoseRow& p : poses) {
-        const Vec3 e = toEuler(CInputManager::deviceRotation(SimPose(p.yaw, p.pitch, p.roll).attitude()));
+        const Vec3 e =
+            toEuler(CInputManager::deviceRotation(SimPose(p.yaw, p.pitch, p.roll).attitude()));
         const float viewElevation = e.x > 270.0f ? 360.0f - e.x : -e.x;
         EXPECT_NEAR(angleGap(e.y, p.yaw), 0.0f, 0.01f) << p.yaw << " " << p.pitch << " " << p.roll;
         EXPECT_NEAR(viewElevation, p.pitch, 0.01f) << p.yaw << " " << p.pitch << " " << p.roll;
@@ -69,13 +69,13 @@ TEST(CameraRotation, CorrectionOnlyWithTheScreenTiltedBackAndRollNear270) {
         {270.0f, {0.0f, -0.8f, -0.6f}, true},
         {274.9f, {0.0f, -0.8f, -0.6f}, true},
         {265.1f, {0.0f, -0.8f, -0.6f}, true},
-        {275.0f, {0.0f, -0.8f, -0.6f}, false},  // 5 off is too far
-        {90.0f, {0.0f, -0.8f, -0.6f}, false},   // upside down
-        {270.0f, {0.0f, -1.0f, 0.0f}, false},   // upright: gravity along the screen
+        {275.0f, {0.0f, -0.8f, -0.6f}, false},   // 5 off is too far
+        {90.0f, {0.0f, -0.8f, -0.6f}, false},    // upside down
+        {270.0f, {0.0f, -1.0f, 0.0f}, false},    // upright: gravity along the screen
         {270.0f, {0.0f, -0.96f, -0.29f}, false}, // tilted back less than about 17.5 degrees
         {270.0f, {0.0f, -2.0f, -1.0f}, true},    // normalised first: z = -0.447
-        {270.0f, {0.0f, -0.8f, 0.6f}, false},   // screen facing down
-        {270.0f, {0.0f, 0.0f, 0.0f}, false},    // no gravity reading
+        {270.0f, {0.0f, -0.8f, 0.6f}, false},    // screen facing down
+        {270.0f, {0.0f, 0.0f, 0.0f}, false},     // no gravity reading
     };
     for (const CorrectionRow& r : rows) {
         EXPECT_EQ(CInputManager::correctionAllowed(r.roll, r.gravity), r.allowed)

@@ -1,9 +1,10 @@
 // The Video4Linux2 camera: the devices it lists, its frame conversion, the device's choice of
 // camera, and a real camera when this machine has one (skipped otherwise).
+#include "backends/v4l2/V4l2Camera.hpp"
+
 #include "MemoryPreferences.hpp"
 #include "TempDir.hpp"
 #include "app/SimulatedDevice.hpp"
-#include "backends/v4l2/V4l2Camera.hpp"
 #include "backends/v4l2/V4l2Feed.hpp"
 
 #include <chrono>
@@ -41,7 +42,7 @@ TEST(V4l2Camera, Rgb24RowsBecomeOpaqueRgbaAndTheirPaddingIsSkipped) {
     // Two pixels a row and two bytes of padding: stride 8.
     const std::uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 99, 99, 7, 8, 9, 10, 11, 12, 99, 99};
     V4l2Feed::copyRgb24(rgb, 8, p);
-    const std::vector<std::uint8_t> expected{1, 2,  3,  255, 4,  5,  6,  255,
+    const std::vector<std::uint8_t> expected{1, 2, 3, 255, 4,  5,  6,  255,
                                              7, 8, 9, 255, 10, 11, 12, 255};
     EXPECT_EQ(p.rgba, expected);
 }

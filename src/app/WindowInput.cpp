@@ -65,6 +65,7 @@ void WindowInput::handle(const WindowEvent& event, Vec2 screen) {
         break;
     case Kind::Close:
     case Kind::Resized:
+    case Kind::Exposed:
         break;
     }
     updateSecondFinger(screen);

@@ -21,9 +21,9 @@ Vec2 canvasSize(const Canvas& canvas) {
 } // namespace
 
 WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
-                         std::filesystem::path folder)
-    : session_(session), device_(device), window_(window), input_(device.phone(), device.log()),
-      folder_(std::move(folder)) {
+                         ScreenRenderer& renderer, std::filesystem::path folder)
+    : session_(session), device_(device), window_(window), renderer_(renderer),
+      input_(device.phone(), device.log()), folder_(std::move(folder)) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
 }
@@ -38,6 +38,10 @@ bool WindowShell::frame(float measured) {
     }
     input_.advance(std::min(measured, FrameClock::maxStep));
     runtime.step(measured);
+    if (!shown_ && renderer_.framesDrawn() > 0) {
+        shown_ = true;
+        device_.log().info("first frame shown");
+    }
     return !runtime.finished();
 }
 
@@ -64,6 +68,9 @@ void WindowShell::handle(const WindowEvent& event) {
         return;
     case Kind::Resized:
         runtime.setScreenSize({event.x, event.y});
+        return;
+    case Kind::Exposed:
+        renderer_.invalidate();
         return;
     case Kind::KeyDown:
         if (!event.repeat && (event.key == WindowKey::P || event.key == WindowKey::F12)) {

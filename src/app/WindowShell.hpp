@@ -7,6 +7,7 @@
 namespace dovrel {
 
 class AppSession;
+class ScreenRenderer;
 class SdlWindow;
 class SimulatedDevice;
 struct WindowEvent;
@@ -14,14 +15,17 @@ struct WindowEvent;
 // The application in a desktop window: the window's events move the simulated phone (see
 // WindowInput), a resize changes the screen size the layouts follow, P or F12 writes a
 // screenshot, and closing the window quits the application through its quit handlers. Frames
-// run in real time. The session's renderer draws on the window's canvas.
+// run in real time. The session's renderer draws on the window's canvas, only the frames that
+// changed; when the window's pixels are lost (uncovered) the next frame is drawn again. The first
+// frame shown is logged ("first frame shown"), for start-up timings.
 class WindowShell {
 public:
     static constexpr float framesPerSecond = 60.0f;
 
-    // session, device and window outlive the shell; screenshots go to folder.
+    // session, device, window and renderer (the session's, on the window's canvas) outlive the
+    // shell; screenshots go to folder.
     WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
-                std::filesystem::path folder);
+                ScreenRenderer& renderer, std::filesystem::path folder);
 
     // The window's events, then one frame that lasted measured seconds. False once the
     // application has ended.
@@ -39,9 +43,11 @@ private:
     AppSession& session_;
     SimulatedDevice& device_;
     SdlWindow& window_;
+    ScreenRenderer& renderer_;
     WindowInput input_;
     std::filesystem::path folder_;
     int screenshots_ = 0;
+    bool shown_ = false; // the first frame was shown
 };
 
 } // namespace dovrel

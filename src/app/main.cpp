@@ -125,7 +125,7 @@ int runWindow(const Start& start, const CommandLine& line) {
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
     AppSession session(device, controllers, size, &renderer, processStart(start.settings));
-    WindowShell shell(session, device, *window, line.screenshots);
+    WindowShell shell(session, device, *window, renderer, line.screenshots);
     std::cout << WindowShell::keyHelp() << "screenshots go to "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;
     shell.run();

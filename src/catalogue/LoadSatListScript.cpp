@@ -21,6 +21,9 @@ namespace {
 
 constexpr float buttonPause = 0.01f;   // seconds between two buttons
 constexpr float contentScreens = 5.0f; // screen heights the content reaches below its area
+// Reference pixels a button's band keeps at least, however many satellites there are: a row's
+// text fits in it and the template's margins leave the button a height.
+constexpr float minimumBand = 80.0f;
 
 constexpr std::string_view buttonTag = "satButton";
 constexpr std::string_view contentTag = "content";
@@ -94,9 +97,12 @@ void LoadSatListScript::beforeFirstFrame() {
 
     // Room for the buttons: the content reaches far below its area; the band of each button is
     // a fraction of this height. In reference pixels, so buttons keep their size on any screen.
+    // A long catalogue makes it taller still, so that no band is squeezed below minimumBand.
     if (content_ != nullptr) {
+        const float area = runtime().screenRect(*content_).height / runtime().uiScale();
+        const float bands = static_cast<float>(allSatVsbl.size() + 2) * minimumBand - area;
         content_->rect.offsetMin.y =
-            -contentScreens * runtime().screenSize().y / runtime().uiScale();
+            -std::max(contentScreens * runtime().screenSize().y / runtime().uiScale(), bands);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/Scene.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace dovrel {
@@ -23,6 +24,16 @@ std::vector<SceneObject*> activeSubtree(SceneObject& object) {
     std::vector<SceneObject*> out;
     collectActive(object, out);
     return out;
+}
+
+// Sibling indices from the root down to the object: tree order is the order of these paths.
+std::vector<int> pathOf(const SceneObject& object) {
+    std::vector<int> path;
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent()) {
+        path.push_back(o->siblingIndex());
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 // Sets a flag for the life of the scope; a handler that throws leaves it as it was.
@@ -87,17 +98,77 @@ void Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
     }
 }
 
+void Lifecycle::mark(SceneObject& object) {
+    pending_ = true;
+    if (everywhere_ || std::find(marked_.begin(), marked_.end(), &object) != marked_.end()) {
+        return;
+    }
+    if (marked_.size() == maxMarked) {
+        everywhere_ = true;
+        marked_.clear();
+        return;
+    }
+    marked_.push_back(&object);
+}
+
+void Lifecycle::added(SceneObject& object) {
+    mark(object);
+}
+
+void Lifecycle::collected() {
+    if (!marked_.empty()) { // a marked object may be among the freed
+        everywhere_ = true;
+        marked_.clear();
+    }
+}
+
+std::vector<SceneObject*> Lifecycle::walked(bool everywhere,
+                                            const std::vector<SceneObject*>& round) const {
+    if (everywhere || everywhere_) {
+        return scene_.all();
+    }
+    std::vector<std::pair<std::vector<int>, SceneObject*>> roots;
+    for (const std::vector<SceneObject*>* list : {&round, &marked_}) {
+        for (SceneObject* o : *list) {
+            if (!o->destroyed()) {
+                roots.emplace_back(pathOf(*o), o);
+            }
+        }
+    }
+    std::sort(roots.begin(), roots.end());
+    std::vector<SceneObject*> out;
+    const std::vector<int>* last = nullptr;
+    for (const auto& [path, object] : roots) {
+        // Walked already when it is, or lies under, the root before it.
+        if (last != nullptr && path.size() >= last->size() &&
+            std::equal(last->begin(), last->end(), path.begin())) {
+            continue;
+        }
+        last = &path;
+        collectActive(*object, out);
+    }
+    return out;
+}
+
 void Lifecycle::setUp() {
     // One round sets up everything that was due when it began; an object activated or a
-    // component added during it makes another round.
+    // component added during it makes another round. Each pass walks what was marked before the
+    // round and what its handlers have marked since.
     while (pending_) {
         pending_ = false;
-        {
-            const FlagScope createdPass(inCreatedPass_);
-            pass(Moment::Created, scene_.all());
+        const bool everywhere = std::exchange(everywhere_, false);
+        const std::vector<SceneObject*> round = std::exchange(marked_, {});
+        try {
+            {
+                const FlagScope createdPass(inCreatedPass_);
+                pass(Moment::Created, walked(everywhere, round));
+            }
+            pass(Moment::BecameActive, walked(everywhere, round));
+            pass(Moment::BeforeFirstFrame, walked(everywhere, round));
+        } catch (...) {
+            everywhere_ = true; // what the round left undone may be anywhere
+            throw;
         }
-        pass(Moment::BecameActive, scene_.all());
-        pass(Moment::BeforeFirstFrame, scene_.all());
     }
 }
 
@@ -106,7 +177,7 @@ void Lifecycle::everyFrame() {
 }
 
 void Lifecycle::activated(SceneObject& object) {
-    pending_ = true; // its before-first-frame handlers, or all of them after a build
+    mark(object); // its before-first-frame handlers, or all of them after a build
     if (building_ > 0) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace dovrel {
@@ -25,7 +26,8 @@ public:
 
     // Phased passes over the active objects in tree order, repeated while handlers activate or
     // build objects during them. Nothing to do (no activation, no new component since the last
-    // set-up) costs nothing.
+    // set-up) costs nothing; a few objects shown or given components (a list row built) are
+    // walked with their descendants alone, so the cost does not grow with the rest of the tree.
     void setUp();
     // One every-frame pass over the active objects that are set up.
     void everyFrame();
@@ -33,8 +35,10 @@ public:
     // its became-active handlers wait for the became-active pass, so that every created handler
     // of a screen runs before any became-active one.
     void activated(SceneObject& object);
-    // A component was attached: its moments are due at the next set-up.
-    void added() { pending_ = true; }
+    // A component was attached to the object: its moments are due at the next set-up.
+    void added(SceneObject& object);
+    // Destroyed objects were freed: what was due is looked for in the whole tree.
+    void collected();
     // Every quit handler of a component that was created and is not destroyed, in tree order.
     void quit();
 
@@ -56,11 +60,21 @@ private:
     // Runs the moment on the components of the objects that are due for it.
     static void pass(Moment moment, const std::vector<SceneObject*>& objects);
     static bool due(const Component& c, Moment moment);
+    // Notes an object whose subtree may hold components due for set-up.
+    void mark(SceneObject& object);
+    // The objects a pass of a round walks, in tree order: the subtrees of the objects marked
+    // before the round (round) and since, or the whole tree.
+    std::vector<SceneObject*> walked(bool everywhere, const std::vector<SceneObject*>& round) const;
+
+    // More marked objects than this: the whole tree is walked.
+    static constexpr std::size_t maxMarked = 8;
 
     const Scene& scene_;
     int building_ = 0;
     bool inCreatedPass_ = false;
-    bool pending_ = false; // something may be due for set-up
+    bool pending_ = false;             // something may be due for set-up
+    std::vector<SceneObject*> marked_; // where it may be, since the round began
+    bool everywhere_ = true;           // it may be anywhere: walk the whole tree
 };
 
 } // namespace dovrel

@@ -162,7 +162,10 @@ void Scene::clear() {
 }
 
 void Scene::collect() {
-    graveyard_.clear();
+    if (!graveyard_.empty()) {
+        graveyard_.clear();
+        runtime_.lifecycle().collected();
+    }
 }
 
 void Scene::endTasksOf(const SceneObject& object) {

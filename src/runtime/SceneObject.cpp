@@ -106,7 +106,7 @@ Vec3 SceneObject::localScaleInWorld() const {
 void SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(std::move(component));
-    runtime_->lifecycle().added();
+    runtime_->lifecycle().added(*this);
 }
 
 void SceneObject::startTask(Task task) {

@@ -57,13 +57,30 @@ float alignFraction(VAlign a) {
 
 void ScreenRenderer::render(const Runtime& runtime) {
     Frame frame{runtime};
+    canvas_.reset(output_.width(), output_.height());
     canvas_.begin(CanvasColor{0, 0, 0, 255});
     // Cameras clear the screen with their background before anything is drawn.
-    for (const SceneObject* o : runtime.scene().all()) {
-        const auto* camera = o->get<ViewCamera>();
-        if (camera == nullptr || !o->activeInHierarchy()) {
-            continue;
-        }
+    for (const auto& root : runtime.scene().roots()) {
+        findCameras(*root, frame);
+    }
+    for (const auto& root : runtime.scene().roots()) {
+        drawObject(*root, frame, std::nullopt, nullptr);
+    }
+    canvas_.finish();
+    if (!invalid_ && canvas_.sameAs(shown_)) {
+        return;
+    }
+    canvas_.replay(output_);
+    std::swap(canvas_, shown_);
+    invalid_ = false;
+    ++framesDrawn_;
+}
+
+void ScreenRenderer::findCameras(const SceneObject& object, Frame& frame) {
+    if (!object.activeSelf() || object.destroyed()) {
+        return;
+    }
+    if (const auto* camera = object.get<ViewCamera>()) {
         const bool orthographic = camera->projection == ViewCamera::Projection::Orthographic;
         const ViewCamera*& slot = orthographic ? frame.mapCamera : frame.skyCamera;
         if (slot == nullptr) {
@@ -75,14 +92,13 @@ void ScreenRenderer::render(const Runtime& runtime) {
             canvas_.fillRect(all, toCanvasColor(camera->background), 0.0f);
         }
     }
-    for (const auto& root : runtime.scene().roots()) {
-        drawObject(*root, frame, std::nullopt);
+    for (const auto& child : object.children()) {
+        findCameras(*child, frame);
     }
-    canvas_.finish();
 }
 
 void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
-                                std::optional<ScreenRect> clip) {
+                                std::optional<ScreenRect> clip, const SceneObject* rows) {
     if (!object.activeSelf() || object.destroyed()) {
         return;
     }
@@ -103,15 +119,29 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
     const auto applyClip = [&](const std::optional<ScreenRect>& rect) {
         canvas_.clip(rect ? std::optional<CanvasRect>(toCanvas(*rect, frame)) : std::nullopt);
     };
-    if (object.get<ScrollArea>() != nullptr) {
+    const auto* scroll = object.get<ScrollArea>();
+    if (scroll != nullptr) {
         const ScreenRect viewport = frame.runtime.screenRect(object);
         clip = outer ? outer->intersect(viewport) : viewport;
         applyClip(clip);
+        rows = scroll->content();
     }
-    for (const auto& child : object.children()) {
-        drawObject(*child, frame, clip);
+    if (&object == rows && clip) {
+        // Rows outside the viewport cost one rectangle each.
+        const ScreenRect own = frame.runtime.screenRect(object);
+        const float scale = frame.runtime.uiScale();
+        for (const auto& child : object.children()) {
+            const ScreenRect seen = child->rect.resolve(own, scale).intersect(*clip);
+            if (seen.width > 0.0f && seen.height > 0.0f) {
+                drawObject(*child, frame, clip, rows);
+            }
+        }
+    } else {
+        for (const auto& child : object.children()) {
+            drawObject(*child, frame, clip, rows);
+        }
     }
-    if (object.get<ScrollArea>() != nullptr) {
+    if (scroll != nullptr) {
         applyClip(outer);
     }
 }

@@ -2,8 +2,10 @@
 
 #include "platform/Canvas.hpp"
 #include "runtime/Color.hpp"
+#include "runtime/DrawList.hpp"
 #include "runtime/Runtime.hpp"
 
+#include <cstddef>
 #include <optional>
 
 namespace dovrel {
@@ -16,11 +18,20 @@ class Label3D;
 // their parent): images and panels in their rectangles, labels, the map plane through the
 // orthographic camera and 3D labels through the perspective camera. The runtime's screen
 // pixels (origin bottom left) become canvas pixels (origin top left) here and nowhere else.
+//
+// A frame is drawn only when it differs from the last one drawn (an opacity, a position, a text,
+// a picture or its pixels, the canvas size): a still screen costs no drawing. What an opaque
+// full-canvas panel covers is not drawn, nor the rows of a scroll area's content that lie
+// outside its viewport (a row draws inside its own rectangle).
 class ScreenRenderer final : public FrameRenderer {
 public:
-    explicit ScreenRenderer(Canvas& canvas) : canvas_(canvas) {}
+    explicit ScreenRenderer(Canvas& canvas) : output_(canvas) {}
 
     void render(const Runtime& runtime) override;
+    // The next frame is drawn even if it is the same, as when the window's pixels were lost.
+    void invalidate() { invalid_ = true; }
+    // Frames drawn on the canvas so far.
+    std::size_t framesDrawn() const { return framesDrawn_; }
 
     // Multiplies a button's normal colour when it is not interactable.
     static constexpr Color dimmed{0.78f, 0.78f, 0.78f, 0.5f};
@@ -32,7 +43,10 @@ private:
         const ViewCamera* skyCamera = nullptr;
     };
 
-    void drawObject(const SceneObject& object, const Frame& frame, std::optional<ScreenRect> clip);
+    // rows: the scroll content whose children are drawn only where they meet the clip.
+    void drawObject(const SceneObject& object, const Frame& frame, std::optional<ScreenRect> clip,
+                    const SceneObject* rows);
+    void findCameras(const SceneObject& object, Frame& frame);
     // clip: the enclosing scroll area's viewport, if any.
     void drawImage(const SceneObject& object, const Image& image, const Frame& frame,
                    const std::optional<ScreenRect>& clip);
@@ -45,7 +59,11 @@ private:
     CanvasRect toCanvas(const ScreenRect& rect, const Frame& frame) const;
     float canvasScale(const Frame& frame) const;
 
-    Canvas& canvas_;
+    Canvas& output_;
+    DrawList canvas_; // this frame's calls, drawn on the output when they changed
+    DrawList shown_;  // the calls of the frame last drawn
+    bool invalid_ = true;
+    std::size_t framesDrawn_ = 0;
 };
 
 } // namespace dovrel

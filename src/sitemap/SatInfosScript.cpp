@@ -1,11 +1,14 @@
 #include "sitemap/SatInfosScript.hpp"
 
 #include "core/ChosenSatellite.hpp"
+#include "core/MagneticAzimuthText.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
 #include "platform/Preferences.hpp"
+#include "platform/Services.hpp"
+#include "platform/System.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -18,6 +21,7 @@ void SatInfosScript::bind(Binder& binder) {
     binder.field("azumitText", azumitText);
     binder.field("polarisationText", polarisationText);
     binder.field("captionsText", captionsText, Need::Optional);
+    binder.field("magneticText", magneticText, Need::Optional);
 }
 
 void SatInfosScript::created() {
@@ -44,6 +48,13 @@ void SatInfosScript::becameActive() {
     elevationText->text = formatDegrees(SatCalcul::getElevation(lat, lon, sat));
     azumitText->text = formatDegrees(SatCalcul::getAzimuth(lat, lon, sat));
     polarisationText->text = formatDegrees(SatCalcul::getSkew(lat, lon, sat));
+    if (magneticText != nullptr) {
+        Services& services = runtime().services();
+        const auto magnetic = MagneticAzimuthText::line(
+            services, SatCalcul::getAzimuth(lat, lon, sat), lat, lon, services.system.today());
+        magneticText->text = magnetic.value_or("");
+        magneticText->object().setActive(magnetic.has_value());
+    }
 }
 
 } // namespace dovrel

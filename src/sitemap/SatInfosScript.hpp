@@ -16,6 +16,9 @@ public:
     void becameActive() override;
 
     Label* captionsText = nullptr; // optional: the angles' names, one a line
+    // optional: the azimuth a hand compass reads, on today's date; hidden outside the magnetic
+    // model's period
+    Label* magneticText = nullptr;
 
     Label* positionText = nullptr;     // "LAT , LON", six decimals each
     Label* infoSatText = nullptr;      // "NAME LONGITUDE°SIDE"

@@ -6,7 +6,7 @@
 #include "geometry/NumberText.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
-#include "tools/MagneticAzimuthText.hpp"
+#include "core/MagneticAzimuthText.hpp"
 #include "tools/PointingInputs.hpp"
 
 namespace dovrel {

@@ -206,9 +206,10 @@ TEST_F(SatelliteListTest, EachRowIsDrawnWithItsOwnLabelFromItsFirstFrame) {
     runtime().setRenderer(&renderer);
     enterList(true);
     const std::size_t n = list().allSatVsbl.size();
-    // Frame by frame while the rows appear: every row there is drawn with its satellite's label,
-    // the template's own text is never drawn, and between frames (where a scenario looks) each
-    // row already carries its label.
+    // Frame by frame while the rows appear: every row there that meets the list's view is drawn
+    // with its satellite's label, no other, the template's own text is never drawn, and between
+    // frames (where a scenario looks) each row already carries its label.
+    const ScreenRect view = runtime().screenRect(*runtime().scene().find("SatList"));
     std::vector<std::string> faults;
     for (int frame = 2; frame < enoughFrames && buttons().size() < n; ++frame) {
         const std::size_t before = buttons().size();
@@ -229,8 +230,11 @@ TEST_F(SatelliteListTest, EachRowIsDrawnWithItsOwnLabelFromItsFirstFrame) {
             const auto& s = *b->get<SelectSatScript>();
             const std::string label =
                 SelectSatScript::labelText(s.satName, s.satLongitude, s.satEW);
-            if (!canvas.drew(label)) {
-                faults.push_back("frame " + std::to_string(frame) + " lacks " + label);
+            const ScreenRect seen = runtime().screenRect(*b).intersect(view);
+            const bool shown = seen.width > 0.0f && seen.height > 0.0f;
+            if (canvas.drew(label) != shown) {
+                faults.push_back("frame " + std::to_string(frame) + (shown ? " lacks " : " drew ") +
+                                 label);
             }
         }
     }

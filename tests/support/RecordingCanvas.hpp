@@ -8,8 +8,9 @@
 
 namespace dovrel::test {
 
-// A canvas that keeps what was drawn on it since the frame began: the filled rectangles and the
-// texts, with their colours. Pictures and clipping are not kept.
+// A canvas that keeps what was drawn on it since the frame began: the filled rectangles (the
+// colour the frame began with first, over the whole canvas) and the texts, with their colours.
+// Pictures and clipping are not kept. frames counts the frames begun.
 class RecordingCanvas final : public Canvas {
 public:
     struct Fill {
@@ -25,9 +26,12 @@ public:
 
     int width() const override { return width_; }
     int height() const override { return height_; }
-    void begin(CanvasColor) override {
+    void begin(CanvasColor clear) override {
         fills.clear();
         texts.clear();
+        fills.push_back(
+            {{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)}, clear});
+        ++frames;
     }
     void finish() override {}
     void clip(std::optional<CanvasRect>) override {}
@@ -62,6 +66,7 @@ public:
 
     std::vector<Fill> fills;
     std::vector<Text> texts;
+    int frames = 0;
 
 private:
     int width_;

@@ -20,8 +20,10 @@ HeadlessScreen::HeadlessScreen(int width, int height)
 
 HeadlessScreen::HeadlessScreen(int width, int height, const FontFiles& fonts)
     : parts_(std::make_unique<Parts>()) {
+    // Without an alpha channel, like a window's: the software renderer blends into it about
+    // twice as fast as into one with alpha.
     parts_->surface.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
     if (!parts_->surface) {
         throw std::runtime_error(std::string("cannot make the screen surface: ") + SDL_GetError());
     }
@@ -46,7 +48,7 @@ Picture HeadlessScreen::capture() const {
     picture.width = s.w;
     picture.height = s.h;
     picture.rgba.resize(static_cast<std::size_t>(s.w) * static_cast<std::size_t>(s.h) * 4);
-    SDL_ConvertPixels(s.w, s.h, SDL_PIXELFORMAT_ARGB8888, s.pixels, s.pitch, SDL_PIXELFORMAT_RGBA32,
+    SDL_ConvertPixels(s.w, s.h, s.format->format, s.pixels, s.pitch, SDL_PIXELFORMAT_RGBA32,
                       picture.rgba.data(), s.w * 4);
     return picture;
 }

@@ -41,7 +41,8 @@ SdlTextCache::Align lineAlign(float alignX) {
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), pictures_(renderer), texts_(renderer, std::move(fonts)) {}
+    : renderer_(renderer), pictures_(renderer), texts_(renderer, std::move(fonts)),
+      strips_(renderer) {}
 
 int SdlCanvas::width() const {
     int w = 0;
@@ -66,6 +67,7 @@ void SdlCanvas::finish() {
     SDL_RenderPresent(renderer_);
     pictures_.sweep();
     texts_.sweep();
+    strips_.sweep();
 }
 
 void SdlCanvas::clip(std::optional<CanvasRect> rect) {
@@ -100,6 +102,9 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
     }
     if (angle == 0.0f) {
         const SDL_Rect r = pixels(rect);
+        if (color.a < 255 && strips_.fill(r, SDL_Color{color.r, color.g, color.b, color.a})) {
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_,
                                    color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -169,7 +174,8 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
     const int size = static_cast<int>(std::lround(style.size));
     const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
     const SdlTextCache::Text t =
-        texts_.text(text, size, style.bold, wrapWidth, lineAlign(style.alignX));
+        texts_.text(text, size, style.bold, wrapWidth, lineAlign(style.alignX),
+                    SDL_Color{color.r, color.g, color.b, color.a});
     if (t.texture == nullptr) {
         return;
     }
@@ -177,7 +183,7 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
     const float y = box.y + (box.height - static_cast<float>(t.height)) * style.alignY;
     const SDL_Rect r{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t.width,
                      t.height};
-    tint(t.texture, color);
+    SDL_SetTextureAlphaMod(t.texture, color.a); // drawn in its colour
     if (angle == 0.0f) {
         SDL_RenderCopy(renderer_, t.texture, nullptr, &r);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/sdl/SdlFillStrips.hpp"
 #include "backends/sdl/SdlPictureCache.hpp"
 #include "backends/sdl/SdlTextCache.hpp"
 #include "platform/Canvas.hpp"
@@ -42,6 +43,7 @@ private:
     bool refusedText_ = false;
     SdlPictureCache pictures_;
     SdlTextCache texts_;
+    SdlFillStrips strips_;
 };
 
 } // namespace dovrel

@@ -23,8 +23,8 @@ bool opaque(const Picture& p) {
     return true;
 }
 
-// The picture as ARGB pixels at width x height, smoothly scaled when the size differs.
-SdlSurfacePtr argbCopy(const Picture& p, int width, int height) {
+// The picture as pixels of the format at width x height, smoothly scaled when the size differs.
+SdlSurfacePtr copyOf(const Picture& p, Uint32 format, int width, int height) {
     // The source surface only reads the picture's bytes.
     const SdlSurfacePtr source(
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
@@ -32,13 +32,12 @@ SdlSurfacePtr argbCopy(const Picture& p, int width, int height) {
     if (!source) {
         return nullptr;
     }
-    SdlSurfacePtr argb(SDL_ConvertSurfaceFormat(source.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb || (width == p.width && height == p.height)) {
-        return argb;
+    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(source.get(), format, 0));
+    if (!converted || (width == p.width && height == p.height)) {
+        return converted;
     }
-    SdlSurfacePtr scaled(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled || SDL_SoftStretchLinear(argb.get(), nullptr, scaled.get(), nullptr) != 0) {
+    SdlSurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
+    if (!scaled || SDL_SoftStretchLinear(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
         return nullptr;
     }
     return scaled;
@@ -64,13 +63,20 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 }
 
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
-    const SdlSurfacePtr pixels = argbCopy(picture, width, height);
+    // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
+    // picture, which the software renderer does many times faster than pixel by pixel.
+    const bool isOpaque = opaque(picture);
+    const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const SdlSurfacePtr pixels = copyOf(picture, format, width, height);
     if (!pixels) {
         return false;
     }
+    if (entry.texture && entry.opaque != isOpaque) {
+        entry.texture.reset(); // new pixels of another kind
+    }
     if (!entry.texture) {
-        entry.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STATIC, width, height));
+        entry.texture.reset(
+            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
         if (!entry.texture) {
             return false;
         }
@@ -79,7 +85,7 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
         return false;
     }
     entry.revision = picture.revision;
-    entry.opaque = opaque(picture);
+    entry.opaque = isOpaque;
     ++conversions_;
     return true;
 }

@@ -58,17 +58,20 @@ TTF_Font* SdlTextCache::font(int size, bool bold) {
 }
 
 SdlTextCache::Text SdlTextCache::text(std::string_view text, int size, bool bold, int wrapWidth,
-                                      Align align) {
+                                      Align align, SDL_Color color) {
     if (text.empty() || size <= 0) {
         return {};
     }
-    Key key{std::string(text), size, bold, wrapWidth, align};
+    const std::uint32_t rgb =
+        (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | std::uint32_t{color.b};
+    Key key{std::string(text), size, bold, wrapWidth, align, rgb};
     auto it = entries_.find(key);
     if (it == entries_.end()) {
         TTF_Font* f = font(size, bold);
         TTF_SetFontWrappedAlign(f, wrappedAlign(align));
         const SdlSurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(
-            f, key.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapWidth)));
+            f, key.text.c_str(), SDL_Color{color.r, color.g, color.b, 255},
+            static_cast<Uint32>(wrapWidth)));
         if (!surface) {
             return {};
         }

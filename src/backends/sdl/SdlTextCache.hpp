@@ -16,8 +16,9 @@ struct FontFiles {
     std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
 
-// Rendered texts as white textures (tinted when drawn), kept while they are drawn, so an
-// unchanged text is rasterised once.
+// Rendered texts as textures in their colour, kept while they are drawn, so an unchanged text is
+// rasterised once. The opacity is applied when drawn: the software renderer copies a text in its
+// own colour four times faster than a white one tinted.
 class SdlTextCache {
 public:
     struct Text {
@@ -33,8 +34,10 @@ public:
     SdlTextCache& operator=(const SdlTextCache&) = delete;
     ~SdlTextCache();
 
-    // wrapWidth 0: lines break only at line breaks. Null texture for an empty text.
-    Text text(std::string_view text, int size, bool bold, int wrapWidth, Align align);
+    // wrapWidth 0: lines break only at line breaks; the colour's alpha is left out. Null texture
+    // for an empty text.
+    Text text(std::string_view text, int size, bool bold, int wrapWidth, Align align,
+              SDL_Color color);
     // Ends a frame: drops the texts not drawn lately.
     void sweep();
     // Texts rasterised so far.
@@ -47,6 +50,7 @@ private:
         bool bold;
         int wrapWidth;
         Align align;
+        std::uint32_t rgb; // 0xRRGGBB
         friend auto operator<=>(const Key&, const Key&) = default;
     };
     struct Entry {

@@ -55,6 +55,9 @@ std::optional<WindowEvent> translate(const SDL_Event& e) {
     case SDL_QUIT:
         return WindowEvent{Kind::Close};
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            return WindowEvent{Kind::Exposed};
+        }
         if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
             return std::nullopt;
         }

@@ -24,9 +24,18 @@ enum class WindowKey {
 
 // One thing that happened to the window, as a plain record. Pointer positions are window pixels
 // from the top left; the pointer is the left mouse button (or a touch), and moves are reported
-// only while it is down.
+// only while it is down. Exposed: the window's pixels must be drawn again.
 struct WindowEvent {
-    enum class Kind { Close, Resized, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    enum class Kind {
+        Close,
+        Resized,
+        Exposed,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        KeyDown,
+        KeyUp
+    };
 
     Kind kind = Kind::Close;
     float x = 0.0f; // pointer position, or the new width in pixels

@@ -117,13 +117,16 @@ TEST_F(TextTest, UnchangedTextIsRenderedOnce) {
         step();
     }
     EXPECT_EQ(screen_.textRenders(), 1u);
+    object("B").get<Label>()->crossFadeAlpha(0.5f, 0.0f);
+    step();
+    EXPECT_EQ(screen_.textRenders(), 1u) << "an opacity change only modulates";
     object("B").get<Label>()->color = Color{1.0f, 0.0f, 0.0f, 1.0f};
     step();
-    EXPECT_EQ(screen_.textRenders(), 1u) << "a colour change only tints";
+    EXPECT_EQ(screen_.textRenders(), 2u) << "drawn in its new colour";
     object("B").get<Label>()->text = "Other";
     step();
     step();
-    EXPECT_EQ(screen_.textRenders(), 2u);
+    EXPECT_EQ(screen_.textRenders(), 3u);
 }
 
 TEST_F(TextTest, Label3DStandsWhereThePerspectiveCameraSeesIt) {

@@ -26,7 +26,7 @@ namespace dovrel::test {
 // The packaged main screen loaded at once on the simulated phone, with the fixed step, a
 // preference store in memory and HTTP answered by the test. Map requests go to
 // "http://maps.test" with the key "key-fr" (fallback "key-fallback"); the process state is
-// fresh for each test and put back after it.
+// fresh for each test and put back after it. The phone's date is 15 January 2027.
 //
 // With Network::Real, the client is libcurl and each frame starts once the requests in flight
 // have completed, as in a headless run of the application; the test points the endpoints at its
@@ -52,6 +52,7 @@ public:
         config.preferenceStore = &store_;
         config.resources = resourceFolder;
         config.http = network == Network::Scripted ? &http_ : nullptr;
+        config.date = CivilDate{2027, 1, 15};
         device_ = std::make_unique<SimulatedDevice>(config);
         ApplicationTones::define(device_->services().audio);
     }

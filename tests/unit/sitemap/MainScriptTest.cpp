@@ -114,6 +114,9 @@ TEST(MainScriptTest, TheInformationPanelShowsTheSiteTheSatelliteAndTheAngles) {
     EXPECT_EQ(text(screen, "Elevation"), "31.61°");
     EXPECT_EQ(text(screen, "Azimuth"), "158.02°");
     EXPECT_EQ(text(screen, "Skew"), "-14.25°");
+    // Beside the true azimuth, what a hand compass reads on the phone's date (15 January 2027).
+    EXPECT_TRUE(screen.shown("Magnetic"));
+    EXPECT_EQ(text(screen, "Magnetic"), "Magnetic: 155.9° (declination 2.1° E)");
     EXPECT_EQ(screen.preferences().getFloat(PreferenceKeys::num_CommentSatBrnInfo_show), 100.0f);
     // Shown again after the site moved, it shows the new site.
     screen.map().HideSatInfos();

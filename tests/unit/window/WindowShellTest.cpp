@@ -96,7 +96,8 @@ protected:
         renderer_ = std::make_unique<ScreenRenderer>(window_->canvas());
         session_ =
             std::make_unique<AppSession>(*device_, probes_, Vec2{540.0f, 960.0f}, renderer_.get());
-        shell_ = std::make_unique<WindowShell>(*session_, *device_, *window_, dir_ / "shots");
+        shell_ = std::make_unique<WindowShell>(*session_, *device_, *window_, *renderer_,
+                                               dir_ / "shots");
         ASSERT_TRUE(frameUntil([] { return true; }));
     }
 
@@ -224,6 +225,23 @@ TEST_F(WindowShellTest, TheLayoutsFollowTheWindowSizeAndPWritesAScreenshot) {
     const std::filesystem::path shot = dir_ / "shots" / "window-1.png";
     ASSERT_TRUE(frameUntil([&] { return std::filesystem::exists(shot); }));
     EXPECT_TRUE(device_->log().contains("screenshot " + shot.string()));
+}
+
+TEST_F(WindowShellTest, AStillWindowIsNotDrawnUntilItsPixelsAreLost) {
+    EXPECT_TRUE(device_->log().contains("first frame shown"));
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            shell_->frame(FrameClock::defaultStep);
+        }
+        return renderer_->framesDrawn();
+    };
+    const std::size_t settled = frames(30); // the window's own first exposures included
+    EXPECT_EQ(frames(60), settled);
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    EXPECT_EQ(frames(2), settled + 1);
 }
 
 // Real X input: the pointer and keyboard of the X server, not SDL's queue.

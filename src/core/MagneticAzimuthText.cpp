@@ -1,4 +1,4 @@
-#include "tools/MagneticAzimuthText.hpp"
+#include "core/MagneticAzimuthText.hpp"
 
 #include "core/InstallerTexts.hpp"
 #include "geometry/MagneticModel.hpp"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Canvas.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dovrel {
+
+// A canvas that keeps the calls of one frame instead of drawing them, so that two frames can be
+// compared and a frame drawn later on a real canvas. A picture is kept with its revision: the
+// same picture with new pixels is another call.
+class DrawList final : public Canvas {
+public:
+    // Empties the list for a frame on a canvas of this size.
+    void reset(int width, int height);
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void begin(CanvasColor clear) override { clear_ = clear; }
+    void finish() override {}
+    void clip(std::optional<CanvasRect> rect) override;
+    void fillRect(const CanvasRect& rect, CanvasColor color, float angle) override;
+    void drawPicture(const PicturePtr& picture, const CanvasRect& rect, CanvasColor tint,
+                     float angle, bool flipped) override;
+    void drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
+                  CanvasColor color, float angle) override;
+
+    // Draws the frame on the canvas: begin, the calls, finish. A fill that covers the whole
+    // canvas opaquely becomes the colour begin clears to, and what lay under it is dropped.
+    void replay(Canvas& canvas) const;
+    // Whether both frames would draw the same pixels: same size, clear colour and calls.
+    bool sameAs(const DrawList& other) const;
+    std::size_t size() const { return calls_.size(); }
+
+private:
+    struct Call {
+        enum class Kind : std::uint8_t { Clip, Unclip, Fill, Picture, Text };
+        Kind kind = Kind::Fill;
+        CanvasRect rect;
+        CanvasColor color;
+        float angle = 0.0f;
+        bool flipped = false;
+        PicturePtr picture;
+        std::uint64_t revision = 0;
+        std::string text;
+        TextStyle style;
+    };
+    static bool same(const Call& a, const Call& b);
+
+    int width_ = 0;
+    int height_ = 0;
+    CanvasColor clear_;
+    std::vector<Call> calls_;
+    bool clipped_ = false; // a clip holds at the end of the calls so far
+};
+
+} // namespace dovrel

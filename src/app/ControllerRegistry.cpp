@@ -14,6 +14,11 @@
 #include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
 #include "sitemap/SatInfosScript.hpp"
+#include "skyview/CInputManager.hpp"
+#include "skyview/RAAnimationScript.hpp"
+#include "skyview/RASatDirectionScript.hpp"
+#include "skyview/RASatScript.hpp"
+#include "skyview/WebcamTextureScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
 #include "tools/DishTiltScript.hpp"
@@ -54,6 +59,11 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<AnimationScript>("AnimationScript");
     registry.add<ToolsMessagesScript>("ToolsMessagesScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");
+    registry.add<RASatScript>("RASatScript");
+    registry.add<RASatDirectionScript>("RASatDirectionScript");
+    registry.add<CInputManager>("CInputManager");
+    registry.add<WebcamTextureScript>("WebcamTextureScript");
+    registry.add<RAAnimationScript>("RAAnimationScript");
     return registry;
 }
 

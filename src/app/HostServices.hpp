@@ -2,6 +2,7 @@
 
 #include "core/BuildSettings.hpp"
 #include "platform/Audio.hpp"
+#include "platform/Camera.hpp"
 #include "platform/CivilDate.hpp"
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
@@ -33,6 +34,9 @@ struct HostConfig {
     // Runs with the fixed step (scenarios): the platform may complete each request when a frame
     // settles it rather than in the background (the browser's can only then).
     bool fixedStep = false;
+    // The back camera: a real Video4Linux2 camera of this folder when one is present (else the
+    // simulated phone's, with a log line), or the simulated phone's when unset. The desktop's.
+    std::optional<std::filesystem::path> v4l2Folder;
     // The phone's date, which its System service gives and on which its compass measures the
     // Earth's field: today when unset.
     std::optional<CivilDate> date;
@@ -48,6 +52,11 @@ public:
     // Waits, where the platform can, until the requests in flight through http (the client or a
     // network in front of it) have completed (settleRequests, SettleRequests.hpp).
     virtual void settleRequests(Http& http) = 0;
+    // The platform's real camera for the simulated phone when the configuration asks for one
+    // and there is one, else null.
+    virtual Camera* camera() = 0;
+    // Once a frame: the real camera's frames.
+    virtual void advance() = 0;
 };
 
 // The platform's factory, one per platform and chosen by CMake: DesktopHost.cpp (SQLite,

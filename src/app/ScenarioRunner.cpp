@@ -133,6 +133,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"expect-pref", {&ScenarioRunner::expectPref, Text, Allowed}},
         {"expect-no-pref", {&ScenarioRunner::expectNoPref, Words, Allowed}},
         {"expect-sound", {&ScenarioRunner::expectSound, Words, Refused}},
+        {"expect-vibration", {&ScenarioRunner::expectVibration, Words, Refused}},
         {"quit", {&ScenarioRunner::quit, Words, Refused}},
         {"restart", {&ScenarioRunner::restart, Words, Allowed}},
     };
@@ -446,6 +447,25 @@ std::string ScenarioRunner::screenshot(std::string_view arguments) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     return screenshot_(folder_ / (std::string(w[0]) + ".png"));
+}
+
+std::string ScenarioRunner::expectVibration(std::string_view arguments) {
+    const auto w = words(arguments);
+    const auto expected = w.size() == 1 ? readInt(w[0]) : std::nullopt;
+    if (!expected || *expected < 0) {
+        return needs("a number of vibrations, 0 or more");
+    }
+    // The phone's clock runs with the frame clock: the screen was loaded this long ago on it.
+    const Runtime& runtime = session_.runtime();
+    const double loadedAt = device_.phone().clock().now() - runtime.clock().timeSinceScreenLoaded();
+    const double early = 0.5 * static_cast<double>(runtime.clock().step());
+    const auto& times = device_.phone().vibration().times();
+    const auto since =
+        std::count_if(times.begin(), times.end(), [&](double t) { return t >= loadedAt - early; });
+    if (since == *expected) {
+        return {};
+    }
+    return std::to_string(since) + " since the screen was loaded";
 }
 
 std::string ScenarioRunner::expectScreen(std::string_view arguments) {

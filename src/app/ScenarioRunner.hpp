@@ -86,6 +86,7 @@ private:
     std::string expectPref(std::string_view arguments);
     std::string expectNoPref(std::string_view arguments);
     std::string expectSound(std::string_view arguments);
+    std::string expectVibration(std::string_view arguments);
     std::string quit(std::string_view arguments);
     std::string restart(std::string_view arguments);
 

@@ -52,6 +52,13 @@ Settings Settings::fromEnvironment(std::string& error) {
     override("DOVREL_SUPPORT_MAIL", s.supportMail);
     override("DOVREL_PREFS", s.preferencesPath);
     override("DOVREL_RESOURCES", s.resourcesPath);
+    if (std::string camera; override("DOVREL_CAMERA", camera)) {
+        if (camera == "sim" || camera == "v4l2") {
+            s.v4l2Camera = camera == "v4l2";
+        } else {
+            refuse("DOVREL_CAMERA", camera, "sim or v4l2");
+        }
+    }
     return s;
 }
 

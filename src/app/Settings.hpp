@@ -26,10 +26,11 @@ struct Settings {
     std::string supportMail{build::supportMail};             // DOVREL_SUPPORT_MAIL
     std::string preferencesPath; // DOVREL_PREFS (empty: the user's data folder)
     std::string resourcesPath;   // DOVREL_RESOURCES (empty: found beside the executable)
+    bool v4l2Camera = false;     // DOVREL_CAMERA "v4l2": a real camera when one is present
 
     // The build's settings with the environment's overrides. A language other than Fr, En, Po
-    // and Es, or a version that is not a number, is refused: error is then one line naming the
-    // variable and its value, and that setting keeps the build's value.
+    // and Es, a version that is not a number, or a camera other than sim and v4l2 is refused: error
+    // is then one line naming the variable and its value, and that setting keeps the build's value.
     static Settings fromEnvironment(std::string& error);
 };
 

@@ -14,8 +14,9 @@ namespace dovrel {
 
 // Every device service of a run on the simulated phone: the platform's log, preference store (or
 // one handed in), resources and HTTP client (or one handed in) behind a switchable network;
-// simulated sensors, location, camera, vibration, input, audio and system. The simulated compass
-// measures the magnetic model's field where the phone is.
+// simulated sensors, location, camera (or the platform's real one, when the configuration asks
+// for it and there is one), vibration, input, audio and system. The simulated compass measures
+// the magnetic model's field where the phone is.
 class SimulatedDevice final : public Device {
 public:
     using Config = HostConfig;
@@ -25,19 +26,23 @@ public:
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
 
     Services& services() override { return services_; }
-    void advance(float dt) override { phone_.advance(dt); }
+    // One frame of the device's own clock: the simulated phone, and a real camera's frames.
+    void advance(float dt) override;
     void settleRequests() override { host_->settleRequests(network_); }
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
     Preferences& preferences() { return host_->preferences(); }
     FileResources& resources() { return host_->resources(); }
     SimNetwork& network() { return network_; }
+    // The camera the services use: the platform's real one or the simulated phone's.
+    Camera& camera() { return camera_; }
 
 private:
     StreamLog log_;
     std::unique_ptr<HostServices> host_;
     SimNetwork network_;
     SimPhone phone_;
+    Camera& camera_;
     Services services_;
 };
 

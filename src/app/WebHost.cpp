@@ -27,6 +27,9 @@ public:
           http_(config.http != nullptr ? *config.http : *fetch_) {}
 
     Preferences& preferences() override { return preferences_; }
+    // The browser's camera serves the application (WebDevice), not the simulated phone.
+    Camera* camera() override { return nullptr; }
+    void advance() override {}
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
     // The browser answers only between its tasks, never while a frame waits: in a run with the

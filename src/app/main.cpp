@@ -47,6 +47,9 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
     config.resources = start.resources;
     config.logStream = &log;
     config.version = formatGeneral(start.settings.version);
+    if (start.settings.v4l2Camera) {
+        config.v4l2Folder = "/dev";
+    }
     return config;
 }
 

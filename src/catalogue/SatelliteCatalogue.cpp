@@ -40,15 +40,25 @@ bool isNear(const Satellite& candidate, const Satellite& chosen) {
 
 std::vector<Satellite> SatelliteCatalogue::readEntries(std::string_view text) {
     std::vector<Satellite> satellites;
-    for (const std::string_view entry : split(text, entrySeparator)) {
-        const std::vector<std::string_view> fields = split(trimWhiteSpace(entry), fieldSeparator);
-        if (fields.size() != fieldCount) {
-            continue;
+    for (const std::string_view entry : entries(text)) {
+        if (const auto f = fields(entry)) {
+            satellites.push_back(
+                {std::string((*f)[0]), readLenientFloat((*f)[1]), std::string((*f)[2])});
         }
-        satellites.push_back(
-            {std::string(fields[0]), readLenientFloat(fields[1]), std::string(fields[2])});
     }
     return satellites;
+}
+
+std::vector<std::string_view> SatelliteCatalogue::entries(std::string_view text) {
+    return split(text, entrySeparator);
+}
+
+std::optional<std::array<std::string_view, 3>> SatelliteCatalogue::fields(std::string_view entry) {
+    const std::vector<std::string_view> parts = split(trimWhiteSpace(entry), fieldSeparator);
+    if (parts.size() != fieldCount) {
+        return std::nullopt;
+    }
+    return std::array<std::string_view, 3>{parts[0], parts[1], parts[2]};
 }
 
 bool SatelliteCatalogue::isVisible(const Satellite& satellite, const GoogleMapLocation& site) {

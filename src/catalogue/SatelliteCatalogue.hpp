@@ -3,6 +3,7 @@
 #include "catalogue/Satellite.hpp"
 #include "core/GoogleMapLocation.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ public:
 
     // Every well-formed entry of a catalogue or favourites text, in order, duplicates kept.
     static std::vector<Satellite> readEntries(std::string_view text);
+    // The text cut at every "|", untrimmed, the empty pieces included ("A|" gives "A" and "").
+    static std::vector<std::string_view> entries(std::string_view text);
+    // The three fields of one entry, trimmed first, as they stand; none unless it has three.
+    static std::optional<std::array<std::string_view, 3>> fields(std::string_view entry);
 
     // True when the satellite stands strictly above the horizon at the site (degrees, north and
     // east positive; the address is not used).

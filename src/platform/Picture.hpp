@@ -14,6 +14,9 @@ struct Picture {
 
     // Bumped by whoever changes the pixels, so caches of scaled copies know to redo their work.
     std::uint64_t revision = 0;
+    // Changes from frame to frame (a camera feed): drawn scaled in one pass each time rather
+    // than through a scaled copy kept per drawn size.
+    bool live = false;
 };
 
 using PicturePtr = std::shared_ptr<Picture>;

@@ -15,10 +15,11 @@ class Image : public Component {
 public:
     Color color = Color::white();
     PicturePtr picture;
-    std::string pictureName;   // resource path it came from, for diagnostics
-    bool enabled = true;       // a disabled image is neither drawn nor touched
-    bool blocksTouches = true; // an enabled image stops touches reaching what lies under it
-    bool preserveAspect = false;
+    std::string pictureName;     // resource path it came from, for diagnostics
+    bool enabled = true;         // a disabled image is neither drawn nor touched
+    bool blocksTouches = true;   // an enabled image stops touches reaching what lies under it
+    bool preserveAspect = false; // the largest rectangle of the picture's aspect inside
+    bool cover = false;          // the smallest of the picture's aspect around; the rest is cut
 
     // Fades the display opacity to alpha over duration seconds of frame time.
     void crossFadeAlpha(float alpha, float duration) { fade_.start(alpha, duration); }

@@ -42,11 +42,13 @@ private:
     CrossFade fade_;
 };
 
-// A text placed in the 3D view, drawn through the perspective camera.
+// A text placed in the 3D view, drawn through the perspective camera, centred on its object's
+// position; a shadow colour with some alpha draws a copy offset down and right beneath it.
 class Label3D : public Component {
 public:
     std::string text;
     Color color = Color::white();
+    Color shadow = Color::clear();
     float fontSize = 28.0f; // reference pixels at distance 100
 };
 

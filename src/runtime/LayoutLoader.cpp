@@ -196,15 +196,16 @@ void Build::label(const LayoutElement& e, SceneObject& o) const {
 }
 
 void Build::label3d(const LayoutElement& e, SceneObject& o) const {
-    e.allow({"text", "size", "color"});
+    e.allow({"text", "size", "color", "shadow"});
     auto& l = o.add<Label3D>();
     l.text = labelText(e);
     l.color = e.color("color", l.color);
+    l.shadow = e.color("shadow", l.shadow);
     l.fontSize = e.number("size", l.fontSize, fontSizes);
 }
 
 void Build::image(const LayoutElement& e, SceneObject& o) const {
-    e.allow({"color", "picture", "enabled", "touch", "aspect"});
+    e.allow({"color", "picture", "enabled", "touch", "aspect", "cover"});
     e.leaf();
     auto& img = o.add<Image>();
     img.color = e.color("color", img.color);
@@ -218,6 +219,10 @@ void Build::image(const LayoutElement& e, SceneObject& o) const {
     img.enabled = e.flag("enabled", img.enabled);
     img.blocksTouches = e.flag("touch", img.blocksTouches);
     img.preserveAspect = e.flag("aspect", img.preserveAspect);
+    img.cover = e.flag("cover", img.cover);
+    if (img.preserveAspect && img.cover) {
+        e.fail("'aspect' and 'cover' exclude each other");
+    }
 }
 
 void Build::camera(const LayoutElement& e, SceneObject& o) const {

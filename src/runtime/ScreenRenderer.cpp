@@ -14,6 +14,8 @@ namespace dovrel {
 namespace {
 
 constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
+// How far a 3D label's shadow lies down and right, a fraction of the text size.
+constexpr float shadowOffset = 0.06f;
 
 CanvasColor toCanvasColor(const Color& c) {
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255.0f)); };
@@ -30,13 +32,14 @@ float canvasAngle(const SceneObject& object) {
     return std::abs(counterClockwise) < 1e-3f ? 0.0f : -counterClockwise;
 }
 
-// The largest rectangle of the picture's aspect centred in rect.
-CanvasRect fitted(const CanvasRect& rect, const Picture& picture) {
+// The largest (inside) or smallest (around) rectangle of the picture's aspect centred on rect.
+CanvasRect fitted(const CanvasRect& rect, const Picture& picture, bool around) {
     if (picture.width <= 0 || picture.height <= 0) {
         return rect;
     }
-    const float scale = std::min(rect.width / static_cast<float>(picture.width),
-                                 rect.height / static_cast<float>(picture.height));
+    const float sx = rect.width / static_cast<float>(picture.width);
+    const float sy = rect.height / static_cast<float>(picture.height);
+    const float scale = around ? std::max(sx, sy) : std::min(sx, sy);
     const float w = static_cast<float>(picture.width) * scale;
     const float h = static_cast<float>(picture.height) * scale;
     return {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
@@ -104,7 +107,7 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
             if (object.get<PlaneCollider>() != nullptr) {
                 drawMapPlane(object, *image, frame);
             } else {
-                drawImage(object, *image, frame);
+                drawImage(object, *image, frame, clip);
             }
         } else if (const auto* label = dynamic_cast<const Label*>(component.get())) {
             drawLabel(object, *label, frame);
@@ -143,7 +146,8 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
     }
 }
 
-void ScreenRenderer::drawImage(const SceneObject& object, const Image& image, const Frame& frame) {
+void ScreenRenderer::drawImage(const SceneObject& object, const Image& image, const Frame& frame,
+                               const std::optional<ScreenRect>& clip) {
     if (!image.enabled) {
         return;
     }
@@ -161,10 +165,19 @@ void ScreenRenderer::drawImage(const SceneObject& object, const Image& image, co
         canvas_.fillRect(rect, toCanvasColor(color), angle);
         return;
     }
-    if (image.preserveAspect) {
-        rect = fitted(rect, *image.picture);
+    if (!image.cover) {
+        if (image.preserveAspect) {
+            rect = fitted(rect, *image.picture, false);
+        }
+        canvas_.drawPicture(image.picture, rect, toCanvasColor(color), angle, false);
+        return;
     }
-    canvas_.drawPicture(image.picture, rect, toCanvasColor(color), angle, false);
+    // What overflows the rectangle is cut: drawn inside the rectangle and the enclosing clip.
+    const ScreenRect own = frame.runtime.screenRect(object);
+    canvas_.clip(toCanvas(clip ? clip->intersect(own) : own, frame));
+    canvas_.drawPicture(image.picture, fitted(rect, *image.picture, true), toCanvasColor(color),
+                        angle, false);
+    canvas_.clip(clip ? std::optional<CanvasRect>(toCanvas(*clip, frame)) : std::nullopt);
 }
 
 void ScreenRenderer::drawMapPlane(const SceneObject& object, const Image& image,
@@ -239,6 +252,11 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
     style.alignX = 0.5f;
     style.alignY = 0.5f;
     const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
+    if (label.shadow.a > 0.0f) {
+        const float offset = std::max(1.0f, std::round(style.size * shadowOffset));
+        canvas_.drawText(label.text, style, {at.x + offset, at.y + offset, 0.0f, 0.0f},
+                         toCanvasColor(label.shadow), 0.0f);
+    }
     canvas_.drawText(label.text, style, {at.x, at.y, 0.0f, 0.0f}, toCanvasColor(label.color), 0.0f);
 }
 

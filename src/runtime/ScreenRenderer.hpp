@@ -47,7 +47,9 @@ private:
     void drawObject(const SceneObject& object, const Frame& frame, std::optional<ScreenRect> clip,
                     const SceneObject* rows);
     void findCameras(const SceneObject& object, Frame& frame);
-    void drawImage(const SceneObject& object, const Image& image, const Frame& frame);
+    // clip: the enclosing scroll area's viewport, if any.
+    void drawImage(const SceneObject& object, const Image& image, const Frame& frame,
+                   const std::optional<ScreenRect>& clip);
     void drawMapPlane(const SceneObject& object, const Image& image, const Frame& frame);
     void drawLabel(const SceneObject& object, const Label& label, const Frame& frame);
     void drawLabel3D(const SceneObject& object, const Label3D& label, const Frame& frame);

@@ -1,12 +1,12 @@
 #include "tools/FinalisationScript.hpp"
 
+#include "core/MagneticAzimuthText.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
-#include "core/MagneticAzimuthText.hpp"
 #include "tools/PointingInputs.hpp"
 
 namespace dovrel {

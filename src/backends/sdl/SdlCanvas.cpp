@@ -140,9 +140,16 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
-    const SdlPictureCache::Texture t = pictures_.texture(picture, r.w, r.h);
+    // A live picture is uploaded at its own size and scaled by the renderer as it is drawn.
+    const bool live = picture && picture->live;
+    const SdlPictureCache::Texture t =
+        live ? pictures_.texture(picture, picture->width, picture->height)
+             : pictures_.texture(picture, r.w, r.h);
     if (t.texture == nullptr) {
         return;
+    }
+    if (live) {
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
     tint(t.texture, tint_);
     SDL_SetTextureBlendMode(t.texture,

@@ -10,6 +10,7 @@ namespace dovrel {
 
 SimCameraFeed::SimCameraFeed(SimCamera& camera, const SimPose& pose, int width, int height)
     : camera_(camera), pose_(pose), picture_(std::make_shared<Picture>()) {
+    picture_->live = true;
     picture_->width = std::max(width, 1);
     picture_->height = std::max(height, 1);
     picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *

@@ -12,7 +12,10 @@ void SimGyroscope::setEnabled(bool on) {
 }
 
 Quat SimGyroscope::attitude() const {
-    return enabled_ ? pose_.attitude() : Quat::identity();
+    if (!enabled_) {
+        return Quat::identity();
+    }
+    return SimPose(pose_.yaw() - referenceYaw_, pose_.pitch(), pose_.roll()).attitude();
 }
 
 Vec3 SimGyroscope::gravity() const {

@@ -29,6 +29,7 @@ public:
                         [this, i] { log("picked " + std::to_string(i)); });
         }
         b.operation("Next", [this] { runtime().loadScreen(1); });
+        b.operation("Buzz", [this] { runtime().services().vibration.vibrate(); });
         b.operation("Store", [this] {
             Preferences& prefs = runtime().services().preferences;
             prefs.setFloat("satLongitude", 19.2f);
@@ -84,11 +85,15 @@ protected:
                      "100\"><button operation=\"Next\"/></object>"
                      "<object name=\"StoreButton\" anchor=\"1 0\" size=\"200 100\" at=\"-150 "
                      "100\"><button operation=\"Store\"/></object>"
+                     "<object name=\"BuzzButton\" anchor=\"0 1\" size=\"100 100\" at=\"60 "
+                     "-60\"><button operation=\"Buzz\"/></object>"
                      "<object name=\"Off\" active=\"false\"><label text=\"Hidden words\"/></object>"
                      "</object></screen>");
         write(1, "<screen index=\"1\" name=\"Second\"><object name=\"Canvas\">"
                  "<controller class=\"Probe\"/><object name=\"Title\"><label text=\"Second "
                  "screen\"/></object>"
+                 "<object name=\"BuzzButton\" anchor=\"0 1\" size=\"100 100\" at=\"60 "
+                 "-60\"><button operation=\"Buzz\"/></object>"
                  "</object></screen>");
         controllers_.add<Probe>("Probe");
         Probe::heldFrames = 0;
@@ -190,6 +195,10 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"expect-screen -1", "needs a screen"},
         {"expect-screen Nowhere", "needs a screen"},
         {"expect-screen 0.0", "needs a screen"},
+        {"expect-vibration 1", "0 since the screen was loaded"},
+        {"expect-vibration -1", "needs a number of vibrations"},
+        {"expect-vibration 1.0", "needs a number of vibrations"},
+        {"expect-vibration", "needs a number of vibrations"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(std::string("wait 0.1\nexpect-screen 0\n") + c.line + "\nwait 1\n"), 1)
@@ -199,6 +208,17 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         EXPECT_NE(out_.str().find(c.seen), std::string::npos) << out_.str();
         EXPECT_EQ(lastLine(), "scenario: 2 passed, 1 failed") << c.line;
     }
+}
+
+// Vibrations count from the frame that loaded the screen shown.
+TEST_F(ScenarioRunnerTest, VibrationsCountSinceTheScreenWasLoaded) {
+    EXPECT_EQ(run("expect-vibration 0\ntap-button Buzz\ntap-button Buzz\nexpect-vibration 2\n"
+                  "tap-button Next\nwait 0.1\nexpect-screen 1\nexpect-vibration 0\n"
+                  "tap-button Buzz\nwait 2\nexpect-vibration 1\n"
+                  "restart\nexpect-screen 0\nexpect-vibration 0\n"),
+              0)
+        << out_.str();
+    EXPECT_EQ(device_->phone().vibration().count(), 3);
 }
 
 TEST_F(ScenarioRunnerTest, TheRunStartsOnTheApplicationsFirstFrame) {

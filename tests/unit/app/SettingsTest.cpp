@@ -27,6 +27,7 @@ const std::vector<std::string> allVariables = {
     "DOVREL_SUPPORT_MAIL",
     "DOVREL_PREFS",
     "DOVREL_RESOURCES",
+    "DOVREL_CAMERA",
 };
 
 // Every setting variable unset for the scope but one, which has the given value.
@@ -99,6 +100,12 @@ TEST(Settings, EachVariableOverridesItsSettingAndEmptyMeansUnset) {
     EXPECT_EQ(Settings::fromEnvironment(error).version, 3.1f);
     const OneVariable emptyVersion("DOVREL_VERSION", "");
     EXPECT_EQ(Settings::fromEnvironment(error).version, build::version);
+    EXPECT_FALSE(Settings::fromEnvironment(error).v4l2Camera);
+    for (const auto& [value, v4l2] : {std::pair{"v4l2", true}, {"sim", false}, {"", false}}) {
+        const OneVariable camera("DOVREL_CAMERA", value);
+        EXPECT_EQ(Settings::fromEnvironment(error).v4l2Camera, v4l2) << value;
+        EXPECT_EQ(error, "");
+    }
 }
 
 TEST(Settings, ALanguageOrVersionThatCannotBeUsedIsRefusedInOneLine) {
@@ -116,6 +123,8 @@ TEST(Settings, ALanguageOrVersionThatCannotBeUsedIsRefusedInOneLine) {
         {"DOVREL_VERSION", "nan", "DOVREL_VERSION is 'nan': it must be a number such as 2.2"},
         {"DOVREL_VERSION", "1e99", "DOVREL_VERSION is '1e99': it must be a number such as 2.2"},
         {"DOVREL_VERSION", "2.2 ", "DOVREL_VERSION is '2.2 ': it must be a number such as 2.2"},
+        {"DOVREL_CAMERA", "V4L2", "DOVREL_CAMERA is 'V4L2': it must be sim or v4l2"},
+        {"DOVREL_CAMERA", "/dev/video0", "DOVREL_CAMERA is '/dev/video0': it must be sim or v4l2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);

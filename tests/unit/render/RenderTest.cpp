@@ -150,6 +150,42 @@ TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     EXPECT_TRUE(near(pixel(270, 200), {255, 255, 255}));
 }
 
+// A cover picture fills its rectangle at its own aspect; what overflows is cut, and the clip is
+// lifted for what follows.
+TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {
+    show(
+        R"(<object name="Photo" anchor="0 1" size="800 400" at="500 -500"><image cover="true"/></object>
+            <object name="After" anchor="0 1" size="100 100" at="500 -900"><image color="#0000FF"/></object>)");
+    object("Photo").get<Image>()->picture = picture(100, 100, red, green, 'y');
+    step();
+    EXPECT_TRUE(near(pixel(250, 200), red)) << pixel(250, 200);
+    EXPECT_TRUE(near(pixel(250, 300), green)) << pixel(250, 300);
+    EXPECT_TRUE(near(pixel(250, 140), background)) << "above the rectangle: cut";
+    EXPECT_TRUE(near(pixel(250, 360), background)) << "below the rectangle: cut";
+    EXPECT_TRUE(near(pixel(250, 450), blue)) << "the next object is not clipped";
+    EXPECT_EQ(inked().x0, 50);
+    EXPECT_EQ(inked().x1, 450);
+}
+
+// A live picture (a camera feed) is converted once per new frame however many sizes it is drawn
+// at: it is scaled as it is drawn.
+TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
+    show(R"(<object name="Big" anchors="0 0 1 1"><image/></object>
+            <object name="Small" anchor="0 1" size="200 200" at="150 -150"><image/></object>)");
+    const PicturePtr feed = picture(72, 72, red, green, 'x');
+    feed->live = true;
+    object("Big").get<Image>()->picture = feed;
+    object("Small").get<Image>()->picture = feed;
+    const std::size_t before = screen_.pictureConversions();
+    for (int i = 0; i < 3; ++i) {
+        ++feed->revision;
+        step();
+    }
+    EXPECT_EQ(screen_.pictureConversions(), before + 3);
+    EXPECT_TRUE(near(pixel(100, 500), red));
+    EXPECT_TRUE(near(pixel(440, 500), green));
+}
+
 // SDL's log lines while it lives.
 class SdlLogLines {
 public:

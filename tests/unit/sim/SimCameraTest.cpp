@@ -1,4 +1,5 @@
 #include "backends/sim/SimPhone.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 
 #include <array>
 #include <cstdint>
@@ -22,8 +23,14 @@ bool isSky(Rgba c) {
 bool isGround(Rgba c) {
     return c[1] > c[2];
 }
-bool isNorthPost(Rgba c) {
-    return c[0] > 150 && c[1] < 100;
+// Brick (red first) or its dark blue-grey windows; the sky is never that dark.
+bool isBuilding(Rgba c) {
+    const bool brick = c[0] > c[1] + 30 && c[0] > c[2] + 30;
+    const bool window = c[0] < 130 && c[1] < 130 && c[2] < 140 && c[2] > c[0] + 20;
+    return brick || window;
+}
+bool isTrees(Rgba c) {
+    return c[1] > c[0] + 20 && c[1] > c[2] + 20;
 }
 
 class SimCameraTest : public testing::Test {
@@ -102,20 +109,66 @@ TEST_F(SimCameraTest, HorizonFollowsPitchAndRoll) {
     EXPECT_TRUE(isSky(pixel(p, 10, 110)));
 }
 
-TEST_F(SimCameraTest, NorthPostShowsWhereTheCameraTurns) {
+// The building hides a satellite at 5 W from the default site (189.6, 33.5) and leaves one at
+// 19.2 E (158.0, 31.6) clear; the tree line stands to the west.
+TEST_F(SimCameraTest, ObstaclesStandAtTheirDirections) {
     auto feed = openBack(200, 200);
     feed->start();
     const Picture& p = *feed->frame();
-    EXPECT_TRUE(isNorthPost(pixel(p, 100, 95))) << "north straight ahead";
-
-    phone.setPose(15.0f, 0.0f, 0.0f); // turned east: north moves to the left of the centre
+    phone.setPose(189.65f, 33.49f, 0.0f);
     phone.advance(0.0f);
-    EXPECT_FALSE(isNorthPost(pixel(p, 100, 95)));
-    bool leftOfCentre = false;
-    for (int x = 0; x < 100; ++x) {
-        leftOfCentre = leftOfCentre || isNorthPost(pixel(p, x, 95));
-    }
-    EXPECT_TRUE(leftOfCentre);
+    EXPECT_TRUE(isBuilding(pixel(p, 100, 100))) << "blocked towards 5 W";
+    phone.setPose(158.02f, 31.61f, 0.0f);
+    phone.advance(0.0f);
+    EXPECT_TRUE(isSky(pixel(p, 100, 100))) << "clear towards 19.2 E";
+    EXPECT_TRUE(isBuilding(pixel(p, 190, 120))) << "the building's edge on the right";
+    phone.setPose(272.5f, 5.0f, 0.0f);
+    phone.advance(0.0f);
+    EXPECT_TRUE(isTrees(pixel(p, 100, 100)));
+    phone.setPose(272.5f, 25.0f, 0.0f);
+    phone.advance(0.0f);
+    EXPECT_TRUE(isSky(pixel(p, 100, 100))) << "above the trees";
+
+    ASSERT_TRUE(simObstacleTop(simBuilding, 189.65f).has_value());
+    EXPECT_NEAR(*simObstacleTop(simBuilding, 190.0f), 38.66f, 0.01f);
+    EXPECT_GT(*simObstacleTop(simBuilding, 189.65f), 33.49f);
+    EXPECT_FALSE(simObstacleTop(simBuilding, 158.02f).has_value());
+    EXPECT_FALSE(simObstacleTop(simBuilding, 167.0f).has_value());
+    EXPECT_TRUE(simObstacleTop(simBuilding, 169.0f).has_value());
+    const auto trees = simObstacleTop(simTreeLine, 272.5f);
+    ASSERT_TRUE(trees.has_value());
+    EXPECT_GT(*trees, 8.0f);
+    EXPECT_LT(*trees, 20.0f);
+    EXPECT_FALSE(simObstacleTop(simTreeLine, 220.0f).has_value());
+}
+
+// The picture spans the camera's field of view across its shorter side: a pitch of half the
+// field of view puts the horizon on the picture's edge.
+TEST_F(SimCameraTest, HorizonFollowsTheFieldOfView) {
+    auto feed = openBack(200, 200);
+    feed->start();
+    const Picture& p = *feed->frame();
+    phone.setPose(0.0f, simCameraFieldOfView * 0.5f - 3.0f, 0.0f);
+    phone.advance(0.0f);
+    EXPECT_TRUE(isGround(pixel(p, 100, 199))) << "3 degrees above the bottom edge: ground";
+    EXPECT_TRUE(isSky(pixel(p, 100, 180)));
+    phone.setPose(0.0f, simCameraFieldOfView * 0.5f + 3.0f, 0.0f);
+    phone.advance(0.0f);
+    EXPECT_TRUE(isSky(pixel(p, 100, 199))) << "the horizon below the picture";
+}
+
+// Turning the camera moves what it sees the other way.
+TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
+    auto feed = openBack(200, 200);
+    feed->start();
+    const Picture& p = *feed->frame();
+    phone.setPose(190.0f, 20.0f, 0.0f);
+    phone.advance(0.0f);
+    ASSERT_TRUE(isBuilding(pixel(p, 100, 100)));
+    phone.setPose(230.0f, 20.0f, 0.0f); // turned west: the building is now on the left
+    phone.advance(0.0f);
+    EXPECT_FALSE(isBuilding(pixel(p, 100, 100)));
+    EXPECT_TRUE(isBuilding(pixel(p, 5, 100)));
 }
 
 TEST_F(SimCameraTest, ClosedFeedIsNoLongerRefreshed) {

@@ -16,7 +16,10 @@ function(dovrel_settings target)
         target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     endif()
     if(DOVREL_FUZZ)
-        target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link)
+        # clang 14 cannot emit coroutines with the function-type check of UBSan under the
+        # fuzzer's coverage ("Cannot represent a difference across sections"): that one check
+        # is left out of the fuzz build.
+        target_compile_options(${target} PUBLIC -fsanitize=fuzzer-no-link -fno-sanitize=function)
     endif()
 endfunction()
 

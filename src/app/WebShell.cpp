@@ -3,6 +3,7 @@
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/ScenarioRunner.hpp"
+#include "app/ScreenQuery.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "app/WebDevice.hpp"
 #include "backends/web/WebCanvas.hpp"
@@ -221,6 +222,32 @@ void scenarioLine(void*) {
 }
 
 } // namespace
+
+// Where the running application shows a button, for the page's tests, which tap it through the
+// browser's own pointer events: the first shown button bound to the operation, else whose label
+// contains the text; the part of it that can be touched, in canvas pixels from the top left, as
+// {"x", "y", "width", "height"} (a zero size while its scroll area hides it), or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operationOrLabel) {
+    static std::string answer;
+    answer = "null";
+    if (!application) {
+        return answer.c_str();
+    }
+    const Runtime& runtime = application->session.runtime();
+    SceneObject* button = ScreenQuery::buttonWithOperation(runtime, operationOrLabel);
+    if (button == nullptr) {
+        button = ScreenQuery::buttonWithLabel(runtime, operationOrLabel);
+    }
+    if (button != nullptr) {
+        const ScreenRect area =
+            runtime.screenRect(*button).intersect(ScreenQuery::visibleArea(runtime, *button));
+        const float top = runtime.screenSize().y - (area.y + area.height);
+        answer = "{\"x\":" + formatGeneral(area.x) + ",\"y\":" + formatGeneral(top) +
+                 ",\"width\":" + formatGeneral(area.width) +
+                 ",\"height\":" + formatGeneral(area.height) + "}";
+    }
+    return answer.c_str();
+}
 
 void WebShell::takePageSettings() {
     char* text = pageSettings();

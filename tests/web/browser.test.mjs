@@ -44,6 +44,45 @@ function playNatively(name, site) {
     return folder;
 }
 
+const settleFor = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The quaternion of the orientation sensors for a phone upright in portrait, its back camera
+// towards heading (degrees clockwise from north) and pitch degrees above the horizon: the device
+// frame turned from east-north-up by Rz(360 - heading) Rx(90 + pitch).
+function aimedAt(heading, pitch) {
+    const a = ((360 - heading) * Math.PI) / 360, b = ((90 + pitch) * Math.PI) / 360;
+    return { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b), z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
+}
+
+// Taps the running application's button (its operation or label) with the mouse, as a finger
+// would, once it has been shown for a while; with scrolls, drags its list up until it is in view.
+async function tapShown(page, what, scrolls) {
+    const where = () => page.evaluate((w) => JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [w])), what);
+    for (let tries = 0; tries < 60; ++tries) {
+        const area = await where();
+        if (area && area.width > 0 && area.height > 0) {
+            await settleFor(2500); // the screen's fade-in
+            const now = await where();
+            await page.mouse.click(now.x + now.width / 2, now.y + now.height / 2);
+            await settleFor(500);
+            return;
+        }
+        if (area && scrolls) {
+            await page.mouse.move(270, 700);
+            await page.mouse.down();
+            for (let step = 1; step <= 10; ++step) {
+                await page.mouse.move(270, 700 - step * 40);
+                await settleFor(30);
+            }
+            await page.mouse.up();
+        }
+        await settleFor(500);
+    }
+    fs.mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: path.join(shots, `no-button-${what.replace(/[^A-Za-z0-9]/g, "-")}.png`) });
+    assert.fail(`no shown button ${what}: ${JSON.stringify(await where())}`);
+}
+
 // How far two pictures of the same size lie apart: the mean difference of a channel (0 to 255)
 // and the share of pixels that differ by more than a quarter of the range.
 async function difference(page, pngA, pngB) {
@@ -130,6 +169,69 @@ describe("the web app", () => {
         assert.ok(centres.some((c) => c && c.startsWith("45.50")), `map centres: ${centres.join(" ")}`);
         fs.mkdirSync(shots, { recursive: true });
         await page.screenshot({ path: path.join(shots, "app-at-fix.png") });
+    });
+
+    // The application on the browser's location and orientation sensors, Astra 1KR chosen from
+    // the default site: the phone turned away, then aimed, the compass reading magnetic north.
+    async function aimingSession(extra) {
+        const angles = spawnSync(env.DOVREL_NATIVE, ["angles", "48.858258", "2.295202", "19.2E"], { encoding: "utf8" }).stdout;
+        const read = (name) => parseFloat(new RegExp(`^${name}: (-?[0-9.]+)`, "m").exec(angles)[1]);
+        const browser = await launch(extra);
+        // The permissions given are the only ones: the motion sensors' too, or Chromium sends no
+        // orientation (and the site check says there is no gyroscope).
+        await browser.defaultBrowserContext().overridePermissions(
+            site, ["geolocation", "accelerometer", "gyroscope", "magnetometer"]);
+        const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
+        const session = await page.createCDPSession();
+        const types = ["absolute-orientation", "relative-orientation"];
+        for (const type of types) {
+            await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
+        }
+        const point = async (heading, pitch) => {
+            for (const type of types) {
+                await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion: aimedAt(heading, pitch) } });
+            }
+        };
+        const magneticAzimuth = read("azimuth") - read("declination");
+        await point(magneticAzimuth - 60, 18); // away from the satellite
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await tapShown(page, "SelectSatScene", false);
+        await tapShown(page, "Astra 1KR", true);
+        return { page, point, magneticAzimuth, elevation: read("elevation") };
+    }
+
+    test("the guided installation on the browser's sensors: the sky view vibrates aimed, the compass guide sounds its tone", async () => {
+        const { page, point, magneticAzimuth, elevation } =
+            await aimingSession(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]);
+        await tapShown(page, "StartInstallation", false);
+        await tapShown(page, "CommencerPressed", false);
+        await settleFor(4000); // the sky view's fade-in
+        assert.equal(await page.evaluate(() => Module.dovrelVibrations || 0), 0);
+        await point(magneticAzimuth, elevation);
+        await page.waitForFunction(() => (Module.dovrelVibrations || 0) >= 1, { timeout: 15000 });
+        assert.ok(await page.evaluate(() => [...(Module.dovrelVideos || new Map()).values()].some((v) => v.readyState >= 2)),
+                  "the camera's video plays under the sky view");
+        await settleFor(1000);
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "app-sky-view-aimed.png") });
+
+        // On through the plumb line, polarisation and elevation steps to the compass guide.
+        await point(magneticAzimuth - 60, 0);
+        for (const step of ["Next", "HideFilHelp", "NextBtnPressed", "NextBtnPressed", "NextBtnPressed", "CommencerPressed"]) {
+            await tapShown(page, step, false);
+            await settleFor(4000);
+        }
+        const plays = () => page.evaluate(() => Module.dovrelAudio.plays.map((p) => `${p.name}${p.loop ? " loop" : ""}`));
+        assert.ok((await plays()).includes("tones/beep"), (await plays()).join(", "));
+        assert.ok(!(await plays()).includes("tones/continuous loop"));
+        await point(magneticAzimuth, 0); // upright, its back towards the azimuth
+        await settleFor(3000);
+        await page.screenshot({ path: path.join(shots, "app-compass-guide-aimed.png") });
+        await page.waitForFunction(() => Module.dovrelAudio.plays.some((p) => p.name === "tones/continuous" && p.loop),
+                                   { timeout: 15000 });
     });
 
     test("opens offline after a first visit, from its service worker", async () => {
@@ -234,6 +336,10 @@ describe("the browser's services", () => {
         seen = await until(() => page.call("probeLocation", "read"), (s) => Math.abs(s.latitude - 48.858258) < 1e-4,
                            "moved fix");
         assert.equal(seen.status, "running");
+        // Started again by the next screen while it runs, it keeps running on its last fix.
+        assert.equal((await page.call("probeLocation", "start")).status, "running");
+        await settle();
+        assert.equal((await page.call("probeLocation", "read")).status, "running");
         assert.equal((await page.call("probeLocation", "stop")).status, "stopped");
 
         const refused = await launch();

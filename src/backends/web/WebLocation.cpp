@@ -50,6 +50,7 @@ EM_JS(void, locationRead, (double* out), { HEAPF64.set(Module.dovrelLocation.val
 // clang-format on
 
 constexpr int refused = 1;
+constexpr int unavailable = 2;
 
 } // namespace
 
@@ -77,16 +78,20 @@ void WebLocation::pump() {
     if (status_ == LocationStatus::Stopped) {
         return;
     }
-    if (error != 0 && error != 3) {
+    if (v[0] > fixesAtStart_ && status_ == LocationStatus::Initializing) {
+        status_ = LocationStatus::Running;
+    }
+    // A refusal ends the service; a position not found fails it only before the first fix (a
+    // running watch goes on after a passing loss, keeping its last fix); a time-out is waited out.
+    if (error == refused || (error == unavailable && status_ == LocationStatus::Initializing)) {
         status_ = LocationStatus::Failed;
         locationClear();
-    } else if (v[0] > fixesAtStart_ && status_ == LocationStatus::Initializing) {
-        status_ = LocationStatus::Running;
     }
 }
 
 void WebLocation::start() {
-    if (!enabledByUser_) {
+    if (!enabledByUser_ || status_ == LocationStatus::Initializing ||
+        status_ == LocationStatus::Running) {
         return;
     }
     double v[9] = {};

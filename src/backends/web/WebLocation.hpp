@@ -5,9 +5,11 @@
 namespace dovrel {
 
 // The browser's geolocation: start() watches the position (high accuracy), the status is
-// initialising until the first fix arrives, then running; a refusal of the permission makes it
+// initialising until the first fix arrives, then running (start() while initialising or running
+// changes nothing); a refusal of the permission makes it
 // failed and counts as switched off by the user from then on; a position the device cannot
-// find makes it failed. stop() ends the watch. The browser's callbacks land between frames;
+// find before the first fix makes it failed (once running, a passing loss keeps the last fix).
+// stop() ends the watch. The browser's callbacks land between frames;
 // pump() takes them in.
 class WebLocation final : public Location {
 public:

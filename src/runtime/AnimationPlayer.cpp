@@ -62,4 +62,12 @@ void AnimationPlayer::pose(const Clip& clip) {
         fromEuler(0.0f, 0.0f, clip.turn->from + (clip.turn->to - clip.turn->from) * eased);
 }
 
+void AnimationPlayer::playPause() {
+    if (normalizedTime() < 1.0f) {
+        speed = speed == 0.0f ? 1.0f : 0.0f;
+    } else {
+        play(state());
+    }
+}
+
 } // namespace dovrel

@@ -33,6 +33,9 @@ public:
     void becameActive() override;
     void everyFrame() override;
     void play(const std::string& clip);
+    // The play/pause control: a clip still running pauses or resumes (speed 0 or 1); a finished
+    // one starts again.
+    void playPause();
 
     const std::string& state() const { return state_; }
     bool isPlaying(const std::string& clip) const { return state_ == clip && playing_; }

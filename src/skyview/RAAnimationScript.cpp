@@ -85,13 +85,8 @@ void RAAnimationScript::PlayPause() {
     for (SceneObject* o : runtime().scene().all()) {
         for (const auto& component : o->components()) {
             auto* player = dynamic_cast<AnimationPlayer*>(component.get());
-            if (player == nullptr) {
-                continue;
-            }
-            if (player->normalizedTime() < 1.0f) {
-                player->speed = player->speed == 0.0f ? 1.0f : 0.0f;
-            } else {
-                player->play(player->state());
+            if (player != nullptr) {
+                player->playPause();
             }
         }
     }

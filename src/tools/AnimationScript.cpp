@@ -86,13 +86,8 @@ void AnimationScript::MessageCompassOkPressed() {
 void AnimationScript::PlayPause() {
     for (SceneObject* o : runtime().scene().all()) {
         AnimationPlayer* player = o->get<AnimationPlayer>();
-        if (player == nullptr || !o->activeInHierarchy()) {
-            continue;
-        }
-        if (player->normalizedTime() < 1.0f) {
-            player->speed = player->speed == 0.0f ? 1.0f : 0.0f;
-        } else {
-            player->play(player->state());
+        if (player != nullptr && o->activeInHierarchy()) {
+            player->playPause();
         }
     }
 }

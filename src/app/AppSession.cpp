@@ -4,6 +4,7 @@
 #include "app/Device.hpp"
 #include "app/Settings.hpp"
 #include "core/ExternalAddresses.hpp"
+#include "core/ObstacleTable.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
@@ -14,7 +15,8 @@ ProcessStart ProcessStart::from(const Settings& settings) {
     const SiteMapSettings siteMap{settings.staticMapEndpoint, settings.mapsKeyFr,
                                   settings.mapsKeyEs,         settings.mapsKeyEn,
                                   settings.mapsKeyFallback,   settings.versionEndpoint};
-    return {settings.language, settings.version, settings.storeHost, settings.supportMail, siteMap};
+    return {settings.language,    settings.version, settings.storeHost,
+            settings.supportMail, siteMap,          settings.lengthUnit};
 }
 
 AppSession::AppSession(Device& device, const ControllerFactory& controllers, Vec2 screenSize,
@@ -33,6 +35,7 @@ void AppSession::start() {
     ExternalAddresses::storeHost = start_.storeHost;
     ExternalAddresses::supportMail = start_.supportMail;
     SiteMapSettings::installed = start_.siteMap;
+    ObstacleTable::lengthUnit = start_.lengthUnit;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);

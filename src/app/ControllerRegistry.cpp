@@ -6,6 +6,7 @@
 #include "core/AutoFadeInOutScript.hpp"
 #include "core/CompassCalibrationScript.hpp"
 #include "core/MessageBoxScript.hpp"
+#include "core/ObstacleTableScript.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SatInfoBtnrScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
@@ -44,6 +45,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CompassCalibrationScript>("CompassCalibrationScript");
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
+    registry.add<ObstacleTableScript>("ObstacleTableScript");
     registry.add<MainScript>("MainScript");
     registry.add<GoogleMap>("GoogleMap");
     registry.add<SatInfosScript>("SatInfosScript");

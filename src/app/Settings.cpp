@@ -59,6 +59,14 @@ Settings Settings::fromEnvironment(std::string& error) {
             refuse("DOVREL_CAMERA", camera, "sim or v4l2");
         }
     }
+    if (std::string unit; override("DOVREL_LENGTH_UNIT", unit)) {
+        if (unit == "m" || unit == "ft") {
+            s.lengthUnit =
+                unit == "ft" ? ObstacleTable::LengthUnit::Feet : ObstacleTable::LengthUnit::Metres;
+        } else {
+            refuse("DOVREL_LENGTH_UNIT", unit, "m or ft");
+        }
+    }
     return s;
 }
 

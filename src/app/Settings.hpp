@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BuildSettings.hpp"
+#include "core/ObstacleTable.hpp"
 
 #include <string>
 
@@ -27,10 +28,13 @@ struct Settings {
     std::string preferencesPath; // DOVREL_PREFS (empty: the user's data folder)
     std::string resourcesPath;   // DOVREL_RESOURCES (empty: found beside the executable)
     bool v4l2Camera = false;     // DOVREL_CAMERA "v4l2": a real camera when one is present
+    // DOVREL_LENGTH_UNIT "m" or "ft": the obstacle table's unit in the English texts
+    ObstacleTable::LengthUnit lengthUnit = ObstacleTable::LengthUnit::Metres;
 
     // The build's settings with the environment's overrides. A language other than Fr, En, Po
-    // and Es, a version that is not a number, or a camera other than sim and v4l2 is refused: error
-    // is then one line naming the variable and its value, and that setting keeps the build's value.
+    // and Es, a version that is not a number, a camera other than sim and v4l2, or a length unit
+    // other than m and ft is refused: error is then one line naming the variable and its value,
+    // and that setting keeps its default.
     static Settings fromEnvironment(std::string& error);
 };
 

@@ -45,9 +45,12 @@ void RASatDirectionScript::bind(Binder& binder) {
     binder.field("m_TextBottom", m_TextBottom);
     binder.field("m_Title", m_Title);
     binder.field("m_MsgBoussoleDesactived", m_MsgBoussoleDesactived);
+    binder.field("m_DisturbedWarning", m_DisturbedWarning);
+    binder.field("m_DisturbedText", m_DisturbedText);
 }
 
 void RASatDirectionScript::created() {
+    CompassWarning::setText(runtime(), *m_DisturbedText);
     if (ParametreScript::language == "Fr") {
         return;
     }
@@ -87,6 +90,9 @@ Task RASatDirectionScript::FindTargetSat() {
 }
 
 void RASatDirectionScript::everyFrame() {
+    if (compassDisturbed()) {
+        return;
+    }
     if (satChoisie == nullptr || !isGyroavalaible) {
         if (m_NeedleGO->activeSelf()) {
             showGuidance(false);
@@ -107,6 +113,16 @@ void RASatDirectionScript::everyFrame() {
     const float dEl = elevation - viewElevation(angles.x);
     enter(guidance(dAz, dEl));
     m_NeedleGO->localRotation = fromEuler(0.0f, 0.0f, -needleAngle(dAz, dEl));
+}
+
+bool RASatDirectionScript::compassDisturbed() {
+    if (compassWarning_.update(runtime(), *m_DisturbedWarning) && compassWarning_.shown()) {
+        showGuidance(false);
+        for (SceneObject* o : {m_fullCircle, m_EmptyCircle, m_Needle}) {
+            o->setActive(false);
+        }
+    }
+    return compassWarning_.shown();
 }
 
 void RASatDirectionScript::showGuidance(bool shown) {

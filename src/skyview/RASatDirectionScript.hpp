@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CompassWarning.hpp"
 #include "runtime/Controller.hpp"
 
 namespace dovrel {
@@ -9,6 +10,11 @@ class Label;
 // The sky view's guidance to the chosen satellite: a needle from the centre of the view towards
 // the satellite's marker, an empty ring within 15 degrees and a full ring within 5, each state
 // with its hint, and one short vibration on each entry into the full ring.
+//
+// A compass that cannot be trusted (CompassWarning) never guides: while it is disturbed, and for
+// one second after, m_DisturbedWarning stands in place of the needle, the rings and the hint,
+// and the state is forgotten, so that the guidance starts afresh (its vibration included) from
+// a compass trusted again.
 class RASatDirectionScript final : public Controller {
 public:
     enum class Guidance { Aligned, Near, Far };
@@ -38,6 +44,9 @@ public:
     Label* m_TextBottom = nullptr;
     Label* m_Title = nullptr;
     Label* m_MsgBoussoleDesactived = nullptr;
+    // The disturbed-compass warning and its text.
+    SceneObject* m_DisturbedWarning = nullptr;
+    Label* m_DisturbedText = nullptr;
 
     // The chosen satellite's marker, once found.
     SceneObject* satChoisie = nullptr;
@@ -51,6 +60,10 @@ private:
     void showGuidance(bool shown);
     // Switches the state objects and the hint when entering a state.
     void enter(Guidance state);
+    // Hides the guidance while the compass is disturbed; whether it is.
+    bool compassDisturbed();
+
+    CompassWarning compassWarning_;
 };
 
 } // namespace dovrel

@@ -1,6 +1,5 @@
 #include "tools/CompassScript.hpp"
 
-#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/SceneFadeInOut2.hpp"
@@ -68,7 +67,7 @@ void CompassScript::bind(Binder& binder) {
 }
 
 void CompassScript::created() {
-    m_DisturbedText->text = InstallerTexts::text(runtime().services(), "CompassDisturbed");
+    CompassWarning::setText(runtime(), *m_DisturbedText);
     if (ParametreScript::language != "Fr") {
         m_CompassMSGTXT->text =
             ParametreScript::getString(runtime().services(), "NecessiteBoussole");
@@ -115,7 +114,7 @@ void CompassScript::everyFrame() {
     }
     // The dial waits, hidden, while the compass is disturbed: it comes back where it was.
     checkCompass();
-    if (!warningShown_) {
+    if (!compassWarning_.shown()) {
         const float heading = services.location.status() == LocationStatus::Running
                                   ? services.compass.trueHeading()
                                   : services.compass.magneticHeading();
@@ -128,20 +127,13 @@ void CompassScript::everyFrame() {
 }
 
 void CompassScript::checkCompass() {
-    std::optional<CompassTrust::Place> site;
-    if (const auto& c = ParametreScript::centerLocation) {
-        site = CompassTrust::Place{c->latitude, c->longitude};
-    }
-    const bool disturbed =
-        trust_.update(runtime().services(), runtime().clock().timeSinceStart(), site);
-    if (disturbed == warningShown_) {
+    if (!compassWarning_.update(runtime(), *m_DisturbedWarning)) {
         return;
     }
-    warningShown_ = disturbed;
+    const bool disturbed = compassWarning_.shown();
     if (disturbed && m_audioSourceContinue->isPlaying()) {
         m_audioSourceContinue->stop(); // at once, not at the next pass
     }
-    m_DisturbedWarning->setActive(disturbed);
     m_CompassBody->setActive(!disturbed);
     m_SatImage->setActive(!disturbed && isSatSelected);
 }
@@ -167,7 +159,7 @@ Task CompassScript::beeps(unsigned generation) {
     return GuidanceBeeps::run(
         audioSleepTime, *audioSource, *m_audioSourceContinue,
         [this, generation] { return m_SoundOn && generation == beepGeneration_; },
-        [this] { return trust_.disturbed(); });
+        [this] { return compassWarning_.shown(); });
 }
 
 void CompassScript::SoundPressed() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/CompassTrust.hpp"
+#include "core/CompassWarning.hpp"
 #include "runtime/Controller.hpp"
 
 namespace dovrel {
@@ -17,7 +17,7 @@ class SoundPlayer;
 // In the layout the dial (m_Target) lies under the marker (m_CompassBody): its world turn is
 // then the azimuth minus the heading, upright when the phone points at the satellite.
 //
-// A compass that cannot be trusted (CompassTrust: a field unlike the Earth's there, or a needle
+// A compass that cannot be trusted (CompassWarning: a field unlike the Earth's there, or a needle
 // that jumps while the phone does not turn) never drives the sound: while it is disturbed, and
 // for one second after, m_DisturbedWarning stands in place of the dial and the satellite, the
 // dial waits where it was, and the beeps and the tone are silent.
@@ -79,8 +79,7 @@ private:
     // Only the beep task of this generation may run: turning the sound off and on again within
     // one spacing would otherwise leave the earlier task beeping beside the new one.
     unsigned beepGeneration_ = 0;
-    CompassTrust trust_;
-    bool warningShown_ = false;
+    CompassWarning compassWarning_;
 };
 
 } // namespace dovrel

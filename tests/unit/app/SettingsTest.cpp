@@ -28,6 +28,7 @@ const std::vector<std::string> allVariables = {
     "DOVREL_PREFS",
     "DOVREL_RESOURCES",
     "DOVREL_CAMERA",
+    "DOVREL_LENGTH_UNIT",
 };
 
 // Every setting variable unset for the scope but one, which has the given value.
@@ -106,9 +107,17 @@ TEST(Settings, EachVariableOverridesItsSettingAndEmptyMeansUnset) {
         EXPECT_EQ(Settings::fromEnvironment(error).v4l2Camera, v4l2) << value;
         EXPECT_EQ(error, "");
     }
+    using Unit = ObstacleTable::LengthUnit;
+    EXPECT_EQ(Settings::fromEnvironment(error).lengthUnit, Unit::Metres);
+    for (const auto& [value, unit] :
+         {std::pair{"ft", Unit::Feet}, {"m", Unit::Metres}, {"", Unit::Metres}}) {
+        const OneVariable lengthUnit("DOVREL_LENGTH_UNIT", value);
+        EXPECT_EQ(Settings::fromEnvironment(error).lengthUnit, unit) << value;
+        EXPECT_EQ(error, "");
+    }
 }
 
-TEST(Settings, ALanguageOrVersionThatCannotBeUsedIsRefusedInOneLine) {
+TEST(Settings, ASettingThatCannotBeUsedIsRefusedInOneLine) {
     const struct {
         const char* variable;
         const char* value;
@@ -125,6 +134,9 @@ TEST(Settings, ALanguageOrVersionThatCannotBeUsedIsRefusedInOneLine) {
         {"DOVREL_VERSION", "2.2 ", "DOVREL_VERSION is '2.2 ': it must be a number such as 2.2"},
         {"DOVREL_CAMERA", "V4L2", "DOVREL_CAMERA is 'V4L2': it must be sim or v4l2"},
         {"DOVREL_CAMERA", "/dev/video0", "DOVREL_CAMERA is '/dev/video0': it must be sim or v4l2"},
+        {"DOVREL_LENGTH_UNIT", "feet", "DOVREL_LENGTH_UNIT is 'feet': it must be m or ft"},
+        {"DOVREL_LENGTH_UNIT", "FT", "DOVREL_LENGTH_UNIT is 'FT': it must be m or ft"},
+        {"DOVREL_LENGTH_UNIT", "ft ", "DOVREL_LENGTH_UNIT is 'ft ': it must be m or ft"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
@@ -134,6 +146,7 @@ TEST(Settings, ALanguageOrVersionThatCannotBeUsedIsRefusedInOneLine) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(s.language, build::language);
         EXPECT_EQ(s.version, build::version);
+        EXPECT_EQ(s.lengthUnit, ObstacleTable::LengthUnit::Metres);
     }
 }
 

@@ -37,7 +37,8 @@ TEST(InstallerTexts, EveryLanguageHoldsTheSameTextsAndParts) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(text.empty());
             for (const char* part :
-                 {"{azimuth}", "{declination}", "{offset}", "{elevation}", "{tilt}", "{target}"}) {
+                 {"{azimuth}", "{declination}", "{offset}", "{elevation}", "{tilt}", "{target}",
+                  "{length}"}) {
                 EXPECT_EQ(text.find(part) == std::string::npos,
                           english.Strings.at(key).find(part) == std::string::npos)
                     << part;

@@ -423,6 +423,47 @@ TEST_F(NeedleTest, HintsInFrench) {
     EXPECT_NE(needle().m_TextBottom->text.find("Vous y êtes"), std::string::npos);
 }
 
+// Metal nearby: the warning stands in place of the needle, the rings and the hint, and aiming
+// at the satellite neither shows the full ring nor vibrates. A second after the metal has gone
+// the guidance comes back; aimed, the full ring is entered afresh, with its vibration.
+TEST_F(NeedleTest, DisturbedCompassShowsTheWarningInPlaceOfTheGuidance) {
+    run(2.5);
+    ScenarioRunner runner(flow_.session(), flow_.device(), flow_.folder().path(), nullptr);
+    std::ostringstream out;
+    ASSERT_EQ(runner.run("pose 158 31.6 0\nwait 0.5\nexpect-vibration 1\n"
+                         "expect-no-text Compass disturbed\n"
+                         "compass disturbed\nwait 0.1\n"
+                         "expect-text Compass disturbed: move away from metal, or calibrate\n"
+                         "pose 120 31.6 0\nwait 1\npose 158 31.6 0\nwait 1\n"
+                         "expect-vibration 1\n",
+                         out),
+              0)
+        << out.str();
+    EXPECT_FALSE(needle().m_NeedleGO->activeSelf());
+    EXPECT_FALSE(needle().m_TextBottom->object().activeSelf());
+    EXPECT_EQ(shown(), nullptr);
+    ASSERT_EQ(runner.run("compass on\nwait 0.95\nexpect-text Compass disturbed\n"
+                         "expect-vibration 1\nwait 0.1\nexpect-no-text Compass disturbed\n"
+                         "wait 2\nexpect-vibration 2\n",
+                         out),
+              0)
+        << out.str();
+    EXPECT_TRUE(needle().m_NeedleGO->activeSelf());
+    EXPECT_EQ(shown(), needle().m_fullCircle);
+    EXPECT_EQ(needle().m_TextBottom->text, text("Verifiezquil"));
+}
+
+TEST_F(NeedleTest, DisturbedCompassWarningInFrench) {
+    speak("Fr");
+    open();
+    run(2.5);
+    phone().compass().setMode(SimCompass::Mode::Disturbed);
+    run(0.1);
+    EXPECT_EQ(needle().m_DisturbedText->text,
+              "Boussole perturb\u00e9e\u00a0: \u00e9loignez-vous du m\u00e9tal, ou calibrez-la");
+    EXPECT_TRUE(needle().m_DisturbedWarning->activeSelf());
+}
+
 TEST_F(SkyViewTest, NoNeedleWithoutAChosenSatellite) {
     setFavourites("A;10;E|");
     open();

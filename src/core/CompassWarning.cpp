@@ -16,7 +16,8 @@ bool CompassWarning::update(Runtime& runtime, SceneObject& warning) {
     if (const auto& c = ParametreScript::centerLocation) {
         site = CompassTrust::Place{c->latitude, c->longitude};
     }
-    const bool disturbed = trust_.update(runtime.services(), runtime.clock().timeSinceStart(), site);
+    const bool disturbed =
+        trust_.update(runtime.services(), runtime.clock().timeSinceStart(), site);
     if (disturbed == shown_) {
         return false;
     }

@@ -46,8 +46,8 @@ ObstacleTable::columns(const ParametreScript::StringServices& services, float el
             return std::nullopt;
         }
         out[i].distance = length(std::to_string(distances[i]));
-        out[i].height = length(*height > highest ? "> " + std::to_string(highest)
-                                                 : formatFixed(*height, 1));
+        out[i].height =
+            length(*height > highest ? "> " + std::to_string(highest) : formatFixed(*height, 1));
     }
     return out;
 }

@@ -38,9 +38,9 @@ void ObstacleTableScript::becameActive() {
     const std::optional<GoogleMapLocation>& site = ParametreScript::centerLocation;
     std::optional<ObstacleTable::Columns> columns;
     if (satellite && site) {
-        columns = ObstacleTable::columns(
-            services, SatCalcul::getElevation(site->latitude, site->longitude,
-                                              static_cast<double>(*satellite)));
+        columns = ObstacleTable::columns(services,
+                                         SatCalcul::getElevation(site->latitude, site->longitude,
+                                                                 static_cast<double>(*satellite)));
         m_BelowHorizon->object().setActive(!columns);
     } else {
         m_BelowHorizon->object().setActive(false);

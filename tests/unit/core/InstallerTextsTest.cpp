@@ -36,9 +36,8 @@ TEST(InstallerTexts, EveryLanguageHoldsTheSameTextsAndParts) {
         for (const auto& [key, text] : lang.Strings) {
             SCOPED_TRACE(key);
             EXPECT_FALSE(text.empty());
-            for (const char* part :
-                 {"{azimuth}", "{declination}", "{offset}", "{elevation}", "{tilt}", "{target}",
-                  "{length}"}) {
+            for (const char* part : {"{azimuth}", "{declination}", "{offset}", "{elevation}",
+                                     "{tilt}", "{target}", "{length}"}) {
                 EXPECT_EQ(text.find(part) == std::string::npos,
                           english.Strings.at(key).find(part) == std::string::npos)
                     << part;

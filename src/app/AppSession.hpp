@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BuildSettings.hpp"
-#include "core/ObstacleTable.hpp"
+#include "core/LengthUnit.hpp"
 #include "math/Vector.hpp"
 #include "runtime/Runtime.hpp"
 #include "sitemap/SiteMapSettings.hpp"
@@ -23,7 +23,7 @@ struct ProcessStart {
     std::string storeHost{build::storeHost};
     std::string supportMail{build::supportMail};
     SiteMapSettings siteMap;
-    ObstacleTable::LengthUnit lengthUnit = ObstacleTable::LengthUnit::Metres;
+    LengthUnit lengthUnit = LengthUnit::Metres;
 
     // What the run's settings give a new process.
     static ProcessStart from(const Settings& settings);

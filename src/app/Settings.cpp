@@ -61,8 +61,7 @@ Settings Settings::fromEnvironment(std::string& error) {
     }
     if (std::string unit; override("DOVREL_LENGTH_UNIT", unit)) {
         if (unit == "m" || unit == "ft") {
-            s.lengthUnit =
-                unit == "ft" ? ObstacleTable::LengthUnit::Feet : ObstacleTable::LengthUnit::Metres;
+            s.lengthUnit = unit == "ft" ? LengthUnit::Feet : LengthUnit::Metres;
         } else {
             refuse("DOVREL_LENGTH_UNIT", unit, "m or ft");
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/BuildSettings.hpp"
-#include "core/ObstacleTable.hpp"
+#include "core/LengthUnit.hpp"
 
 #include <string>
 
@@ -29,7 +29,7 @@ struct Settings {
     std::string resourcesPath;   // DOVREL_RESOURCES (empty: found beside the executable)
     bool v4l2Camera = false;     // DOVREL_CAMERA "v4l2": a real camera when one is present
     // DOVREL_LENGTH_UNIT "m" or "ft": the obstacle table's unit in the English texts
-    ObstacleTable::LengthUnit lengthUnit = ObstacleTable::LengthUnit::Metres;
+    LengthUnit lengthUnit = LengthUnit::Metres;
 
     // The build's settings with the environment's overrides. A language other than Fr, En, Po
     // and Es, a version that is not a number, a camera other than sim and v4l2, or a length unit

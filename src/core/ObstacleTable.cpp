@@ -9,7 +9,7 @@
 
 namespace dovrel {
 
-ObstacleTable::LengthUnit ObstacleTable::lengthUnit;
+LengthUnit ObstacleTable::lengthUnit;
 
 void ObstacleTable::restoreStartValues() {
     lengthUnit = LengthUnit::Metres;
@@ -24,11 +24,12 @@ constexpr std::array<int, 4> footDistances{15, 30, 60, 150};
 // Beyond this the line of sight is nearly vertical: no obstacle of a site is that high.
 constexpr int highest = 1000;
 
-} // namespace
-
-ObstacleTable::LengthUnit ObstacleTable::shownUnit() {
-    return ParametreScript::language == "En" ? lengthUnit : LengthUnit::Metres;
+// The unit the table is in: feet only for the English texts, when the setting asks.
+LengthUnit shownUnit() {
+    return ParametreScript::language == "En" ? ObstacleTable::lengthUnit : LengthUnit::Metres;
 }
+
+} // namespace
 
 std::optional<ObstacleTable::Columns>
 ObstacleTable::columns(const ParametreScript::StringServices& services, float elevation) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LengthUnit.hpp"
 #include "core/ParametreScript.hpp"
 
 #include <array>
@@ -16,8 +17,6 @@ namespace dovrel {
 // a tape in feet reads them). The units and captions come from the installer's texts.
 class ObstacleTable {
 public:
-    enum class LengthUnit { Metres, Feet };
-
     // The length unit setting (DOVREL_LENGTH_UNIT), process-wide; metres at start.
     static LengthUnit lengthUnit;
     static void restoreStartValues();
@@ -28,8 +27,6 @@ public:
     };
     using Columns = std::array<Column, 4>;
 
-    // The unit the table is in: feet only for the English texts, when the setting asks.
-    static LengthUnit shownUnit();
     // The columns for an elevation (degrees) in the language of ParametreScript; none when the
     // satellite is not above the horizon.
     static std::optional<Columns> columns(const ParametreScript::StringServices& services,

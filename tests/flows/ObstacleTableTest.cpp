@@ -25,7 +25,7 @@
 namespace dovrel {
 namespace {
 
-using Unit = ObstacleTable::LengthUnit;
+using Unit = LengthUnit;
 using Cells = std::array<const char*, 4>;
 
 const Cells metres{"5 m", "10 m", "20 m", "50 m"};

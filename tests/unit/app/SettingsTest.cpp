@@ -107,7 +107,7 @@ TEST(Settings, EachVariableOverridesItsSettingAndEmptyMeansUnset) {
         EXPECT_EQ(Settings::fromEnvironment(error).v4l2Camera, v4l2) << value;
         EXPECT_EQ(error, "");
     }
-    using Unit = ObstacleTable::LengthUnit;
+    using Unit = LengthUnit;
     EXPECT_EQ(Settings::fromEnvironment(error).lengthUnit, Unit::Metres);
     for (const auto& [value, unit] :
          {std::pair{"ft", Unit::Feet}, {"m", Unit::Metres}, {"", Unit::Metres}}) {
@@ -146,7 +146,7 @@ TEST(Settings, ASettingThatCannotBeUsedIsRefusedInOneLine) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(s.language, build::language);
         EXPECT_EQ(s.version, build::version);
-        EXPECT_EQ(s.lengthUnit, ObstacleTable::LengthUnit::Metres);
+        EXPECT_EQ(s.lengthUnit, LengthUnit::Metres);
     }
 }
 

@@ -17,9 +17,10 @@
 namespace dovrel {
 namespace {
 
-// What a frame can give to the preference store; a write that waited for the lock as long as
-// SQLite's usual time-out would take seconds.
-constexpr double fewMilliseconds = 10.0;
+// What a frame can give to the preference store while another program holds its lock: far below
+// the store's 500 ms wait at opening and SQLite's usual time-out of seconds, and far enough above
+// a sanitizer build's calls on a loaded machine (up to 12 ms seen) not to fail by chance.
+constexpr double fewMilliseconds = 60.0;
 
 // Times every call made to a store, frame by frame: pump(), called once at the start of each
 // frame, closes the previous frame's total.

@@ -16,9 +16,10 @@ namespace {
 
 using test::errorLines;
 
-// What a frame can give to the preference store while another program holds its lock; a write
-// that waited for the lock as long as SQLite's usual time-out would take seconds.
-constexpr double fewMilliseconds = 10.0;
+// What a frame can give to the preference store while another program holds its lock: far below
+// the store's 500 ms wait at opening and SQLite's usual time-out of seconds, and far enough above
+// a sanitizer build's calls on a loaded machine (up to 12 ms seen) not to fail by chance.
+constexpr double fewMilliseconds = 60.0;
 
 double millisecondsOf(const std::function<void()>& call) {
     const auto start = std::chrono::steady_clock::now();

@@ -17,6 +17,8 @@ struct OrbitalElements {
     double meanAnomaly = 0.0;       // degrees, [0, 360]
     double meanMotion = 0.0;        // revolutions a day, (0, 20]
     int line = 0;                   // number of the title line in the file, from 1
+
+    friend bool operator==(const OrbitalElements&, const OrbitalElements&) = default;
 };
 
 } // namespace dovrel

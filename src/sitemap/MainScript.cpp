@@ -13,8 +13,7 @@
 #include "platform/System.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
-#include "text/NumberReader.hpp"
-#include "text/Trim.hpp"
+#include "sitemap/VersionBody.hpp"
 
 #include <array>
 
@@ -41,7 +40,6 @@ constexpr std::array<KeyedLabel<MainScript>, 14> keyedLabels{{
 }};
 
 constexpr float versionCheckDelay = 1.0f; // seconds
-constexpr std::size_t longestVersionText = 4;
 
 } // namespace
 
@@ -142,19 +140,19 @@ Task MainScript::CheckVersion() {
         log.info("Erreur de connexion pour vérifier la version : " + www->error);
         co_return;
     }
-    if (www->text.empty() || www->text.size() > longestVersionText) {
+    const VersionBody published = VersionBody::read(www->text);
+    if (published.form == VersionBody::Form::Ignored) {
         co_return;
     }
-    const std::optional<float> published = readFloat(trimWhiteSpace(www->text));
-    if (!published) {
+    if (published.form == VersionBody::Form::Unreadable) {
         log.info("www.text =" + www->text);
         co_return;
     }
-    if (*published > ParametreScript::version) {
+    if (published.number > ParametreScript::version) {
         m_CanvasMsgVersion->setActive(true);
     } else {
         log.info("Version actuel =" + formatGeneral(ParametreScript::version) +
-                 " version distante=" + formatGeneral(*published));
+                 " version distante=" + formatGeneral(published.number));
     }
 }
 

@@ -194,7 +194,7 @@ const Row rows[] = {
     {"menu exit confirmed",
      {.screen = tools, .exitConfirmationShown = true},
      "ExitConfirmPressed",
-     {},
+     {.hidden = "ExitMessage"},
      Way::Quit},
 
     // The plumb line.
@@ -494,34 +494,31 @@ TEST_P(NavigationMapTest, LeadsWhereTheMapSays) {
     }
 
     const Sets& s = row.sets;
-    if (row.way != Way::Quit) {
-        EXPECT_EQ(ParametreScript::toolToLoad, s.toolToLoad.value_or(0));
-        EXPECT_EQ(ParametreScript::previousLevel,
-                  s.previousLevel.value_or(row.from.previousLevel.value_or(untouchedLevel)));
-        EXPECT_EQ(ParametreScript::isInstallation, s.installation.value_or(installationBefore));
-        EXPECT_EQ(ParametreScript::isChoosingOneSatScene,
-                  s.choosingOne.value_or(choosingOneBefore));
-        EXPECT_EQ(ParametreScript::isCommingBackFromList, s.comingBackFromList.value_or(true));
-        EXPECT_EQ(ParametreScript::isRASceneVisited,
-                  s.installationVisited || installationVisitedBefore);
-        EXPECT_EQ(flow.preferences().hasKey(PK::isRASceneVisited), s.installationVisited);
-        EXPECT_EQ(ParametreScript::isListSceneVisited, s.listVisited || listVisitedBefore);
-        EXPECT_EQ(flow.preferences().hasKey(PK::isListSceneVisited), s.listVisited);
-        for (const std::string_view key : s.keys) {
-            EXPECT_TRUE(flow.preferences().hasKey(key)) << key;
-        }
-        if (s.keys.empty()) {
-            EXPECT_FALSE(flow.preferences().hasKey(PK::favorisSatellitesList));
-        }
-        if (s.cameraStopped) {
-            EXPECT_EQ(flow.shown("Background").get<WebcamTextureScript>()->webcamTexture, nullptr);
-        }
-        if (s.shown != nullptr) {
-            EXPECT_TRUE(flow.isShown(s.shown)) << s.shown;
-        }
-        if (s.hidden != nullptr) {
-            EXPECT_FALSE(flow.isShown(s.hidden)) << s.hidden;
-        }
+    EXPECT_EQ(ParametreScript::toolToLoad, s.toolToLoad.value_or(0));
+    EXPECT_EQ(ParametreScript::previousLevel,
+              s.previousLevel.value_or(row.from.previousLevel.value_or(untouchedLevel)));
+    EXPECT_EQ(ParametreScript::isInstallation, s.installation.value_or(installationBefore));
+    EXPECT_EQ(ParametreScript::isChoosingOneSatScene, s.choosingOne.value_or(choosingOneBefore));
+    EXPECT_EQ(ParametreScript::isCommingBackFromList, s.comingBackFromList.value_or(true));
+    EXPECT_EQ(ParametreScript::isRASceneVisited,
+              s.installationVisited || installationVisitedBefore);
+    EXPECT_EQ(flow.preferences().hasKey(PK::isRASceneVisited), s.installationVisited);
+    EXPECT_EQ(ParametreScript::isListSceneVisited, s.listVisited || listVisitedBefore);
+    EXPECT_EQ(flow.preferences().hasKey(PK::isListSceneVisited), s.listVisited);
+    for (const std::string_view key : s.keys) {
+        EXPECT_TRUE(flow.preferences().hasKey(key)) << key;
+    }
+    if (s.keys.empty()) {
+        EXPECT_FALSE(flow.preferences().hasKey(PK::favorisSatellitesList));
+    }
+    if (s.cameraStopped) {
+        EXPECT_EQ(flow.shown("Background").get<WebcamTextureScript>()->webcamTexture, nullptr);
+    }
+    if (s.shown != nullptr) {
+        EXPECT_TRUE(flow.isShown(s.shown)) << s.shown;
+    }
+    if (s.hidden != nullptr) {
+        EXPECT_FALSE(flow.isShown(s.hidden)) << s.hidden;
     }
 
     switch (row.way) {

@@ -130,9 +130,22 @@ expect-screen Tools
 quit
 )",
      true, false},
-    {"the process ended on the sky view without its quit handlers", R"(tap-button StartInstallation
+    {"a quit while the list is shown", R"(tap-button SelectSatScene
 wait 3.5
-wait 2.5
+expect-screen SatList
+quit
+)",
+     true, false},
+    {"a quit while the sky view is shown", R"(tap-button StartInstallation
+wait 6
+tap-button CommencerPressed
+wait 3.5
+expect-screen SkyView
+quit
+)",
+     true, false},
+    {"the process ended on the sky view without its quit handlers", R"(tap-button StartInstallation
+wait 6
 tap-button CommencerPressed
 wait 3.5
 expect-screen SkyView

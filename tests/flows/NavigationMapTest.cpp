@@ -84,7 +84,7 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
 }
 
 using PK = PreferenceKeys;
-const std::vector<std::string_view> chosenKeys{PK::satName, PK::satLongitude, PK::satEW};
+// What a choice on the list stores: the chosen satellite and the default favourites.
 const std::vector<std::string_view> choiceKeys{PK::satName, PK::satLongitude, PK::satEW,
                                                PK::favorisSatellitesList};
 

@@ -45,6 +45,9 @@ struct From {
     bool installationVisited = true;
     std::optional<int> previousLevel = std::nullopt;
     bool exitConfirmationShown = false; // on the tools menu
+    // On the list: the site moved to the far side of the Earth once the buttons stand, so that
+    // the satellites listed lie below its horizon (no control moves the site there).
+    bool siteMovedAway = false;
 };
 
 enum class Way {
@@ -165,6 +168,11 @@ const Row rows[] = {
      {.keys = choiceKeys, .listVisited = true},
      Way::Load,
      mainScreen},
+    {"list satellite below the horizon",
+     {.screen = list, .satelliteChosen = false, .listVisited = false, .siteMovedAway = true},
+     "SelectSat",
+     {.shown = "SatInvisibleMessage"},
+     Way::Stay},
 
     // The tools menu.
     {"menu plumb line",
@@ -450,6 +458,10 @@ void enter(test::ToolsFlow& flow, const From& from) {
     flow.run(2.5); // the fade-in, and the list's buttons one per frame
     if (from.screen == tools && from.panel == ToolToLoad::plumbLine) {
         ASSERT_TRUE(flow.tap("HideFilHelp"));
+    }
+    if (from.siteMovedAway) {
+        ParametreScript::centerLocation->latitude = -48.858258;
+        ParametreScript::centerLocation->longitude = -177.704798;
     }
     if (from.exitConfirmationShown) {
         flow.backKey();

@@ -2,6 +2,7 @@
 
 #include "MapPainter.hpp"
 #include "StaticMapRequest.hpp"
+#include "text/NumberWriter.hpp"
 
 #include <chrono>
 #include <httplib.h>
@@ -10,12 +11,24 @@ namespace dovrel::mapd {
 
 namespace {
 
+std::string lonLatText(const LonLat& p) {
+    return writeFixed(p.lat, 6) + "," + writeFixed(p.lon, 6);
+}
+
+// The request in one line; each path by its ends.
 std::string summary(const StaticMapRequest& r) {
-    return "center=" + std::to_string(r.center.lat) + "," + std::to_string(r.center.lon) +
-           " zoom=" + std::to_string(r.zoom) + " size=" + std::to_string(r.width) + "x" +
-           std::to_string(r.height) + " scale=" + std::to_string(r.scale) +
-           " markers=" + std::to_string(r.markers.size()) +
-           " paths=" + std::to_string(r.paths.size());
+    std::string text = "center=" + lonLatText(r.center) + " zoom=" + std::to_string(r.zoom) +
+                       " size=" + std::to_string(r.width) + "x" + std::to_string(r.height) +
+                       " scale=" + std::to_string(r.scale) +
+                       " markers=" + std::to_string(r.markers.size()) +
+                       " paths=" + std::to_string(r.paths.size());
+    for (const PathLine& path : r.paths) {
+        if (!path.locations.empty()) {
+            text += " path=" + lonLatText(path.locations.front()) + ">" +
+                    lonLatText(path.locations.back());
+        }
+    }
+    return text;
 }
 
 // The site's files by extension, and revalidated on each load: the page's service worker keeps

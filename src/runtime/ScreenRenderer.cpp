@@ -5,6 +5,7 @@
 #include "runtime/Label.hpp"
 #include "runtime/PlaneCollider.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "text/Utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -252,6 +253,15 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
     style.alignX = 0.5f;
     style.alignY = 0.5f;
     const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
+    // A marker far beside the view's direction is projected far off the canvas, at a size that
+    // grows without bound as it nears a right angle to it: leave it unrasterised. A text stands
+    // centred on its point, and no character is two text sizes wide nor a line two sizes tall.
+    const float reachX = style.size * static_cast<float>(utf8Length(label.text));
+    const float reachY = style.size * 2.0f;
+    if (at.x < -reachX || at.x > static_cast<float>(canvas_.width()) + reachX || at.y < -reachY ||
+        at.y > static_cast<float>(canvas_.height()) + reachY) {
+        return;
+    }
     if (label.shadow.a > 0.0f) {
         const float offset = std::max(1.0f, std::round(style.size * shadowOffset));
         canvas_.drawText(label.text, style, {at.x + offset, at.y + offset, 0.0f, 0.0f},

@@ -1,5 +1,7 @@
 #include "text/Utf8.hpp"
 
+#include <algorithm>
+
 namespace dovrel {
 
 namespace {
@@ -18,6 +20,11 @@ std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
         --end;
     }
     return text.substr(0, end);
+}
+
+std::size_t utf8Length(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !isContinuation(c); }));
 }
 
 } // namespace dovrel

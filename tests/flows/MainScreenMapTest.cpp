@@ -1,10 +1,5 @@
-#include "CellTiler.hpp"
 #include "FlowSession.hpp"
-#include "GeoJsonReader.hpp"
-#include "MapDataWriter.hpp"
-#include "MapLevels.hpp"
-#include "MapService.hpp"
-#include "TempDir.hpp"
+#include "LocalMapService.hpp"
 #include "app/Gestures.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
@@ -20,54 +15,28 @@
 #include <limits>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace dovrel {
 namespace {
 
-constexpr const char* key = "flow-map-key";
 constexpr int enoughFrames = 900;
 
-// The application on its packaged screens against the local map service on loopback, which
-// draws the test data's land: a square from 3.5 W to 6.5 E and 43.5 N to 50.5 N with a hole.
+// The application on its packaged screens against the local map service on loopback.
 class MainScreenMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mapd::MapDataWriter::write(mapd::CellTiler::tile(mapd::readGeoJson(
-                                       std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
-                                   (data_ / "world-110m.dmap").string());
-        std::string error;
-        levels_ = mapd::MapLevels::open(data_.path().string(), error);
-        ASSERT_TRUE(levels_) << error;
-        service_ = std::make_unique<mapd::MapService>(*levels_, key, [](const std::string&) {});
-        const int port = service_->bind(0);
-        ASSERT_GT(port, 0);
-        thread_ = std::thread([this] { service_->serve(); });
-
-        ProcessStart start;
-        start.siteMap.staticMapEndpoint = "http://127.0.0.1:" + std::to_string(port);
-        start.siteMap.mapsKeyFr = start.siteMap.mapsKeyEs = start.siteMap.mapsKeyEn =
-            start.siteMap.mapsKeyFallback = key;
-        flow_ = std::make_unique<test::FlowSession>(test::packagedResources(), start);
+        flow_ =
+            std::make_unique<test::FlowSession>(test::packagedResources(), maps_.processStart());
         flow_->device().phone().location().setInitialisingTime(3600.0f); // no fix: zoom 5
     }
-    void TearDown() override {
-        flow_.reset();
-        if (service_) {
-            service_->stop();
-            thread_.join();
-        }
-    }
+    void TearDown() override { flow_.reset(); }
 
     GoogleMap* map() {
         SceneObject* plane = flow_->find("MapPlane");
         return plane != nullptr ? plane->get<GoogleMap>() : nullptr;
     }
 
-    test::TempDir data_;
-    std::unique_ptr<mapd::MapLevels> levels_;
-    std::unique_ptr<mapd::MapService> service_;
-    std::thread thread_;
+    test::LocalMapService maps_;
     std::unique_ptr<test::FlowSession> flow_;
 };
 

@@ -17,11 +17,11 @@ class SceneObject;
 
 namespace test {
 
-// The tools and orientation screens on the simulated phone, in a process started in one
-// language, with the fixed frame step and a preference store in memory that restarts share. The
-// state holder is created on the first frame (the splash screen); the screens are then entered
-// as the routing values lead to them. The process state is reset before and after. The phone
-// has no magnetic declination unless a test gives it one.
+// The tools and orientation screens (or any other, entered directly) on the simulated phone, in a
+// process started in one language, with the fixed frame step and a preference store in memory that
+// restarts share. The state holder is created on the first frame (the splash screen); the screens
+// are then entered as the routing values lead to them. The process state is reset before and after.
+// The phone has no magnetic declination unless a test gives it one.
 class ToolsFlow {
 public:
     explicit ToolsFlow(std::string language = "En", Vec2 screenSize = Runtime::referenceSize);
@@ -38,6 +38,9 @@ public:
     void openTools(int code, bool installation);
     // Loads the orientation screen and runs frames until it is set up.
     void openOrientation(bool installation);
+    // Loads the screen with that build index, as the routing values stand, and runs frames
+    // until it is set up.
+    void open(int screen);
 
     // Taps the shown, interactable button bound to operation; false when there is none.
     bool tap(std::string_view operation);
@@ -56,8 +59,6 @@ public:
     SceneFadeInOut2& fader();
 
 private:
-    void open(int screen);
-
     ProcessStateGuard processState_;
     MemoryPreferences store_;
     ControllerRegistry controllers_ = ControllerRegistry::application();

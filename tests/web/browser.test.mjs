@@ -32,13 +32,14 @@ async function playScenario(page, site, name) {
     }));
 }
 
-// The same scenario played natively against the same map service, its screenshots in a folder
-// of their own.
-function playNatively(name, site) {
+// The same scenario played natively against the same map service, in the same language, its
+// screenshots in a folder of their own.
+function playNatively(name, site, language) {
     const folder = fs.mkdtempSync(path.join(scratch, `native-${name}-`));
     const run = spawnSync(env.DOVREL_NATIVE, ["--scenario", path.join(env.DOVREL_RESOURCES, "scenarios", `${name}.txt`),
                                               "--screenshots", folder],
-                          { env: { ...env, DOVREL_PREFS: path.join(folder, "prefs.sqlite"), DOVREL_STATICMAP_ENDPOINT: site },
+                          { env: { ...env, DOVREL_PREFS: path.join(folder, "prefs.sqlite"), DOVREL_STATICMAP_ENDPOINT: site,
+                                   DOVREL_LANGUAGE: language },
                             encoding: "utf8" });
     assert.equal(run.status, 0, run.stdout + run.stderr);
     return folder;
@@ -115,16 +116,27 @@ async function difference(page, pngA, pngB) {
 
 after(() => browsers.close());
 
+// A copy of the web app whose settings.json sets the language, served on its own.
+async function serveInLanguage(language) {
+    const folder = fs.mkdtempSync(path.join(scratch, `site-${language}-`));
+    fs.cpSync(path.join(web, "site"), folder, { recursive: true });
+    fs.writeFileSync(path.join(folder, "settings.json"), JSON.stringify({ DOVREL_LANGUAGE: language }));
+    return serve(folder);
+}
+
 describe("the web app", () => {
     let site;
     before(async () => {
         site = await serve(path.join(web, "site"));
     });
 
-    for (const name of ["demo", "list", "main"]) {
+    // The road of one installation in both languages among them.
+    const scenarios = [["demo", "En"], ["list", "En"], ["main", "En"], ["journey-en", "En"], ["journey-fr", "Fr"]];
+    for (const [name, language] of scenarios) {
         test(`the ${name} scenario passes as it does natively, its screens alike`, async () => {
+            const where = language === "En" ? site : await serveInLanguage(language);
             const page = await newPage(await launch());
-            const result = await playScenario(page, site, name);
+            const result = await playScenario(page, where, name);
             assert.equal(result.status, 0, result.output + page.output.join("\n"));
             assert.match(result.output, /scenario: \d+ passed, 0 failed/);
             assert.equal(result.storage["dovrel:notFirstExecution"], "i:0");
@@ -134,7 +146,7 @@ describe("the web app", () => {
                 assert.equal(result.storage["dovrel:satEW"], "s:E");
             }
 
-            const native = playNatively(name, site);
+            const native = playNatively(name, where, language);
             fs.mkdirSync(path.join(shots, name), { recursive: true });
             assert.ok(result.screenshots.length > 0);
             for (const shot of result.screenshots) {

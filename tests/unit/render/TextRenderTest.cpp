@@ -149,5 +149,25 @@ TEST_F(TextTest, Label3DStandsWhereThePerspectiveCameraSeesIt) {
     EXPECT_GE(none.x0, none.x1) << none;
 }
 
+// A marker far beside the view's direction stands off the screen however large it would be
+// drawn: it is neither rasterised nor handed to the canvas. One whose text reaches into the
+// view from beyond an edge is drawn.
+TEST_F(TextTest, Label3DBesideTheViewIsNotRasterised) {
+    show(R"(<object name="SkyCamera"><camera projection="perspective" fov="60"/></object>
+            <object name="Marker" position="100 0 10"><label3d text="SATELLITE" size="40"/></object>)");
+    EXPECT_EQ(screen_.textRenders(), 0u) << "a 200-pixel text thousands of pixels off the screen";
+    object("Marker").localPosition = {100.0f, 0.0f, 1.0f}; // beyond the canvas's largest text
+    step();
+    EXPECT_EQ(screen_.textRenders(), 0u);
+
+    // Its centre 30 pixels beyond the right edge: the text's left half shows.
+    object("Marker").localPosition = {36.08f, 0.0f, 100.0f};
+    step();
+    const Box edge = inked();
+    ASSERT_LT(edge.x0, edge.x1) << "nothing drawn";
+    EXPECT_EQ(edge.x1, width);
+    EXPECT_EQ(screen_.textRenders(), 1u);
+}
+
 } // namespace
 } // namespace dovrel::test

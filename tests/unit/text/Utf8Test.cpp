@@ -30,5 +30,18 @@ TEST(Utf8_Prefix, CutsBeforeACharacterThatDoesNotFit) {
     }
 }
 
+TEST(Utf8_Length, CountsCharactersNotBytes) {
+    const struct {
+        const char* text;
+        std::size_t expected;
+    } rows[] = {
+        {"", 0}, {"SAT", 3}, {"\u25CE", 1}, {"T\u00FCrksat 3A", 10}, {"x\U0001F4E1", 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(utf8Length(row.text), row.expected);
+    }
+}
+
 } // namespace
 } // namespace dovrel

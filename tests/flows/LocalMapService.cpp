@@ -1,0 +1,43 @@
+#include "LocalMapService.hpp"
+
+#include "CellTiler.hpp"
+#include "GeoJsonReader.hpp"
+#include "MapDataWriter.hpp"
+#include "MapLevels.hpp"
+#include "MapService.hpp"
+
+#include <stdexcept>
+
+namespace dovrel::test {
+
+LocalMapService::LocalMapService() {
+    mapd::MapDataWriter::write(mapd::CellTiler::tile(mapd::readGeoJson(
+                                   std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
+                               (data_ / "world-110m.dmap").string());
+    std::string error;
+    levels_ = mapd::MapLevels::open(data_.path().string(), error);
+    if (!levels_) {
+        throw std::runtime_error("the map data cannot be opened: " + error);
+    }
+    service_ = std::make_unique<mapd::MapService>(*levels_, key, [](const std::string&) {});
+    port_ = service_->bind(0);
+    if (port_ <= 0) {
+        throw std::runtime_error("the map service cannot listen on loopback");
+    }
+    thread_ = std::thread([this] { service_->serve(); });
+}
+
+LocalMapService::~LocalMapService() {
+    service_->stop();
+    thread_.join();
+}
+
+ProcessStart LocalMapService::processStart() const {
+    ProcessStart start;
+    start.siteMap.staticMapEndpoint = "http://127.0.0.1:" + std::to_string(port_);
+    start.siteMap.mapsKeyFr = start.siteMap.mapsKeyEs = start.siteMap.mapsKeyEn =
+        start.siteMap.mapsKeyFallback = key;
+    return start;
+}
+
+} // namespace dovrel::test

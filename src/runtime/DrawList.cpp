@@ -148,8 +148,8 @@ void DrawList::replay(Canvas& canvas) const {
 bool DrawList::same(const Call& a, const Call& b) {
     return a.kind == b.kind && equal(a.rect, b.rect) && equal(a.color, b.color) &&
            equal(a.angle, b.angle) && a.flipped == b.flipped && a.picture == b.picture &&
-           a.revision == b.revision && a.text == b.text && equal(a.style, b.style) && equal(a.points, b.points) &&
-           a.closed == b.closed && equal(a.size, b.size);
+           a.revision == b.revision && a.text == b.text && equal(a.style, b.style) &&
+           equal(a.points, b.points) && a.closed == b.closed && equal(a.size, b.size);
 }
 
 bool DrawList::sameAs(const DrawList& other) const {

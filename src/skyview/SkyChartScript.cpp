@@ -211,7 +211,8 @@ void SkyChartScript::SkyChartTapped() {
                 continue;
             }
             const float e = nearest ? distance(dots[*nearest].at, at) : tapReach;
-            if (!nearest || d < e - 1.0f || (d <= e + 1.0f && rank(dots[i]) < rank(dots[*nearest]))) {
+            if (!nearest || d < e - 1.0f ||
+                (d <= e + 1.0f && rank(dots[i]) < rank(dots[*nearest]))) {
                 nearest = i;
             }
         }
@@ -285,10 +286,8 @@ void SkyChartScript::placeTexts() {
     const struct {
         const std::string& text;
         float azimuth;
-    } cardinals[] = {{texts_.north, 0.0f},
-                     {texts_.east, 90.0f},
-                     {texts_.south, 180.0f},
-                     {texts_.west, 270.0f}};
+    } cardinals[] = {
+        {texts_.north, 0.0f}, {texts_.east, 90.0f}, {texts_.south, 180.0f}, {texts_.west, 270.0f}};
     for (const auto& c : cardinals) {
         SceneObject& o = runtime().instantiate(*m_CardinalText, &face);
         o.getInChildren<Label>()->text = c.text;
@@ -299,9 +298,8 @@ void SkyChartScript::placeTexts() {
         o.getInChildren<Label>()->text = formatFixed(elevation, 0) + "°";
         place(o, SkyChartProjection::toChart(0.0f, elevation) * chartRadius + ringTextOffset);
     }
-    const auto chosen = std::find_if(dots.begin(), dots.end(), [](const Dot& d) {
-        return d.chosen;
-    });
+    const auto chosen =
+        std::find_if(dots.begin(), dots.end(), [](const Dot& d) { return d.chosen; });
     m_ChosenName->object().setActive(chosen != dots.end());
     if (chosen != dots.end()) {
         m_ChosenName->text = chosen->label;

@@ -54,17 +54,17 @@ public:
     };
 
     // Layout objects.
-    SceneObject* m_Chart = nullptr;       // the chart's layer, over the camera's
-    Shapes* m_Face = nullptr;             // rings, arc and dots, about the chart's centre
+    SceneObject* m_Chart = nullptr;           // the chart's layer, over the camera's
+    Shapes* m_Face = nullptr;                 // rings, arc and dots, about the chart's centre
     const Template* m_CardinalText = nullptr; // a compass point's letter
     const Template* m_RingText = nullptr;     // an elevation ring's number
-    Label* m_ChosenName = nullptr;        // the chosen satellite's name beside its dot
-    Label* m_Hint = nullptr;              // shown until a satellite is tapped
-    SceneObject* m_Angles = nullptr;      // the tapped satellite's name and angles
+    Label* m_ChosenName = nullptr;            // the chosen satellite's name beside its dot
+    Label* m_Hint = nullptr;                  // shown until a satellite is tapped
+    SceneObject* m_Angles = nullptr;          // the tapped satellite's name and angles
     Label* m_TappedName = nullptr;
     std::vector<SceneObject*> m_AngleCaptions; // azimuth, elevation, skew: their captions
     std::vector<SceneObject*> m_AngleValues;   // and their values
-    Shapes* m_Legend = nullptr;           // the legend's three marks
+    Shapes* m_Legend = nullptr;                // the legend's three marks
     std::vector<SceneObject*> m_LegendEntries; // chosen, favourite, visible: marks at their left
     SceneObject* m_Toggle = nullptr;
     Label* m_ToggleText = nullptr;

@@ -125,8 +125,7 @@ TEST_F(SkyChartTest, ChosenSatelliteStandsWhereItsAnglesSay) {
         const char* label;
     } rows[] = {
         {48.858258, 2.295202, "Astra 1KR", 19.2f, "E", 158.02f, 31.61f, "Astra 1KR 19.2 E"},
-        {48.858258, 2.295202, "Hispasat 30W-6", 30.0f, "W", 220.01f, 25.98f,
-         "Hispasat 30W-6 30 W"},
+        {48.858258, 2.295202, "Hispasat 30W-6", 30.0f, "W", 220.01f, 25.98f, "Hispasat 30W-6 30 W"},
         {-33.87, 151.21, "Southern 156", 156.0f, "E", 8.55f, 50.29f, "Southern 156 156 E"},
     };
     for (const auto& row : rows) {
@@ -184,9 +183,10 @@ TEST_F(SkyChartTest, EveryVisibleSatelliteIsADotOnTheArcTheFavouritesRinged) {
         }
         favourites += d.favourite ? 1 : 0;
     }
-    const auto rings = std::count_if(face.shapes().begin(), face.shapes().end(), [&](const auto& s) {
-        return s.kind == Shapes::Shape::Kind::Ring && s.color == gold;
-    });
+    const auto rings =
+        std::count_if(face.shapes().begin(), face.shapes().end(), [&](const auto& s) {
+            return s.kind == Shapes::Shape::Kind::Ring && s.color == gold;
+        });
     EXPECT_EQ(rings, 2) << "the chosen favourite is marked as chosen";
     EXPECT_EQ(favourites, 3);
     // The arc passes through the dots: each lies within a dot's radius of the drawn line.

@@ -199,11 +199,10 @@ void SdlCanvas::strokePath(std::span<const CanvasPoint> points, bool closed, flo
     if (color.a == 0 || points.size() < 2) {
         return;
     }
-    const bool finite = std::isfinite(width) && std::all_of(points.begin(), points.end(),
-                                                            [](CanvasPoint p) {
-                                                                return std::isfinite(p.x) &&
-                                                                       std::isfinite(p.y);
-                                                            });
+    const bool finite =
+        std::isfinite(width) && std::all_of(points.begin(), points.end(), [](CanvasPoint p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
     if (!finite) {
         refuse(refusedShape_, "a shape with a position, size or angle that is not a finite number");
         return;

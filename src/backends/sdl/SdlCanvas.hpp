@@ -11,8 +11,8 @@ namespace dovrel {
 // A canvas on an SDL renderer: a window's, or a software renderer on a surface. The renderer
 // outlives the canvas.
 //
-// A shape whose rectangle, points or angle are not finite (the skew, hence a needle's angle, is NaN for a
-// site right under the satellite), or a text too large to rasterise, is not drawn; the first
+// A shape whose rectangle, points or angle are not finite (the skew, hence a needle's angle, is NaN
+// for a site right under the satellite), or a text too large to rasterise, is not drawn; the first
 // such shape and the first such text of the canvas are reported through SDL's log.
 class SdlCanvas final : public Canvas {
 public:

@@ -128,8 +128,8 @@ SdlShapeMesh SdlShapeMesh::disc(CanvasPoint centre, float radius, CanvasColor co
     const P c{centre.x, centre.y};
     mesh.vertices.push_back(vertex(c, color, alpha));
     for (int i = 0; i < sides; ++i) {
-        const float t = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
-                        static_cast<float>(sides);
+        const float t =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
         const P u{std::cos(t), std::sin(t)};
         mesh.vertices.push_back(vertex(c + u * inner, color, alpha));
         mesh.vertices.push_back(vertex(c + u * outer, color, 0));

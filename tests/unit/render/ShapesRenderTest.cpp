@@ -86,8 +86,8 @@ TEST_F(ShapesTest, LineIsAsWideAsAskedBetweenItsEnds) {
 
 TEST_F(ShapesTest, ClosedLineMeetsItselfWithMitredCorners) {
     // A square 100 canvas pixels a side about the centre, 8 wide.
-    face().line({{-100.0f, 100.0f}, {100.0f, 100.0f}, {100.0f, -100.0f}, {-100.0f, -100.0f}},
-                16.0f, {0.0f, 0.0f, 1.0f, 1.0f}, true);
+    face().line({{-100.0f, 100.0f}, {100.0f, 100.0f}, {100.0f, -100.0f}, {-100.0f, -100.0f}}, 16.0f,
+                {0.0f, 0.0f, 1.0f, 1.0f}, true);
     draw();
     const Rgba blueish{0, 0, 255};
     expectPixels({{270, 430, blueish, "top side"},

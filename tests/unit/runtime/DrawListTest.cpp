@@ -1,7 +1,8 @@
 // The recorded frame's lines and discs: two frames differ when one of them moves, widens or
 // changes colour, and a replay draws them as recorded.
-#include "RecordingCanvas.hpp"
 #include "runtime/DrawList.hpp"
+
+#include "RecordingCanvas.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The sky chart's projection: north at the top, east at the right, the zenith at the centre and
 // the horizon on the unit circle; and the geostationary arc it draws for a site.
-#include "geometry/SatCalcul.hpp"
 #include "skyview/SkyChartProjection.hpp"
+
+#include "geometry/SatCalcul.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -51,7 +51,7 @@ constexpr float outline = 3.0f;
 constexpr float cardinalDepth = -9.0f;
 // The chosen satellite's name stands this far from its dot, towards the zenith.
 constexpr float nameRise = 100.0f;
-// The ring numbers stand beside the north line.
+// The ring numbers stand right of the meridian, just outside their ring.
 constexpr Vec2 ringTextOffset{34.0f, 16.0f};
 
 // Centres the object at a point of its parent's rectangle, reference pixels from its centre.
@@ -293,10 +293,15 @@ void SkyChartScript::placeTexts() {
         o.getInChildren<Label>()->text = c.text;
         place(o, SkyChartProjection::toChart(c.azimuth, cardinalDepth) * chartRadius);
     }
+    // The ring numbers stand on the side of the sky away from the arc: north of a northern
+    // site, south of a southern one.
+    const std::optional<GoogleMapLocation>& site = ParametreScript::centerLocation;
+    const float away = site && site->latitude < 0.0 ? 180.0f : 0.0f;
     for (float elevation = ringStep; elevation < 90.0f; elevation += ringStep) {
         SceneObject& o = runtime().instantiate(*m_RingText, &face);
         o.getInChildren<Label>()->text = formatFixed(elevation, 0) + "°";
-        place(o, SkyChartProjection::toChart(0.0f, elevation) * chartRadius + ringTextOffset);
+        const Vec2 outwards{ringTextOffset.x, away == 0.0f ? ringTextOffset.y : -ringTextOffset.y};
+        place(o, SkyChartProjection::toChart(away, elevation) * chartRadius + outwards);
     }
     const auto chosen =
         std::find_if(dots.begin(), dots.end(), [](const Dot& d) { return d.chosen; });

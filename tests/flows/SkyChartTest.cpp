@@ -335,6 +335,21 @@ TEST_F(SkyChartTest, EveryFrameThatShowsTheChartShowsItWhole) {
     EXPECT_TRUE(whole());
 }
 
+// What the phone's turns move behind the chart (markers, needle) is hidden by it: a still chart
+// is not drawn again.
+TEST_F(SkyChartTest, StillChartIsNotDrawnAgainWhileThePhoneTurns) {
+    choose("Astra 1KR", 19.2f, "E");
+    preferChart(true);
+    open();
+    runtime().runFor(3.0); // guidance has started behind the chart
+    const std::size_t drawn = renderer_.framesDrawn();
+    for (int i = 0; i < 60; ++i) {
+        phone().setPose(100.0f + static_cast<float>(i), 20.0f, 0.0f);
+        runtime().step();
+    }
+    EXPECT_EQ(renderer_.framesDrawn(), drawn);
+}
+
 TEST_F(SkyChartTest, TextsInFrench) {
     ParametreScript::language = "Fr";
     ParametreScript::lang.reset();

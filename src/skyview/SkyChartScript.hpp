@@ -1,9 +1,9 @@
 #pragma once
 
 #include "math/Vector.hpp"
-#include "runtime/Color.hpp"
 #include "runtime/Controller.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>

@@ -121,7 +121,7 @@ describe("the web app", () => {
         site = await serve(path.join(web, "site"));
     });
 
-    for (const name of ["demo", "list", "main"]) {
+    for (const name of ["demo", "list", "main", "skychart"]) {
         test(`the ${name} scenario passes as it does natively, its screens alike`, async () => {
             const page = await newPage(await launch());
             const result = await playScenario(page, site, name);

@@ -19,6 +19,7 @@
 #include "skyview/RAAnimationScript.hpp"
 #include "skyview/RASatDirectionScript.hpp"
 #include "skyview/RASatScript.hpp"
+#include "skyview/SkyChartScript.hpp"
 #include "skyview/WebcamTextureScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
@@ -63,6 +64,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CatalogueDateScript>("CatalogueDateScript");
     registry.add<RASatScript>("RASatScript");
     registry.add<RASatDirectionScript>("RASatDirectionScript");
+    registry.add<SkyChartScript>("SkyChartScript");
     registry.add<CInputManager>("CInputManager");
     registry.add<WebcamTextureScript>("WebcamTextureScript");
     registry.add<RAAnimationScript>("RAAnimationScript");

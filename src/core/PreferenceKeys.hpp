@@ -29,6 +29,9 @@ public:
     // float: the offset angle of the user's dish in degrees, 0 to 45 (0 for a prime-focus dish),
     // as last set on the elevation step.
     static constexpr std::string_view dishOffset = "dishOffset";
+    // int: 1 when the user prefers the sky chart to the camera picture on the sky view, 0 when
+    // not, as last set by its toggle.
+    static constexpr std::string_view skyChart = "skyChart";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

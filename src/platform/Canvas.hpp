@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace dovrel {
@@ -14,6 +15,12 @@ struct CanvasRect {
     float y = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+};
+
+// A point in canvas pixels.
+struct CanvasPoint {
+    float x = 0.0f;
+    float y = 0.0f;
 };
 
 // Straight RGBA, 8 bits a channel.
@@ -57,6 +64,13 @@ public:
     // UTF-8 text laid out in the box; it may overflow the box.
     virtual void drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
                           CanvasColor color, float angle) = 0;
+    // A line width pixels across through the points, mitred at its corners; closed: back to
+    // the first point as well. Its edges are smoothed over about a pixel; fewer than two points
+    // draw nothing.
+    virtual void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                            CanvasColor color) = 0;
+    // A disc of radius pixels about centre, its edge smoothed over about a pixel.
+    virtual void fillCircle(CanvasPoint centre, float radius, CanvasColor color) = 0;
 };
 
 } // namespace dovrel

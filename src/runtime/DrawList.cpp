@@ -24,6 +24,18 @@ bool equal(const TextStyle& a, const TextStyle& b) {
            equal(a.alignX, b.alignX) && equal(a.alignY, b.alignY);
 }
 
+bool equal(const std::vector<CanvasPoint>& a, const std::vector<CanvasPoint>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!equal(a[i].x, b[i].x) || !equal(a[i].y, b[i].y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void DrawList::reset(int width, int height) {
@@ -83,6 +95,26 @@ void DrawList::drawText(std::string_view text, const TextStyle& style, const Can
     calls_.push_back(std::move(call));
 }
 
+void DrawList::strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                          CanvasColor color) {
+    Call call;
+    call.kind = Call::Kind::Path;
+    call.points.assign(points.begin(), points.end());
+    call.closed = closed;
+    call.size = width;
+    call.color = color;
+    calls_.push_back(std::move(call));
+}
+
+void DrawList::fillCircle(CanvasPoint centre, float radius, CanvasColor color) {
+    Call call;
+    call.kind = Call::Kind::Circle;
+    call.points = {centre};
+    call.size = radius;
+    call.color = color;
+    calls_.push_back(std::move(call));
+}
+
 void DrawList::replay(Canvas& canvas) const {
     canvas.begin(clear_);
     for (const Call& c : calls_) {
@@ -102,6 +134,12 @@ void DrawList::replay(Canvas& canvas) const {
         case Call::Kind::Text:
             canvas.drawText(c.text, c.style, c.rect, c.color, c.angle);
             break;
+        case Call::Kind::Path:
+            canvas.strokePath(c.points, c.closed, c.size, c.color);
+            break;
+        case Call::Kind::Circle:
+            canvas.fillCircle(c.points.front(), c.size, c.color);
+            break;
         }
     }
     canvas.finish();
@@ -110,7 +148,8 @@ void DrawList::replay(Canvas& canvas) const {
 bool DrawList::same(const Call& a, const Call& b) {
     return a.kind == b.kind && equal(a.rect, b.rect) && equal(a.color, b.color) &&
            equal(a.angle, b.angle) && a.flipped == b.flipped && a.picture == b.picture &&
-           a.revision == b.revision && a.text == b.text && equal(a.style, b.style);
+           a.revision == b.revision && a.text == b.text && equal(a.style, b.style) &&
+           equal(a.points, b.points) && a.closed == b.closed && equal(a.size, b.size);
 }
 
 bool DrawList::sameAs(const DrawList& other) const {

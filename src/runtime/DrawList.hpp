@@ -27,6 +27,9 @@ public:
                      float angle, bool flipped) override;
     void drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
                   CanvasColor color, float angle) override;
+    void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                    CanvasColor color) override;
+    void fillCircle(CanvasPoint centre, float radius, CanvasColor color) override;
 
     // Draws the frame on the canvas: begin, the calls, finish. A fill that covers the whole
     // canvas opaquely becomes the colour begin clears to, and what lay under it is dropped.
@@ -37,7 +40,7 @@ public:
 
 private:
     struct Call {
-        enum class Kind : std::uint8_t { Clip, Unclip, Fill, Picture, Text };
+        enum class Kind : std::uint8_t { Clip, Unclip, Fill, Picture, Text, Path, Circle };
         Kind kind = Kind::Fill;
         CanvasRect rect;
         CanvasColor color;
@@ -47,6 +50,9 @@ private:
         std::uint64_t revision = 0;
         std::string text;
         TextStyle style;
+        std::vector<CanvasPoint> points; // a path's points, a circle's centre
+        bool closed = false;
+        float size = 0.0f; // a path's width, a circle's radius
     };
     static bool same(const Call& a, const Call& b);
 

@@ -11,6 +11,7 @@
 #include "runtime/PlaneCollider.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "runtime/Shapes.hpp"
 #include "runtime/SoundPlayer.hpp"
 #include "runtime/ViewCamera.hpp"
 
@@ -322,6 +323,10 @@ void Build::component(pugi::xml_node node, SceneObject& o) {
         e.allow({"content"});
         e.leaf();
         o.add<ScrollArea>().contentName = e.required("content");
+    } else if (e.is("shapes")) {
+        e.allow({});
+        e.leaf();
+        o.add<Shapes>();
     } else if (e.is("controller")) {
         controller(e, o);
     } else {

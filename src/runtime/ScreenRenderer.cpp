@@ -5,11 +5,13 @@
 #include "runtime/Label.hpp"
 #include "runtime/PlaneCollider.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "runtime/Shapes.hpp"
 #include "text/Utf8.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -114,6 +116,8 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
             drawLabel(object, *label, frame);
         } else if (const auto* label3d = dynamic_cast<const Label3D*>(component.get())) {
             drawLabel3D(object, *label3d, frame);
+        } else if (const auto* shapes = dynamic_cast<const Shapes*>(component.get())) {
+            drawShapes(object, *shapes, frame);
         }
     }
     const std::optional<ScreenRect> outer = clip;
@@ -268,6 +272,53 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
                          toCanvasColor(label.shadow), 0.0f);
     }
     canvas_.drawText(label.text, style, {at.x, at.y, 0.0f, 0.0f}, toCanvasColor(label.color), 0.0f);
+}
+
+void ScreenRenderer::drawShapes(const SceneObject& object, const Shapes& shapes,
+                                const Frame& frame) {
+    const ScreenRect rect = frame.runtime.screenRect(object);
+    const Vec2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    const float scale = frame.runtime.uiScale();
+    const float pixels = scale * canvasScale(frame);
+    const auto at = [&](Vec2 p) {
+        const Vec2 c = toCanvas(centre + p * scale, frame);
+        return CanvasPoint{c.x, c.y};
+    };
+    std::vector<CanvasPoint> points;
+    for (const Shapes::Shape& shape : shapes.shapes()) {
+        const CanvasColor color = toCanvasColor(shape.color);
+        if (color.a == 0 || shape.points.empty()) {
+            continue;
+        }
+        switch (shape.kind) {
+        case Shapes::Shape::Kind::Line:
+            points.clear();
+            for (const Vec2 p : shape.points) {
+                points.push_back(at(p));
+            }
+            canvas_.strokePath(points, shape.closed, shape.width * pixels, color);
+            break;
+        case Shapes::Shape::Kind::Disc:
+            canvas_.fillCircle(at(shape.points.front()), shape.radius * pixels, color);
+            break;
+        case Shapes::Shape::Kind::Ring: {
+            // About four canvas pixels a side.
+            const float radius = shape.radius * pixels;
+            const int sides = std::clamp(
+                static_cast<int>(std::ceil(2.0f * std::numbers::pi_v<float> * radius / 4.0f)), 24,
+                360);
+            const CanvasPoint c = at(shape.points.front());
+            points.clear();
+            for (int i = 0; i < sides; ++i) {
+                const float t = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) /
+                                static_cast<float>(sides);
+                points.push_back({c.x + radius * std::cos(t), c.y + radius * std::sin(t)});
+            }
+            canvas_.strokePath(points, true, shape.width * pixels, color);
+            break;
+        }
+        }
+    }
 }
 
 Vec2 ScreenRenderer::toCanvas(Vec2 point, const Frame& frame) const {

@@ -13,10 +13,12 @@ namespace dovrel {
 class Image;
 class Label;
 class Label3D;
+class Shapes;
 
 // Draws the loaded screen on a canvas in tree order (later siblings over earlier, children over
 // their parent): images and panels in their rectangles, labels, the map plane through the
-// orthographic camera and 3D labels through the perspective camera. The runtime's screen
+// orthographic camera, 3D labels through the perspective camera, and shapes (lines, discs and
+// rings) smoothed by the canvas. The runtime's screen
 // pixels (origin bottom left) become canvas pixels (origin top left) here and nowhere else.
 //
 // A frame is drawn only when it differs from the last one drawn (an opacity, a position, a text,
@@ -53,6 +55,7 @@ private:
     void drawMapPlane(const SceneObject& object, const Image& image, const Frame& frame);
     void drawLabel(const SceneObject& object, const Label& label, const Frame& frame);
     void drawLabel3D(const SceneObject& object, const Label3D& label, const Frame& frame);
+    void drawShapes(const SceneObject& object, const Shapes& shapes, const Frame& frame);
 
     // Screen pixels (origin bottom left) to canvas pixels (origin top left).
     Vec2 toCanvas(Vec2 point, const Frame& frame) const;

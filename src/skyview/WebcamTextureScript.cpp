@@ -8,6 +8,12 @@ namespace dovrel {
 void WebcamTextureScript::bind(Binder&) {}
 
 void WebcamTextureScript::becameActive() {
+    if (startOnActivation) {
+        StartCamera();
+    }
+}
+
+void WebcamTextureScript::StartCamera() {
     const Services& services = runtime().services();
     const std::vector<std::string> cameras = services.camera.devices();
     if (cameras.empty()) {

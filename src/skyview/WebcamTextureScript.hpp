@@ -11,7 +11,8 @@ class Image;
 
 // The camera feed behind the sky view, on the image of the screen's background object. Each
 // activation opens the platform's first camera at 720 x 720 and starts it; StopCamera stops
-// and releases it before the screen is left.
+// and releases it before the screen is left. While the sky chart stands in for the picture,
+// activation leaves the camera closed (startOnActivation) until StartCamera.
 class WebcamTextureScript final : public Controller {
 public:
     static constexpr int requestedSize = 720;
@@ -20,7 +21,12 @@ public:
     void becameActive() override;
     void everyFrame() override;
 
+    // Opens the platform's first camera and starts it, as each activation does.
+    void StartCamera();
     void StopCamera();
+
+    // Whether an activation starts the feed.
+    bool startOnActivation = true;
 
     // The running feed, or none.
     std::unique_ptr<CameraFeed> webcamTexture;

@@ -9,8 +9,8 @@
 namespace dovrel::test {
 
 // A canvas that keeps what was drawn on it since the frame began: the filled rectangles (the
-// colour the frame began with first, over the whole canvas) and the texts, with their colours.
-// Pictures and clipping are not kept. frames counts the frames begun.
+// colour the frame began with first, over the whole canvas), the texts, the lines and the discs,
+// with their colours. Pictures and clipping are not kept. frames counts the frames begun.
 class RecordingCanvas final : public Canvas {
 public:
     struct Fill {
@@ -21,6 +21,17 @@ public:
         std::string text;
         CanvasColor color;
     };
+    struct Path {
+        std::vector<CanvasPoint> points;
+        bool closed = false;
+        float width = 0.0f;
+        CanvasColor color;
+    };
+    struct Circle {
+        CanvasPoint centre;
+        float radius = 0.0f;
+        CanvasColor color;
+    };
 
     RecordingCanvas(int width, int height) : width_(width), height_(height) {}
 
@@ -29,6 +40,8 @@ public:
     void begin(CanvasColor clear) override {
         fills.clear();
         texts.clear();
+        paths.clear();
+        circles.clear();
         fills.push_back(
             {{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_)}, clear});
         ++frames;
@@ -42,6 +55,13 @@ public:
     void drawText(std::string_view text, const TextStyle&, const CanvasRect&, CanvasColor color,
                   float) override {
         texts.push_back({std::string(text), color});
+    }
+    void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                    CanvasColor color) override {
+        paths.push_back({{points.begin(), points.end()}, closed, width, color});
+    }
+    void fillCircle(CanvasPoint centre, float radius, CanvasColor color) override {
+        circles.push_back({centre, radius, color});
     }
 
     // How opaque the first text drawn with these words, or the first rectangle filled with this
@@ -66,6 +86,8 @@ public:
 
     std::vector<Fill> fills;
     std::vector<Text> texts;
+    std::vector<Path> paths;
+    std::vector<Circle> circles;
     int frames = 0;
 
 private:

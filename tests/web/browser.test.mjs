@@ -131,7 +131,10 @@ describe("the web app", () => {
     });
 
     // The road of one installation in both languages among them.
-    const scenarios = [["demo", "En"], ["list", "En"], ["main", "En"], ["journey-en", "En"], ["journey-fr", "Fr"]];
+    const scenarios = [
+        ["demo", "En"], ["list", "En"], ["main", "En"], ["skychart", "En"],
+        ["journey-en", "En"], ["journey-fr", "Fr"],
+    ];
     for (const [name, language] of scenarios) {
         test(`the ${name} scenario passes as it does natively, its screens alike`, async () => {
             const where = language === "En" ? site : await serveInLanguage(language);

@@ -194,4 +194,40 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
     SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, &centre, SDL_FLIP_NONE);
 }
 
+void SdlCanvas::strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                           CanvasColor color) {
+    if (color.a == 0 || points.size() < 2) {
+        return;
+    }
+    const bool finite =
+        std::isfinite(width) && std::all_of(points.begin(), points.end(), [](CanvasPoint p) {
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
+    if (!finite) {
+        refuse(refusedShape_, "a shape with a position, size or angle that is not a finite number");
+        return;
+    }
+    drawMesh(SdlShapeMesh::stroke(points, closed, width, color));
+}
+
+void SdlCanvas::fillCircle(CanvasPoint centre, float radius, CanvasColor color) {
+    if (color.a == 0) {
+        return;
+    }
+    if (!drawable(CanvasRect{centre.x, centre.y, radius, radius}, 0.0f)) {
+        return;
+    }
+    drawMesh(SdlShapeMesh::disc(centre, radius, color));
+}
+
+void SdlCanvas::drawMesh(const SdlShapeMesh& mesh) {
+    if (mesh.indices.empty()) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, mesh.vertices.data(),
+                       static_cast<int>(mesh.vertices.size()), mesh.indices.data(),
+                       static_cast<int>(mesh.indices.size()));
+}
+
 } // namespace dovrel

@@ -2,6 +2,7 @@
 
 #include "backends/sdl/SdlFillStrips.hpp"
 #include "backends/sdl/SdlPictureCache.hpp"
+#include "backends/sdl/SdlShapeMesh.hpp"
 #include "backends/sdl/SdlTextCache.hpp"
 #include "platform/Canvas.hpp"
 
@@ -10,8 +11,8 @@ namespace dovrel {
 // A canvas on an SDL renderer: a window's, or a software renderer on a surface. The renderer
 // outlives the canvas.
 //
-// A shape whose rectangle or angle is not finite (the skew, hence a needle's angle, is NaN for a
-// site right under the satellite), or a text too large to rasterise, is not drawn; the first
+// A shape whose rectangle, points or angle are not finite (the skew, hence a needle's angle, is NaN
+// for a site right under the satellite), or a text too large to rasterise, is not drawn; the first
 // such shape and the first such text of the canvas are reported through SDL's log.
 class SdlCanvas final : public Canvas {
 public:
@@ -28,6 +29,9 @@ public:
                      float angle, bool flipped) override;
     void drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
                   CanvasColor color, float angle) override;
+    void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                    CanvasColor color) override;
+    void fillCircle(CanvasPoint centre, float radius, CanvasColor color) override;
 
     const SdlTextCache& texts() const { return texts_; }
     const SdlPictureCache& pictures() const { return pictures_; }
@@ -35,6 +39,8 @@ public:
 private:
     // Whether the geometry can be drawn; reports it when not.
     bool drawable(const CanvasRect& rect, float angle);
+    // Draws the triangles blended.
+    void drawMesh(const SdlShapeMesh& mesh);
     // Logs what is not drawn, the first time for each kind (said).
     void refuse(bool& said, const char* what);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <emscripten.h>
 #include <string>
+#include <vector>
 
 namespace dovrel {
 
@@ -212,6 +213,38 @@ EM_JS(void, canvasText, (const char* utf8, float size, int bold, int wrapWidth, 
         ctx.fillText(line, lineLeft, top + i * skip + ascent);
     });
 });
+// A line through count points (x, y pairs), mitred at its corners as the desktop draws it.
+EM_JS(void, canvasStroke, (const float* xy, int count, int closed, float width, int r, int g, int b, int a), {
+    const c = Module.dovrelCanvas;
+    const ctx = c.ctx;
+    const p = HEAPF32.subarray(xy >> 2, (xy >> 2) + count * 2);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.beginPath();
+    ctx.moveTo(p[0], p[1]);
+    for (let i = 1; i < count; i++) {
+        ctx.lineTo(p[2 * i], p[2 * i + 1]);
+    }
+    if (closed) {
+        ctx.closePath();
+    }
+    ctx.lineWidth = width;
+    ctx.lineJoin = "miter";
+    ctx.miterLimit = 4;
+    ctx.lineCap = "butt";
+    ctx.strokeStyle = c.colour(r, g, b, a);
+    ctx.stroke();
+});
+
+EM_JS(void, canvasCircle, (float x, float y, float radius, int r, int g, int b, int a), {
+    const c = Module.dovrelCanvas;
+    c.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    c.ctx.globalAlpha = 1;
+    c.ctx.beginPath();
+    c.ctx.arc(x, y, radius, 0, 2 * Math.PI);
+    c.ctx.fillStyle = c.colour(r, g, b, a);
+    c.ctx.fill();
+});
 // clang-format on
 
 bool isFinite(const CanvasRect& r) {
@@ -291,6 +324,34 @@ void WebCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
     }
     const CanvasRect r = angle == 0.0f ? pixels(rect) : rect;
     canvasFill(r.x, r.y, r.width, r.height, color.r, color.g, color.b, color.a, angle);
+}
+
+void WebCanvas::strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                           CanvasColor color) {
+    if (color.a == 0 || points.size() < 2 || !(width > 0.0f)) {
+        return;
+    }
+    std::vector<float> xy;
+    xy.reserve(points.size() * 2);
+    for (const CanvasPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(width)) {
+            refuse(refusedShape_,
+                   "a shape with a position, size or angle that is not a finite number");
+            return;
+        }
+        xy.push_back(p.x);
+        xy.push_back(p.y);
+    }
+    canvasStroke(xy.data(), static_cast<int>(points.size()), closed ? 1 : 0, width, color.r,
+                 color.g, color.b, color.a);
+}
+
+void WebCanvas::fillCircle(CanvasPoint centre, float radius, CanvasColor color) {
+    if (color.a == 0 || !drawable(CanvasRect{centre.x, centre.y, radius, radius}, 0.0f) ||
+        radius <= 0.0f) {
+        return;
+    }
+    canvasCircle(centre.x, centre.y, radius, color.r, color.g, color.b, color.a);
 }
 
 int WebCanvas::uploaded(const PicturePtr& picture) {

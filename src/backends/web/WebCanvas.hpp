@@ -33,6 +33,9 @@ public:
                      float angle, bool flipped) override;
     void drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
                   CanvasColor color, float angle) override;
+    void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
+                    CanvasColor color) override;
+    void fillCircle(CanvasPoint centre, float radius, CanvasColor color) override;
 
     // Pictures copied into the browser so far.
     std::size_t pictureUploads() const { return uploads_; }

@@ -1,4 +1,5 @@
 #include "RenderFixture.hpp"
+#include "SdlLogLines.hpp"
 #include "backends/sdl/ImageCodec.hpp"
 #include "runtime/Image.hpp"
 
@@ -185,26 +186,6 @@ TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
     EXPECT_TRUE(near(pixel(100, 500), red));
     EXPECT_TRUE(near(pixel(440, 500), green));
 }
-
-// SDL's log lines while it lives.
-class SdlLogLines {
-public:
-    SdlLogLines() {
-        SDL_LogGetOutputFunction(&previous_, &previousData_);
-        SDL_LogSetOutputFunction(&SdlLogLines::write, this);
-    }
-    SdlLogLines(const SdlLogLines&) = delete;
-    SdlLogLines& operator=(const SdlLogLines&) = delete;
-    ~SdlLogLines() { SDL_LogSetOutputFunction(previous_, previousData_); }
-    std::vector<std::string> lines;
-
-private:
-    static void write(void* self, int, SDL_LogPriority, const char* message) {
-        static_cast<SdlLogLines*>(self)->lines.emplace_back(message);
-    }
-    SDL_LogOutputFunction previous_ = nullptr;
-    void* previousData_ = nullptr;
-};
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {
     // A site right under the satellite gives a NaN skew: a needle turned by it.

@@ -152,7 +152,9 @@ void writeYesterday(Preferences& store) {
 // peer through libcurl, its preferences in a SQLite file, drawn on a headless screen once the
 // main screen is up. The map arrives; then the peer suffers the fault while the update check
 // asks and the user switches the map type twice (closing the missing-internet panel between);
-// then the peer recovers and the user switches again.
+// then the peer recovers and the user switches again. Before the mends a byte a second held a
+// frame for the whole time-out, and the renderer kept the replaced map alive for a frame more
+// (in the calls of the frame drawn before).
 class HttpFaultMatrixTest : public ::testing::TestWithParam<FaultCase> {
 protected:
     HttpFaultMatrixTest() {
@@ -190,6 +192,10 @@ protected:
         const bool shown = m != nullptr && m->m_CanvasMsgInternet->activeInHierarchy();
         panelShowings_ += shown && !panelShown_ ? 1 : 0;
         panelShown_ = shown;
+        // While a map arrives the one shown lives beside it; between requests only one may.
+        if (http_.pending() == 0) {
+            mostLiveImages_ = std::max(mostLiveImages_, decoder_.live());
+        }
     }
     void runFor(double seconds) {
         const int frames = static_cast<int>(seconds * 60.0);
@@ -249,6 +255,7 @@ protected:
     int frames_ = 0;
     int panelShowings_ = 0;
     bool panelShown_ = false;
+    int mostLiveImages_ = 0;
 };
 
 TEST_P(HttpFaultMatrixTest, TheAppRunsOnKeepsItsMapAndItsPreferences) {
@@ -303,6 +310,7 @@ TEST_P(HttpFaultMatrixTest, TheAppRunsOnKeepsItsMapAndItsPreferences) {
     EXPECT_TRUE(firstSeen.expired()) << "the replaced image is still held";
     EXPECT_EQ(panelShowings_, 1);
 
+    EXPECT_EQ(mostLiveImages_, 1) << "map images alive at once between requests";
     EXPECT_LT(longest_, longestFrame)
         << std::chrono::duration<double>(longest_).count() << " s in one frame";
     EXPECT_EQ(http_.pending(), 0);

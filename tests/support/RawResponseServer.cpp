@@ -111,17 +111,23 @@ void RawResponseServer::serve() {
     }
 }
 
-void RawResponseServer::answer(int connection) {
+void RawResponseServer::answer(int connection) const {
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
+        if (stopping_) {
+            return;
+        }
+        pollfd readable{connection, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(tick.count())) <= 0) {
+            continue;
+        }
         const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
         if (got <= 0) {
             return;
         }
         request.append(buffer, static_cast<std::size_t>(got));
     }
-    ++requests_;
     send(connection, answers_(targetOf(request)));
 }
 
@@ -140,9 +146,6 @@ void RawResponseServer::send(int connection, const Answer& answer) const {
             }
         }
         return;
-    case Pace::CutInHalf:
-        rest = rest.substr(0, rest.size() / 2);
-        break;
     case Pace::Whole:
         break;
     }

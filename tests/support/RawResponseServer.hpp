@@ -23,7 +23,6 @@ public:
         Whole,      // at once
         OneASecond, // one byte a second
         Silent,     // none: the connection stays open until the client or the server ends it
-        CutInHalf,  // the first half, then the connection is closed
     };
     struct Answer {
         std::string bytes;
@@ -43,13 +42,11 @@ public:
     std::string url(const std::string& path) const;
     // Stops listening, so that connections are refused, or listens again on the same port.
     void refuseConnections(bool refuse);
-    // Requests read so far.
-    int requests() const { return requests_; }
 
 private:
     void listen();
     void serve();
-    void answer(int connection);
+    void answer(int connection) const;
     // Sends the bytes at the pace, until the client goes away or the server stops.
     void send(int connection, const Answer& answer) const;
     // Waits up to the time, or until the server stops or the client closes; false then.
@@ -57,7 +54,6 @@ private:
 
     Answers answers_;
     int port_ = 0;
-    std::atomic<int> requests_ = 0;
     std::atomic<bool> stopping_ = false;
     std::atomic<bool> refusing_ = false;
     std::atomic<bool> listening_ = false;

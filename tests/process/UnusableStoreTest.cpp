@@ -34,7 +34,7 @@ std::vector<std::string> storeErrors(const std::string& output) {
     return lines;
 }
 
-enum class Damage { NotADatabase, ReadOnlyFile, FullDisk };
+enum class Damage { NotADatabase, ReadOnlyFile, ReadOnlyFolder, FullDisk };
 
 struct UnusableCase {
     const char* name;
@@ -50,14 +50,15 @@ void PrintTo(const UnusableCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The application's executable on a preference file it cannot use: not a database, read-only,
-// or on a full disk (a file-size limit, from the start or after a few writes). It plays its
-// scenario with its values in memory (yesterday's among them when the file can be read), says so
-// in one line (and, closing with changes it could not save, that they are lost), and the file
-// keeps what it held.
+// The application's executable on a preference file it cannot use: not a database, read-only
+// (the file or its folder), or on a full disk (a file-size limit, from the start or after a few
+// writes). It plays its scenario with its values in memory (yesterday's among them when the file
+// can be read), says so in one line (and, closing with changes it could not save, that they are
+// lost), and the file keeps what it held.
 class UnusableStoreTest : public ::testing::TestWithParam<UnusableCase> {
 protected:
-    std::filesystem::path file() const { return folder_ / "prefs.sqlite"; }
+    std::filesystem::path store() const { return folder_ / "store"; }
+    std::filesystem::path file() const { return store() / "prefs.sqlite"; }
 
     void writeYesterday() {
         StreamLog log(nullptr);
@@ -91,6 +92,7 @@ TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {
         std::filesystem::path(DOVREL_TEST_SCENARIOS) / "stored-values-then-list.txt";
     test::AppLaunch run = launch(scenario);
     if (c.damage == Damage::NotADatabase) {
+        std::filesystem::create_directories(store());
         std::ofstream(file()) << "favourites: Hot Bird 13E\n";
         run = launch(test::packagedResources() / "scenarios" / "list.txt");
     } else {
@@ -101,6 +103,11 @@ TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {
         std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::group_read |
                                                  std::filesystem::perms::others_read);
+        run.permissionChecks = true;
+    }
+    if (c.damage == Damage::ReadOnlyFolder) {
+        std::filesystem::permissions(store(), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_exec);
         run.permissionChecks = true;
     }
     if (c.damage == Damage::FullDisk) {
@@ -120,6 +127,7 @@ TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {
         EXPECT_EQ(errors.size(), 1u) << app.output();
     }
 
+    std::filesystem::permissions(store(), std::filesystem::perms::owner_all);
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_write);
     if (c.damage != Damage::FullDisk) {
@@ -141,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UnusableCase{"NotADatabase", Damage::NotADatabase, 0, "keeping preferences in memory",
                      nullptr},
-        UnusableCase{"ReadOnly", Damage::ReadOnlyFile, 0, "the file is read-only", nullptr},
+        UnusableCase{"ReadOnlyFile", Damage::ReadOnlyFile, 0, "the file is read-only", nullptr},
+        UnusableCase{"ReadOnlyFolder", Damage::ReadOnlyFolder, 0, "keeping preferences in memory",
+                     nullptr},
         UnusableCase{"DiskFullFromTheStart", Damage::FullDisk, 0, "keeping preferences in memory",
                      nullptr},
         // The log's index takes 32 KB: room for it and a few pages of the log.

@@ -129,6 +129,52 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// A file of SQLite's opened only to be read, its pages checked; null when it cannot be.
+template <class Database>
+Database openChecked(const std::string& name, int flags, const char* mode) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    // Closing must not write the log's pages into the file.
+    if (rc != SQLITE_OK ||
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
+        (mode != nullptr && sqlite3_exec(raw, mode, nullptr, nullptr, nullptr) != SQLITE_OK) ||
+        !checkPages(raw).problem.empty()) {
+        return nullptr;
+    }
+    return db;
+}
+
+// The file's write-ahead log is absent or empty: the file alone holds every value.
+bool logHoldsNothing(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path log = file.string() + "-wal";
+    const auto size = std::filesystem::file_size(log, error);
+    return error ? !std::filesystem::exists(log, error) : size == 0;
+}
+
+// The file's name as a URI, the only form in which SQLite takes the immutable flag; SQLite has
+// no function that makes one, so the three characters a URI path cannot hold are escaped here.
+std::string immutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        switch (c) {
+        case '%':
+            uri += "%25";
+            break;
+        case '?':
+            uri += "%3f";
+            break;
+        case '#':
+            uri += "%23";
+            break;
+        default:
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 } // namespace
 
 void SqlitePreferences::DatabaseCloser::operator()(sqlite3* db) const {
@@ -207,19 +253,15 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
 }
 
 void SqlitePreferences::openToRead(const std::filesystem::path& file) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    Database db(raw);
-    // Closing must not write the log's pages into the file; in exclusive locking mode the log's
-    // index lives in memory, where a full disk or a read-only folder has no room for its file.
-    if (rc != SQLITE_OK ||
-        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
-        sqlite3_exec(raw, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        !checkPages(raw).problem.empty()) {
-        return;
+    // In exclusive locking mode the log's index lives in memory, where a full disk has no room
+    // for its file. A read-only folder has none for the log itself: when it holds nothing, the
+    // file is read as immutable, without the log or any lock.
+    db_ = openChecked<Database>(file.string(), SQLITE_OPEN_READWRITE,
+                                "PRAGMA locking_mode=EXCLUSIVE");
+    if (db_ == nullptr && logHoldsNothing(file)) {
+        db_ = openChecked<Database>(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                    nullptr);
     }
-    db_ = std::move(db);
 }
 
 void SqlitePreferences::closeDatabase() {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <httplib.h>
+#include <thread>
 
 namespace dovrel::mapd {
 
@@ -128,10 +129,18 @@ int MapService::bind(const std::string& address, int port) {
 }
 
 void MapService::serve() {
-    server_->listen_after_bind();
+    serving_ = true;
+    if (!stopAsked_) {
+        server_->listen_after_bind();
+    }
+    served_ = true;
 }
 
 void MapService::stop() {
+    stopAsked_ = true;
+    while (serving_ && !served_ && !server_->is_running()) {
+        std::this_thread::yield();
+    }
     server_->stop();
 }
 

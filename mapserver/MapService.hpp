@@ -2,6 +2,7 @@
 
 #include "MapLevels.hpp"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ public:
     // Binds 127.0.0.1, or address, at `port` (0 for any free one); the port bound, or -1.
     int bind(int port);
     int bind(const std::string& address, int port);
-    // Serves until stop() is called from another thread.
+    // Serves until stop() is called from another thread, also when stop() came first.
     void serve();
+    // Ends serve(), waiting for its server to run when serve() has begun to start it (a stop
+    // before the server runs would be lost).
     void stop();
 
 private:
@@ -54,6 +57,10 @@ private:
     bool valid_ = true;
     LogLine log_;
     std::unique_ptr<httplib::Server> server_;
+    // stop() and serve() each set their flag, then look at the other's.
+    std::atomic<bool> stopAsked_ = false;
+    std::atomic<bool> serving_ = false;
+    std::atomic<bool> served_ = false;
 };
 
 } // namespace dovrel::mapd

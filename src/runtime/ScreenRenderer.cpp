@@ -75,6 +75,9 @@ void ScreenRenderer::render(const Runtime& runtime) {
     }
     canvas_.replay(output_);
     std::swap(canvas_, shown_);
+    // The calls of the frame drawn before hold its pictures (a replaced map among them): let
+    // them go now rather than at the next frame.
+    canvas_.reset(output_.width(), output_.height());
     invalid_ = false;
     ++framesDrawn_;
 }

@@ -3,9 +3,10 @@
 namespace dovrel::test {
 
 FlowSession::FlowSession(const std::filesystem::path& resources, ProcessStart start,
-                         Preferences* store) {
+                         Preferences* store, Http* http) {
     SimulatedDevice::Config config;
     config.preferenceStore = store != nullptr ? store : &memoryStore_;
+    config.http = http;
     config.resources = resources;
     device_ = std::make_unique<SimulatedDevice>(config);
     session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr,

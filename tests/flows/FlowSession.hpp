@@ -16,12 +16,14 @@ namespace dovrel::test {
 
 // The application on the simulated phone, with the fixed frame step, started at the splash
 // screen of the given resources with the given settings (by default the build's, with no map or
-// version service). Its preference store lives in memory unless the test hands in another (which
-// outlives the session); its process state is reset before and after.
+// version service). Its preference store lives in memory unless the test hands in another, and
+// its HTTP client is the platform's unless the test hands in one (both outlive the session); its
+// process state is reset before and after.
 class FlowSession {
 public:
     explicit FlowSession(const std::filesystem::path& resources = packagedResources(),
-                         ProcessStart start = {}, Preferences* store = nullptr);
+                         ProcessStart start = {}, Preferences* store = nullptr,
+                         Http* http = nullptr);
 
     AppSession& session() { return *session_; }
     Runtime& runtime() { return session_->runtime(); }

@@ -20,8 +20,8 @@ constexpr std::chrono::milliseconds idleWait = std::chrono::seconds(1);
 } // namespace
 
 CurlHttp::CurlHttp(std::string_view version, const ImageDecoder& decoder,
-                   std::chrono::milliseconds timeout)
-    : transfers_((initCurlOnce(), "Dovrel/" + std::string(version)), decoder, timeout),
+                   std::chrono::milliseconds timeout, std::chrono::seconds stallTime)
+    : transfers_((initCurlOnce(), "Dovrel/" + std::string(version)), decoder, timeout, stallTime),
       worker_([this] { run(); }) {}
 
 CurlHttp::~CurlHttp() {

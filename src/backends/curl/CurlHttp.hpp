@@ -31,8 +31,11 @@ public:
     // version: the application's version, sent as the user agent "Dovrel/<version>".
     // decoder: decodes Image bodies on the worker thread; it outlives the client.
     // timeout: longest time a whole transfer may take before it ends with an error.
+    // stallTime: a transfer that moves fewer than CurlTransfers::slowestBytesPerSecond on average
+    // over this long (a silent peer, one that trickles) ends with an error before its timeout.
     CurlHttp(std::string_view version, const ImageDecoder& decoder,
-             std::chrono::milliseconds timeout = std::chrono::seconds(30));
+             std::chrono::milliseconds timeout = std::chrono::seconds(30),
+             std::chrono::seconds stallTime = std::chrono::seconds(10));
     ~CurlHttp() override;
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;

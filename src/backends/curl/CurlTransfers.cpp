@@ -57,8 +57,8 @@ CurlTransfers::Finished failed(std::uint64_t id, std::string_view error, long st
 } // namespace
 
 CurlTransfers::CurlTransfers(std::string userAgent, const ImageDecoder& decoder,
-                             std::chrono::milliseconds timeout)
-    : userAgent_(std::move(userAgent)), decoder_(decoder), timeout_(timeout),
+                             std::chrono::milliseconds timeout, std::chrono::seconds stallTime)
+    : userAgent_(std::move(userAgent)), decoder_(decoder), timeout_(timeout), stallTime_(stallTime),
       multi_(curl_multi_init()) {}
 
 CurlTransfers::~CurlTransfers() {
@@ -91,6 +91,8 @@ void CurlTransfers::start(std::uint64_t id, const std::string& url, HttpBody bod
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::min(timeout_, maxConnectTime).count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTime_.count()));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

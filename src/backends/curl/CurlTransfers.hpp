@@ -17,10 +17,12 @@ namespace dovrel {
 // (the client's worker; wakeup() excepted): it starts transfers, moves them on and turns the
 // finished ones into answers, decoding the bodies of Image requests. TLS peers are verified;
 // redirects are followed a bounded number of times; a body (after any content decoding) over
-// maxBodyBytes ends its transfer with an error; error texts are one short line.
+// maxBodyBytes ends its transfer with an error, and so does a transfer that stalls (fewer than
+// slowestBytesPerSecond on average over its stall time); error texts are one short line.
 class CurlTransfers {
 public:
     static constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    static constexpr long slowestBytesPerSecond = 100;
 
     struct Finished {
         std::uint64_t id;
@@ -28,9 +30,10 @@ public:
     };
 
     // userAgent: sent with every request. decoder: decodes Image bodies; it outlives this.
-    // timeout: longest time a whole transfer may take before it ends with an error.
+    // timeout: longest time a whole transfer may take before it ends with an error; stallTime:
+    // how long it may move fewer than slowestBytesPerSecond on average.
     CurlTransfers(std::string userAgent, const ImageDecoder& decoder,
-                  std::chrono::milliseconds timeout);
+                  std::chrono::milliseconds timeout, std::chrono::seconds stallTime);
     // Drops the transfers in flight without waiting for their name lookups.
     ~CurlTransfers();
     CurlTransfers(const CurlTransfers&) = delete;
@@ -55,6 +58,7 @@ private:
     std::string userAgent_;
     const ImageDecoder& decoder_;
     std::chrono::milliseconds timeout_;
+    std::chrono::seconds stallTime_;
     void* multi_; // CURLM*, kept opaque so users of this header need no curl headers
     std::map<void*, std::unique_ptr<Transfer>> transfers_; // keyed by the transfer's CURL*
 };

@@ -95,18 +95,26 @@ template <class T> T columnValue(sqlite3_stmt* row, int column) {
     }
 }
 
+// The verdict on a file's pages: sound (no problem), damaged, or unreadable for another reason
+// (an I/O error, no room for the write-ahead log's index).
+struct PageCheck {
+    std::string problem; // empty when sound
+    bool damaged = false;
+};
+
 // A file with a sound header but damaged pages would fail later, one write at a time; the store
-// is small, so it is checked whole once at opening. An empty text when sound, else the reason.
-// Leaves no statement running, so the journal mode can change afterwards.
-std::string checkPages(sqlite3* db) {
+// is small, so it is checked whole once at opening. Leaves no statement running, so the journal
+// mode can change afterwards.
+PageCheck checkPages(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> check(raw, sqlite3_finalize);
     if (rc != SQLITE_OK || sqlite3_step(raw) != SQLITE_ROW) {
-        return sqlite3_errmsg(db);
+        const int code = sqlite3_errcode(db) & 0xff;
+        return {sqlite3_errmsg(db), code == SQLITE_NOTADB || code == SQLITE_CORRUPT};
     }
     const std::string_view verdict = columnText(raw, 0);
-    return verdict == "ok" ? std::string() : "damaged: " + std::string(verdict);
+    return verdict == "ok" ? PageCheck{} : PageCheck{"damaged: " + std::string(verdict), true};
 }
 
 // Resets a statement when the reading caller is done with its row.
@@ -120,6 +128,52 @@ public:
 private:
     sqlite3_stmt* statement_;
 };
+
+// A file of SQLite's opened only to be read, its pages checked; null when it cannot be.
+template <class Database>
+Database openChecked(const std::string& name, int flags, const char* mode) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    // Closing must not write the log's pages into the file.
+    if (rc != SQLITE_OK ||
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK ||
+        (mode != nullptr && sqlite3_exec(raw, mode, nullptr, nullptr, nullptr) != SQLITE_OK) ||
+        !checkPages(raw).problem.empty()) {
+        return nullptr;
+    }
+    return db;
+}
+
+// The file's write-ahead log is absent or empty: the file alone holds every value.
+bool logHoldsNothing(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path log = file.string() + "-wal";
+    const auto size = std::filesystem::file_size(log, error);
+    return error ? !std::filesystem::exists(log, error) : size == 0;
+}
+
+// The file's name as a URI, the only form in which SQLite takes the immutable flag; SQLite has
+// no function that makes one, so the three characters a URI path cannot hold are escaped here.
+std::string immutableUri(const std::filesystem::path& file) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(file).string()) {
+        switch (c) {
+        case '%':
+            uri += "%25";
+            break;
+        case '?':
+            uri += "%3f";
+            break;
+        case '#':
+            uri += "%23";
+            break;
+        default:
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 } // namespace
 
@@ -165,8 +219,10 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
-    auto fail = [this](std::string reason) {
+    // A file that cannot be used but is not damaged is still read for this run's values.
+    auto fail = [this, &file](std::string reason) {
         closeDatabase();
+        openToRead(file);
         return reason;
     };
     if (rc != SQLITE_OK) {
@@ -174,8 +230,12 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
     }
     sqlite3_busy_timeout(raw, openWaitMs);
     // Before the journal switch, which rewrites the header of a file in the other format.
-    if (std::string damage = checkPages(raw); !damage.empty()) {
-        return fail(std::move(damage));
+    if (PageCheck check = checkPages(raw); !check.problem.empty()) {
+        if (check.damaged) {
+            closeDatabase();
+            return std::move(check.problem);
+        }
+        return fail(std::move(check.problem));
     }
     // A file without write permission opens read-only without a word, and then every write
     // fails. It stays open for openMemory() to copy.
@@ -190,6 +250,18 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
     }
     sqlite3_busy_timeout(raw, readWaitMs);
     return {};
+}
+
+void SqlitePreferences::openToRead(const std::filesystem::path& file) {
+    // In exclusive locking mode the log's index lives in memory, where a full disk has no room
+    // for its file. A read-only folder has none for the log itself: when it holds nothing, the
+    // file is read as immutable, without the log or any lock.
+    db_ = openChecked<Database>(file.string(), SQLITE_OPEN_READWRITE,
+                                "PRAGMA locking_mode=EXCLUSIVE");
+    if (db_ == nullptr && logHoldsNothing(file)) {
+        db_ = openChecked<Database>(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                    nullptr);
+    }
 }
 
 void SqlitePreferences::closeDatabase() {

@@ -64,8 +64,12 @@ private:
     using Change = std::optional<PreferenceValue>;
 
     // Opens and checks the file as db_; an empty text when it can be used, else the reason.
-    // db_ stays open when the file can be read but not written.
+    // db_ stays open, or is opened again to be read (openToRead), when the file can be read but
+    // not used.
     std::string openFile(const std::filesystem::path& file);
+    // Opens a file that is not damaged as db_ only to read its values, leaving it as it is (on a
+    // full disk, in a read-only folder); db_ stays null when it cannot be read.
+    void openToRead(const std::filesystem::path& file);
     // Replaces db_ by a database in memory holding a copy of db_'s values, if any.
     std::string openMemory();
     // Finalises the statements and closes db_.

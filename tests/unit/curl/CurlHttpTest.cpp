@@ -375,6 +375,28 @@ TEST_F(CurlHttpTest, CurlHttp_HangingServerEndsWithTimeoutError) {
     EXPECT_LT(run.longestPump, pumpBound);
 }
 
+// A peer that says nothing, or trickles its answer, ends the request by the stall limit, well
+// before the whole transfer's time-out. Before the mend a byte a second held it for the time-out.
+TEST(CurlHttpRawPeer, CurlHttp_StalledPeerEndsByTheStallLimit) {
+    using Pace = test::RawResponseServer::Pace;
+    for (const Pace pace : {Pace::Silent, Pace::OneASecond}) {
+        SCOPED_TRACE(static_cast<int>(pace));
+        const test::RawResponseServer peer([pace](const std::string&) {
+            return test::RawResponseServer::Answer{
+                "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", pace};
+        });
+        const ImageCodec codec;
+        CurlHttp http("2.2", codec, 20s, 1s);
+        const auto start = Clock::now();
+        const auto request = http.get(peer.url("/"), HttpBody::Text);
+        const FrameRun run = runUntilDone(http, request, 30s);
+        ASSERT_TRUE(request->done);
+        EXPECT_NE(request->error.find("too slow"), std::string::npos) << request->error;
+        EXPECT_LT(Clock::now() - start, 5s);
+        EXPECT_LT(run.longestPump, pumpBound);
+    }
+}
+
 TEST_F(CurlHttpTest, CurlHttp_RequestsInFlightCompleteIndependently) {
     CurlHttp http("2.2", codec_);
     const auto slow = http.get(server_.url("/held"), HttpBody::Text);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <memory>
@@ -304,6 +305,26 @@ TEST_F(MapServiceTlsTest, ServesThePageAndItsMapsOverHttps) {
     ASSERT_TRUE(map);
     EXPECT_EQ(map->status, 200);
     EXPECT_EQ(map->get_header_value("Content-Type"), "image/png");
+}
+
+// A stop made as the serving thread starts, before its server runs, still ends the service.
+// Before the mend such a stop was lost and the serving thread never ended (a fixture whose test
+// took no time hung in its tear-down).
+TEST_F(MapServiceTest, AStopAsTheServiceStartsEndsIt) {
+    using namespace std::chrono_literals;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        MapService service(*levels_, options(), [](const std::string&) {});
+        ASSERT_GT(service.bind(0), 0);
+        std::thread serving([&service] { service.serve(); });
+        service.stop();
+        auto joined = std::async(std::launch::async, [&serving] { serving.join(); });
+        if (joined.wait_for(5s) != std::future_status::ready) {
+            service.stop(); // the server runs by now: lets the thread end
+            joined.wait();
+            FAIL() << "the stop was lost";
+        }
+    }
 }
 
 TEST_F(MapServiceTest, AnUnusableCertificateOrSiteIsReported) {

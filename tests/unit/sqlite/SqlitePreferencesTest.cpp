@@ -252,8 +252,8 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_UnusablePathFallsBackToMemory) {
 }
 
 // A store that cannot be written is not taken for a durable one: the run keeps its values in
-// memory (from the file when it can still be read), says so in one line, and leaves the file as
-// it was.
+// memory, starting from the file's, says so in one line, and leaves the file as it was. Before
+// the mend a read-only folder (no room for the write-ahead log) gave a run without them.
 TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) {
     using std::filesystem::perms;
     const perms readable = perms::owner_read | perms::group_read | perms::others_read;
@@ -263,12 +263,11 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) 
         const char* name;
         perms file;
         perms folder;
-        bool readsStoredValues;
     };
     const ReadOnlyCase cases[] = {
-        {"read-only file", readable, writable | searchable, true},
-        {"read-only folder", writable, readable | searchable, false},
-        {"read-only file and folder", readable, readable | searchable, false},
+        {"read-only file", readable, writable | searchable},
+        {"read-only folder", writable, readable | searchable},
+        {"read-only file and folder", readable, readable | searchable},
     };
     const std::filesystem::path folder = file().parent_path();
     for (const ReadOnlyCase& c : cases) {
@@ -287,9 +286,7 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) 
             const test::ScopedPermissionChecks asAUser;
             SqlitePreferences prefs = open();
             expectMemoryFallback(prefs);
-            if (c.readsStoredValues) {
-                EXPECT_EQ(prefs.getString("favorisSatellitesList", "none"), "Astra 1KR;19.2;E|");
-            }
+            EXPECT_EQ(prefs.getString("favorisSatellitesList", "none"), "Astra 1KR;19.2;E|");
             prefs.deleteKey("satName");
             prefs.setString("satName", "Beta");
             prefs.setInt("isListSceneVisited", 0);

@@ -15,6 +15,7 @@
 #include "sitemap/MainScript.hpp"
 #include "sitemap/SatInfosScript.hpp"
 #include "skyview/CInputManager.hpp"
+#include "skyview/FieldOfViewScript.hpp"
 #include "skyview/RAAnimationScript.hpp"
 #include "skyview/RASatDirectionScript.hpp"
 #include "skyview/RASatScript.hpp"
@@ -64,6 +65,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CInputManager>("CInputManager");
     registry.add<WebcamTextureScript>("WebcamTextureScript");
     registry.add<RAAnimationScript>("RAAnimationScript");
+    registry.add<FieldOfViewScript>("FieldOfViewScript");
     return registry;
 }
 

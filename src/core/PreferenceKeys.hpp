@@ -29,6 +29,9 @@ public:
     // float: the offset angle of the user's dish in degrees, 0 to 45 (0 for a prime-focus dish),
     // as last set on the elevation step.
     static constexpr std::string_view dishOffset = "dishOffset";
+    // float: the field of view of the camera's picture across the sky view's height in degrees,
+    // 30 to 90, as the user last corrected it there (CameraFieldOfView).
+    static constexpr std::string_view cameraFieldOfView = "cameraFieldOfView";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

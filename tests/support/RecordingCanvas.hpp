@@ -9,8 +9,8 @@
 namespace dovrel::test {
 
 // A canvas that keeps what was drawn on it since the frame began: the filled rectangles (the
-// colour the frame began with first, over the whole canvas) and the texts, with their colours.
-// Pictures and clipping are not kept. frames counts the frames begun.
+// colour the frame began with first, over the whole canvas) and the texts, with their colours
+// and boxes. Pictures and clipping are not kept. frames counts the frames begun.
 class RecordingCanvas final : public Canvas {
 public:
     struct Fill {
@@ -20,6 +20,7 @@ public:
     struct Text {
         std::string text;
         CanvasColor color;
+        CanvasRect rect;
     };
 
     RecordingCanvas(int width, int height) : width_(width), height_(height) {}
@@ -39,9 +40,9 @@ public:
         fills.push_back({rect, color});
     }
     void drawPicture(const PicturePtr&, const CanvasRect&, CanvasColor, float, bool) override {}
-    void drawText(std::string_view text, const TextStyle&, const CanvasRect&, CanvasColor color,
-                  float) override {
-        texts.push_back({std::string(text), color});
+    void drawText(std::string_view text, const TextStyle&, const CanvasRect& rect,
+                  CanvasColor color, float) override {
+        texts.push_back({std::string(text), color, rect});
     }
 
     // How opaque the first text drawn with these words, or the first rectangle filled with this

@@ -8,6 +8,8 @@
 //   DOVREL_BENCH_SCREENSHOT=FILE also writes the screens whose frames were timed (FILE with
 //   "-list" and "-sky" before its extension).
 //   DOVREL_BENCH_SITE=FOLDER measures another build of the site (build/web/site by default).
+//   DOVREL_BENCH_LOAD_ONLY=1 times the cold loads only (for a page that is not the application,
+//   such as the empty module of build/web/floor).
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -128,6 +130,7 @@ async function openSkyView() {
         localStorage.setItem("dovrel:isRASceneVisited", "i:0");
     }, favourites);
     await page.reload();
+    await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
     await tapShown(page, "ToolsBtnDown");
     await tapShown(page, "SatellitesPressed");
     await settle(4000); // the fade-in, the camera's first pictures
@@ -144,6 +147,14 @@ async function openSkyView() {
 
 const loopback = await coldLoad(false);
 const throttled = await coldLoad(true);
+const ms = (v) => v.toFixed(1) + " ms";
+console.log(`| measure | value |\n| --- | --- |`);
+console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
+console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
+if (env.DOVREL_BENCH_LOAD_ONLY) {
+    await browsers.close();
+    process.exit(0);
+}
 
 const page = await browsers.newPage(await browsers.launch());
 await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 }); // a 1080 x 1920 canvas
@@ -167,10 +178,6 @@ const skyRasterised = await frameTimes(sky.page, true, sky.turn);
 await screenshot(sky.page, "sky");
 await browsers.close();
 
-const ms = (v) => v.toFixed(1) + " ms";
-console.log(`| measure | value |\n| --- | --- |`);
-console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
-console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
 console.log(`| list screen frame at ${screen.join(" x ")}, scrolled: logic and draw calls (median, p95 of the ${list.frames} frames drawn) | ${ms(list.median)}, ${ms(list.p95)} |`);
 console.log(`| list screen frame, scrolled, rasterised (median, p95 of the ${rasterised.frames} frames drawn) | ${ms(rasterised.median)}, ${ms(rasterised.p95)} |`);
 console.log(`| sky view frame at ${screen.join(" x ")}, camera picture and 20 favourites' labels, turning: logic and draw calls (median, p95 of the ${skyFrames.frames} frames drawn) | ${ms(skyFrames.median)}, ${ms(skyFrames.p95)} |`);

@@ -12,11 +12,12 @@ class CameraFieldOfView {
 public:
     CameraFieldOfView() = delete;
 
-    // The default: a phone's main camera has a focal length of about 25 mm in 35 mm terms on a
-    // 4:3 sensor (36 x 24 mm diagonal, so 34.6 x 26 mm). The sky view asks for a square picture,
-    // which the browser cuts from the middle of the 4:3 one: the screen's height spans the
-    // sensor's short side, 2 atan(13 / 25) = 55 degrees. A browser that keeps the whole portrait
-    // picture shows its long side, about 69 degrees: the user corrects it.
+    // The default: a phone's main camera has a focal length of about 25 mm in 35 mm terms, on a
+    // 4:3 sensor, which in those terms is 34.6 x 26 mm (the 36 x 24 mm frame's diagonal). The sky
+    // view asks for a square picture, which the browser cuts from the middle of the 4:3 one: the
+    // screen's height spans the sensor's short side, 2 atan(13 / 25) = 55 degrees. A browser
+    // that keeps the whole portrait picture shows its long side, 2 atan(17.3 / 25) = 69 degrees:
+    // the user corrects it.
     static constexpr float phoneDefault = 55.0f;
     static constexpr float smallest = 30.0f;
     static constexpr float largest = 90.0f;

@@ -5,7 +5,10 @@
 #include "text/NumberWriter.hpp"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <httplib.h>
+#include <iterator>
 #include <thread>
 
 namespace dovrel::mapd {
@@ -32,6 +35,46 @@ std::string summary(const StaticMapRequest& r) {
     return text;
 }
 
+// A site file with a gzip copy made at build time beside it (NAME.gz, not older than NAME) goes
+// out as that copy to a browser that accepts gzip, whole requests only. The server's own
+// compression would otherwise pack large scripts again on every request, at brotli's slowest
+// level: 0.4 s for the module's script.
+void sendPacked(const std::string& folder, const httplib::Request& request,
+                httplib::Response& response) {
+    namespace fs = std::filesystem;
+    if (request.has_header("Range") ||
+        request.get_header_value("Accept-Encoding").find("gzip") == std::string::npos) {
+        return;
+    }
+    const std::string name =
+        request.path.ends_with('/') ? request.path + "index.html" : request.path;
+    const fs::path plain = fs::path(folder) / fs::path(name).relative_path();
+    const fs::path packed = fs::path(plain.string() + ".gz");
+    std::error_code error;
+    const auto packedTime = fs::last_write_time(packed, error);
+    if (error || packedTime < fs::last_write_time(plain, error) || error) {
+        return;
+    }
+    std::ifstream in(packed, std::ios::binary);
+    if (!in) {
+        return;
+    }
+    auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>());
+    const std::string type = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    response.body.clear();
+    response.set_header("Content-Encoding", "gzip");
+    response.set_header("Vary", "Accept-Encoding");
+    // A body with a known length is sent as it is, never compressed again.
+    response.set_content_provider(
+        body->size(), type,
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            sink.write(body->data() + offset, length);
+            return true;
+        });
+}
+
 // The site's files by extension, and revalidated on each load: the page's service worker keeps
 // them for offline use.
 void serveSite(httplib::Server& server, const std::string& folder, bool& valid) {
@@ -49,6 +92,10 @@ void serveSite(httplib::Server& server, const std::string& folder, bool& valid) 
         server.set_file_extension_and_mimetype_mapping(extension, type);
     }
     valid = valid && server.set_mount_point("/", folder, {{"Cache-Control", "no-cache"}});
+    server.set_file_request_handler(
+        [folder](const httplib::Request& request, httplib::Response& response) {
+            sendPacked(folder, request, response);
+        });
 }
 
 std::unique_ptr<httplib::Server> makeServer(const MapServiceOptions& options) {

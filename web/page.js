@@ -1,5 +1,6 @@
-// Starts the web app: the page's settings and arguments for the module, the fonts, the service
-// worker that keeps the app for offline use, then dovrel.js.
+// Starts the web app: the page's settings and arguments for the module, the service worker that
+// keeps the app for offline use, and dovrel.js at once; the fonts and settings.json load while
+// the module is fetched and compiled, and main() waits for them (a run dependency).
 //   ?scenario=NAME  plays resources/scenarios/NAME.txt on the simulated phone (for the tests)
 // settings.json beside the page (optional) holds settings by their DOVREL_ names; the static-map
 // endpoint defaults to this page's origin, where dovrel-mapd serves the maps.
@@ -23,6 +24,21 @@
     }
 
     const settings = { DOVREL_STATICMAP_ENDPOINT: location.origin };
+    const pageSettings = fetch("settings.json", { cache: "no-cache" })
+        .then((answer) => (answer.ok ? answer.json() : {}))
+        .catch(() => ({}));
+    const fonts = Promise.all([
+        document.fonts.load('36px "DejaVu Sans"'),
+        document.fonts.load('bold 36px "DejaVu Sans"'),
+    ]).catch(() => {});
+    const pageReady = Promise.all([pageSettings, fonts]).then(([fromFile]) => {
+        for (const [name, value] of Object.entries(fromFile || {})) {
+            if (name.startsWith("DOVREL_") && typeof value === "string") {
+                settings[name] = value;
+            }
+        }
+    });
+
     window.Module = {
         canvas: document.getElementById("screen"),
         arguments: args,
@@ -31,31 +47,24 @@
         printErr: (text) => console.error(text),
         onAbort: (what) => show("Dovrel stopped: " + what),
         onApplicationEnd: (end) => { if (end.error) show("Dovrel stopped: " + end.error); },
+        preRun: [() => {
+            Module.addRunDependency("page");
+            pageReady.then(() => Module.removeRunDependency("page"));
+        }],
     };
 
+    // Once the page has loaded, so the worker's copy of the site does not compete with it.
     if (scenario === null && "serviceWorker" in navigator) {
-        navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
+        window.addEventListener("load", () => {
+            navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
+        });
     }
     if (scenario === null && screen.orientation && screen.orientation.lock) {
         screen.orientation.lock("portrait").catch(() => {}); // only where the app is installed
     }
 
-    const pageSettings = fetch("settings.json", { cache: "no-cache" })
-        .then((answer) => (answer.ok ? answer.json() : {}))
-        .catch(() => ({}));
-    const fonts = Promise.all([
-        document.fonts.load('36px "DejaVu Sans"'),
-        document.fonts.load('bold 36px "DejaVu Sans"'),
-    ]).catch(() => {});
-    Promise.all([pageSettings, fonts]).then(([fromFile]) => {
-        for (const [name, value] of Object.entries(fromFile || {})) {
-            if (name.startsWith("DOVREL_") && typeof value === "string") {
-                settings[name] = value;
-            }
-        }
-        const script = document.createElement("script");
-        script.src = "dovrel.js";
-        script.onerror = () => show("Dovrel could not be loaded.");
-        document.body.appendChild(script);
-    });
+    const script = document.createElement("script");
+    script.src = "dovrel.js";
+    script.onerror = () => show("Dovrel could not be loaded.");
+    document.body.appendChild(script);
 })();

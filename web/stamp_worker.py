@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the service worker of the site: its file list (every file of the site but the worker
-itself and settings.json, which the page reads fresh) and a version made from their contents.
+itself, settings.json, which the page reads fresh, and the gzip copies, which the server sends in
+place of their originals) and a version made from their contents.
 
 usage: stamp_worker.py TEMPLATE SITE_DIR
 """
@@ -11,7 +12,7 @@ import sys
 
 template, site = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*")
-               if p.is_file() and p.name not in ("sw.js", "settings.json"))
+               if p.is_file() and p.name not in ("sw.js", "settings.json") and p.suffix != ".gz")
 digest = hashlib.sha256()
 for name in files:
     digest.update(name.encode() + b"\0" + (site / name).read_bytes())

@@ -1,9 +1,15 @@
 // Measures the web app in headless Chromium: the cold load (empty profile, no cache) up to the
 // first frame, on loopback and throttled (9 Mbit/s with 40 ms latency, the processor 4 times
-// slower), and the list screen's frame time while a finger scrolls it (logic and draw calls, then
-// with the canvas rasterised). Prints a Markdown table; docs/PERFORMANCE.md holds the figures and the command.
+// slower), the list screen's frame time while a finger scrolls it, and the sky view's while the
+// phone turns over the camera's picture with 20 satellite labels (logic and draw calls, then with
+// the canvas rasterised). Prints a Markdown table; docs/PERFORMANCE.md holds the figures and the
+// command.
 //   usage: node bench/web/measure.mjs   (after ./test.sh, which builds everything it loads)
-//   DOVREL_BENCH_SCREENSHOT=FILE also writes the screen whose frames were timed.
+//   DOVREL_BENCH_SCREENSHOT=FILE also writes the screens whose frames were timed (FILE with
+//   "-list" and "-sky" before its extension).
+//   DOVREL_BENCH_SITE=FOLDER measures another build of the site (build/web/site by default).
+//   DOVREL_BENCH_LOAD_ONLY=1 times the cold loads only (for a page that is not the application,
+//   such as the empty module of build/web/floor).
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -16,7 +22,7 @@ const { Browsers } = await import(path.join(root, "tests/web/browser.mjs"));
 
 const runs = 5;
 const browsers = new Browsers();
-const site = await browsers.serve(path.join(root, "build/web/site"));
+const site = await browsers.serve(env.DOVREL_BENCH_SITE || path.join(root, "build/web/site"));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)];
 const settle = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -43,14 +49,21 @@ async function coldLoad(throttled) {
     return median(times);
 }
 
-// The list scrolled by a finger, down and up a screen a second for 3 s: every frame is drawn
-// (a still screen is not).
-async function frameTimes(page, rasterise) {
+// The frames drawn while moving runs: logic and draw calls, or with the canvas rasterised.
+async function frameTimes(page, rasterise, moving) {
     await page.evaluate((r) => {
         Module.dovrelRasterise = r;
         Module.dovrelFrameTimes = [];
         Module.dovrelFramesDrawn = [];
     }, rasterise);
+    await moving();
+    const times = await page.evaluate(() => Module.dovrelFrameTimes.filter((t, i) => Module.dovrelFramesDrawn[i]));
+    return { median: median(times), p95: percentile(times, 0.95), frames: times.length };
+}
+
+// The list scrolled by a finger, down and up a screen a second for 3 s: every frame is drawn
+// (a still screen is not).
+async function scrollList(page) {
     for (const [from, to] of [[800, 200], [200, 800], [800, 200]]) {
         await page.mouse.move(270, from);
         await page.mouse.down();
@@ -60,12 +73,88 @@ async function frameTimes(page, rasterise) {
         }
         await page.mouse.up();
     }
-    const times = await page.evaluate(() => Module.dovrelFrameTimes.filter((t, i) => Module.dovrelFramesDrawn[i]));
-    return { median: median(times), p95: percentile(times, 0.95), frames: times.length };
+}
+
+// Taps the shown button bound to an operation once it stands still (the screen's fade-in).
+async function tapShown(page, operation) {
+    for (let tries = 0; tries < 40; ++tries) {
+        // Canvas pixels, the page's in CSS pixels.
+        const where = () => page.evaluate((w) => {
+            const area = JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [w]));
+            const r = devicePixelRatio;
+            return area && { x: area.x / r, y: area.y / r, width: area.width / r, height: area.height / r };
+        }, operation);
+        if ((await where())?.width > 0) {
+            await settle(2500);
+            const at = await where();
+            await page.mouse.click(at.x + at.width / 2, at.y + at.height / 2);
+            return;
+        }
+        await settle(500);
+    }
+    throw new Error("no shown button " + operation);
+}
+
+// The phone's orientation as the sensors' quaternion: heading clockwise from north, pitch up.
+function aimedAt(heading, pitch) {
+    const a = ((360 - heading) * Math.PI) / 360, b = ((90 + pitch) * Math.PI) / 360;
+    return { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b), z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
+}
+
+// The sky view from the tools menu over the fake camera, with 20 favourites along the arc seen
+// from the default site and no chosen satellite; the phone turns 40 degrees along the arc and back
+// in 3 s.
+async function openSkyView() {
+    const browser = await browsers.launch(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]);
+    await browser.defaultBrowserContext().overridePermissions(site, ["geolocation", "accelerometer", "gyroscope", "magnetometer"]);
+    const page = await browsers.newPage(browser);
+    const session = await page.createCDPSession();
+    const types = ["absolute-orientation", "relative-orientation"];
+    for (const type of types) {
+        await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
+    }
+    const point = async (heading, pitch) => {
+        for (const type of types) {
+            await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion: aimedAt(heading, pitch) } });
+        }
+    };
+    await point(160, 30);
+    await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
+    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
+    await page.goto(site + "/");
+    const favourites = Array.from({ length: 20 }, (_, i) => `Bench ${i + 1};${(5 + i * 1.5).toFixed(1)};E|`).join("");
+    await page.evaluate((text) => {
+        localStorage.setItem("dovrel:favorisSatellitesList", "s:" + text);
+        // A user who has seen the list and the sky view before reaches the tools at once.
+        localStorage.setItem("dovrel:isListSceneVisited", "i:0");
+        localStorage.setItem("dovrel:isRASceneVisited", "i:0");
+    }, favourites);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+    await tapShown(page, "ToolsBtnDown");
+    await tapShown(page, "SatellitesPressed");
+    await settle(4000); // the fade-in, the camera's first pictures
+    const turn = async () => {
+        for (const [from, to] of [[140, 180], [180, 140]]) {
+            for (let step = 1; step <= 45; ++step) {
+                await point(from + ((to - from) * step) / 45, 30);
+                await settle(1000 / 30);
+            }
+        }
+    };
+    return { page, turn };
 }
 
 const loopback = await coldLoad(false);
 const throttled = await coldLoad(true);
+const ms = (v) => v.toFixed(1) + " ms";
+console.log(`| measure | value |\n| --- | --- |`);
+console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
+console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
+if (env.DOVREL_BENCH_LOAD_ONLY) {
+    await browsers.close();
+    process.exit(0);
+}
 
 const page = await browsers.newPage(await browsers.launch());
 await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 }); // a 1080 x 1920 canvas
@@ -73,17 +162,23 @@ await page.goto(site + "/");
 await settle(5500); // the splash, then the main screen's fade-in
 await page.mouse.click(270, 798); // the satellite button
 await settle(6000); // the fade, then the list's buttons one a frame
-const list = await frameTimes(page, false);
-const rasterised = await frameTimes(page, true);
+const list = await frameTimes(page, false, () => scrollList(page));
+const rasterised = await frameTimes(page, true, () => scrollList(page));
 const screen = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-if (env.DOVREL_BENCH_SCREENSHOT) {
-    await page.screenshot({ path: env.DOVREL_BENCH_SCREENSHOT });
-}
+const screenshot = async (shown, name) => {
+    if (env.DOVREL_BENCH_SCREENSHOT) {
+        await shown.screenshot({ path: env.DOVREL_BENCH_SCREENSHOT.replace(/(\.[a-z]+)?$/, `-${name}$1`) });
+    }
+};
+await screenshot(page, "list");
+
+const sky = await openSkyView();
+const skyFrames = await frameTimes(sky.page, false, sky.turn);
+const skyRasterised = await frameTimes(sky.page, true, sky.turn);
+await screenshot(sky.page, "sky");
 await browsers.close();
 
-const ms = (v) => v.toFixed(1) + " ms";
-console.log(`| measure | value |\n| --- | --- |`);
-console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
-console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
 console.log(`| list screen frame at ${screen.join(" x ")}, scrolled: logic and draw calls (median, p95 of the ${list.frames} frames drawn) | ${ms(list.median)}, ${ms(list.p95)} |`);
 console.log(`| list screen frame, scrolled, rasterised (median, p95 of the ${rasterised.frames} frames drawn) | ${ms(rasterised.median)}, ${ms(rasterised.p95)} |`);
+console.log(`| sky view frame at ${screen.join(" x ")}, camera picture and 20 favourites' labels, turning: logic and draw calls (median, p95 of the ${skyFrames.frames} frames drawn) | ${ms(skyFrames.median)}, ${ms(skyFrames.p95)} |`);
+console.log(`| sky view frame, turning, rasterised (median, p95 of the ${skyRasterised.frames} frames drawn) | ${ms(skyRasterised.median)}, ${ms(skyRasterised.p95)} |`);

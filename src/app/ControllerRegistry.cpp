@@ -16,6 +16,7 @@
 #include "sitemap/MainScript.hpp"
 #include "sitemap/SatInfosScript.hpp"
 #include "skyview/CInputManager.hpp"
+#include "skyview/FieldOfViewScript.hpp"
 #include "skyview/RAAnimationScript.hpp"
 #include "skyview/RASatDirectionScript.hpp"
 #include "skyview/RASatScript.hpp"
@@ -68,6 +69,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CInputManager>("CInputManager");
     registry.add<WebcamTextureScript>("WebcamTextureScript");
     registry.add<RAAnimationScript>("RAAnimationScript");
+    registry.add<FieldOfViewScript>("FieldOfViewScript");
     return registry;
 }
 

@@ -32,6 +32,9 @@ public:
     // int: 1 when the user prefers the sky chart to the camera picture on the sky view, 0 when
     // not, as last set by its toggle.
     static constexpr std::string_view skyChart = "skyChart";
+    // float: the field of view of the camera's picture across the sky view's height in degrees,
+    // 30 to 90, as the user last corrected it there (CameraFieldOfView).
+    static constexpr std::string_view cameraFieldOfView = "cameraFieldOfView";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

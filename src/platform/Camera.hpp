@@ -3,6 +3,7 @@
 #include "platform/Picture.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     virtual std::vector<std::string> devices() const = 0;
     // Opens a camera by name at a requested size (the feed may choose a nearby size).
     virtual std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) = 0;
+    // The field of view of the camera's picture as a portrait screen shows it filled, degrees
+    // across the screen's height, when the platform knows it; nothing otherwise.
+    virtual std::optional<float> fieldOfView(const std::string& device) const = 0;
 };
 
 } // namespace dovrel

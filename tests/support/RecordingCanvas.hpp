@@ -9,8 +9,9 @@
 namespace dovrel::test {
 
 // A canvas that keeps what was drawn on it since the frame began: the filled rectangles (the
-// colour the frame began with first, over the whole canvas), the texts, the lines and the discs,
-// with their colours. Pictures and clipping are not kept. frames counts the frames begun.
+// colour the frame began with first, over the whole canvas), the texts with their boxes, the lines
+// and the discs, with their colours. Pictures and clipping are not kept. frames counts the frames
+// begun.
 class RecordingCanvas final : public Canvas {
 public:
     struct Fill {
@@ -20,6 +21,7 @@ public:
     struct Text {
         std::string text;
         CanvasColor color;
+        CanvasRect rect;
     };
     struct Path {
         std::vector<CanvasPoint> points;
@@ -52,9 +54,9 @@ public:
         fills.push_back({rect, color});
     }
     void drawPicture(const PicturePtr&, const CanvasRect&, CanvasColor, float, bool) override {}
-    void drawText(std::string_view text, const TextStyle&, const CanvasRect&, CanvasColor color,
-                  float) override {
-        texts.push_back({std::string(text), color});
+    void drawText(std::string_view text, const TextStyle&, const CanvasRect& rect,
+                  CanvasColor color, float) override {
+        texts.push_back({std::string(text), color, rect});
     }
     void strokePath(std::span<const CanvasPoint> points, bool closed, float width,
                     CanvasColor color) override {

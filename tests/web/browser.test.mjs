@@ -232,6 +232,9 @@ describe("the web app", () => {
         await settleFor(1000);
         fs.mkdirSync(shots, { recursive: true });
         await page.screenshot({ path: path.join(shots, "app-sky-view-aimed.png") });
+        // The browser reports no field of view: the phones' default, corrected a degree and kept.
+        await tapShown(page, "FieldOfViewPlus", false);
+        assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:cameraFieldOfView")), "f:56");
 
         // On through the plumb line, polarisation and elevation steps to the compass guide.
         await point(magneticAzimuth - 60, 0);

@@ -1,6 +1,7 @@
 #include "backends/sim/SimCamera.hpp"
 
 #include "backends/sim/SimCameraFeed.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 
 #include <algorithm>
 
@@ -24,6 +25,13 @@ std::unique_ptr<CameraFeed> SimCamera::open(const std::string& device, int width
         return nullptr;
     }
     return std::make_unique<SimCameraFeed>(*this, pose_, width, height);
+}
+
+std::optional<float> SimCamera::fieldOfView(const std::string& device) const {
+    if (!present_ || device != backCameraName) {
+        return std::nullopt;
+    }
+    return simCameraFieldOfView;
 }
 
 void SimCamera::detach(SimCameraFeed& feed) {

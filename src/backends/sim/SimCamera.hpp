@@ -25,6 +25,8 @@ public:
     std::vector<std::string> devices() const override;
     // Null when the camera is absent or the name is not one of devices(). Sizes below 1 become 1.
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
+    // simCameraFieldOfView for the back camera while it is present.
+    std::optional<float> fieldOfView(const std::string& device) const override;
 
 private:
     friend class SimCameraFeed;

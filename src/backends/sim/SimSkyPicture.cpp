@@ -303,7 +303,8 @@ std::optional<Rgb> foreground(Vec3 d) {
         return groundColour(d, horizontal);
     }
     // Above the hills' highest point the angles are not needed.
-    if (d.y > horizontal * 0.0455f) { // tan(hillsAtMost)
+    static const float hillsSlope = std::tan(toRadians(hillsAtMost));
+    if (d.y > horizontal * hillsSlope) {
         return std::nullopt;
     }
     const auto [azimuth, elevation] = angles(d, horizontal);

@@ -26,6 +26,8 @@ public:
     std::vector<std::string> devices() const override { return devices_; }
     // Null when the device cannot be opened or set to stream RGB frames.
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
+    // Nothing: a capture device does not report its lens.
+    std::optional<float> fieldOfView(const std::string&) const override { return std::nullopt; }
 
 private:
     friend class V4l2Feed;

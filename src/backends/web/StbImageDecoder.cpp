@@ -1,7 +1,6 @@
 #include "backends/web/StbImageDecoder.hpp"
 
 #include <climits>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -47,8 +46,8 @@ DecodedImage StbImageDecoder::decode(std::string_view bytes) const {
     auto picture = std::make_shared<Picture>();
     picture->width = width;
     picture->height = height;
-    picture->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::memcpy(picture->rgba.data(), pixels.get(), picture->rgba.size());
+    picture->rgba.assign(pixels.get(), pixels.get() + static_cast<std::size_t>(width) *
+                                                          static_cast<std::size_t>(height) * 4);
     return {std::move(picture), {}};
 }
 

@@ -9,13 +9,41 @@ namespace {
 // clang-format off
 // Sounds by number in Module.dovrelAudio.sounds: their buffer (once there is one: a file is
 // decoded by the browser), the source playing with its gain, and until when a one-shot counts as
-// playing. Tones' buffers by name in tones; plays lists every play for the page's tests.
+// playing. Tones by name in tones, their buffers made when first loaded; plays lists every play
+// for the page's tests. The audio context is made when a sound is first loaded, or at the first
+// tap (wake): starting one costs 70 ms, too much for the first frame.
 EM_JS(void, audioInit, (), {
     if (Module.dovrelAudio) {
         return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
-    const a = Module.dovrelAudio = {sounds : new Map(), tones : new Map(), next : 1, plays : [], context : Context ? new Context() : null, fade : 0.005};
+    const a = Module.dovrelAudio = {sounds : new Map(), tones : new Map(), next : 1, plays : [], context : null, fade : 0.005};
+    a.open = () => {
+        if (!a.context && Context) {
+            a.context = new Context();
+        }
+        return a.context;
+    };
+    a.wake = () => {
+        if (a.open() && a.context.state === "suspended") {
+            a.context.resume();
+        }
+    };
+    a.toneBuffer = (name) => {
+        const tone = a.tones.get(name);
+        if (!tone || !a.open()) {
+            return null;
+        }
+        if (!tone.buffer) {
+            const rate = a.context.sampleRate;
+            tone.buffer = a.context.createBuffer(1, Math.max(1, Math.round(tone.seconds * rate)), rate);
+            const samples = tone.buffer.getChannelData(0);
+            for (let i = 0; i < samples.length; ++i) {
+                samples[i] = tone.volume * Math.sin(2 * Math.PI * tone.frequency * i / rate);
+            }
+        }
+        return tone.buffer;
+    };
     // Fades the playing source out over the fade and stops it once silent.
     a.silence = (sound) => {
         if (sound.source) {
@@ -33,17 +61,7 @@ EM_JS(void, audioInit, (), {
 });
 
 EM_JS(void, audioDefineTone, (const char* name, float frequency, float seconds, float volume), {
-    const a = Module.dovrelAudio;
-    if (!a.context) {
-        return;
-    }
-    const rate = a.context.sampleRate;
-    const buffer = a.context.createBuffer(1, Math.max(1, Math.round(seconds * rate)), rate);
-    const samples = buffer.getChannelData(0);
-    for (let i = 0; i < samples.length; ++i) {
-        samples[i] = volume * Math.sin(2 * Math.PI * frequency * i / rate);
-    }
-    a.tones.set(UTF8ToString(name), buffer);
+    Module.dovrelAudio.tones.set(UTF8ToString(name), {frequency : frequency, seconds : seconds, volume : volume, buffer : null});
 });
 
 EM_JS(int, audioLoad, (const char* source, int tone), {
@@ -51,11 +69,11 @@ EM_JS(int, audioLoad, (const char* source, int tone), {
     const id = a.next++;
     const sound = {buffer : null, source : null, gain : null, until : 0, looping : false, name : UTF8ToString(source)};
     a.sounds.set(id, sound);
-    if (!a.context || !sound.name) {
+    if (tone) {
+        sound.buffer = a.toneBuffer(sound.name);
         return id;
     }
-    if (tone) {
-        sound.buffer = a.tones.get(sound.name) || null;
+    if (!sound.name || !a.open()) {
         return id;
     }
     try {

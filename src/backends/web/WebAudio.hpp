@@ -13,8 +13,9 @@ namespace dovrel {
 // packaged sound file (.wav, .ogg or .mp3, looked up in that order) decoded once by the browser;
 // each play is a new buffer source (looped for a continuous tone) through a gain that fades in
 // over 5 ms at the start and out over 5 ms at the stop or the end, so no play clicks. The page's
-// audio context starts suspended until the first tap (WebPermissions resumes it); a sound played
-// before that is silent but counts as playing for its length. A missing or undecodable file
+// audio context is made at the first tap (WebPermissions) or the first sound loaded, not at start;
+// made before a tap it stays suspended until one, and a sound played before that is silent but
+// counts as playing for its length. A missing or undecodable file
 // gives a silent sound.
 class WebAudio final : public Audio {
 public:

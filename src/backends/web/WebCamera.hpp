@@ -9,7 +9,7 @@ namespace dovrel {
 // canvas draws the video straight onto the page, nothing is copied through memory, and the
 // picture's size and revision follow the video's frames. A refused permission or a missing
 // camera leaves the feed not playing. The browser does not report the camera's field of view:
-// the application takes it from a setting.
+// the sky view takes it from its preference or its default for phones.
 class WebCamera final : public Camera {
 public:
     static constexpr const char* backCameraName = "Back Camera";
@@ -17,6 +17,8 @@ public:
     // One name while the browser can reach cameras at all.
     std::vector<std::string> devices() const override;
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
+    // Nothing: browsers do not report it.
+    std::optional<float> fieldOfView(const std::string&) const override { return std::nullopt; }
 };
 
 class WebCameraFeed final : public CameraFeed {

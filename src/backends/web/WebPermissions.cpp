@@ -21,9 +21,8 @@ EM_JS(void, permissionsListen, (), {
     }
     const first = () => {
         window.removeEventListener("pointerdown", first, true);
-        const a = Module.dovrelAudio;
-        if (a && a.context && a.context.state === "suspended") {
-            a.context.resume();
+        if (Module.dovrelAudio) {
+            Module.dovrelAudio.wake(); // made or resumed in the gesture, as iOS asks
         }
         if (asks.length) {
             Promise.all(asks.map((Event) => Event.requestPermission()))

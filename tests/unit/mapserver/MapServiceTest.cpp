@@ -8,6 +8,7 @@
 #include "TempDir.hpp"
 
 #include <cairo.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +251,52 @@ TEST_F(MapServiceSiteTest, ServesTheSiteWithItsTypes) {
         ASSERT_TRUE(result);
         EXPECT_NE(result->status, 200);
         EXPECT_EQ(result->body.find("not served"), std::string::npos);
+    }
+}
+
+// The build's gzip copy of a file goes out in its place to a browser that accepts gzip, as it is
+// (never compressed again); otherwise, or when the copy is older or a range is asked, the file.
+TEST_F(MapServiceSiteTest, SendsTheGzipCopyOfAFileToBrowsersThatAcceptIt) {
+    const std::string script(20000, 'x');
+    const std::string packed = "the packed copy\x1f\x8b";
+    std::ofstream(site_.path() / "dovrel.js") << script;
+    std::ofstream(site_.path() / "dovrel.js.gz") << packed;
+    std::ofstream(site_.path() / "old.js") << script;
+    std::ofstream(site_.path() / "old.js.gz") << packed;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(site_.path() / "old.js.gz", now - std::chrono::hours(1));
+    std::filesystem::last_write_time(site_.path() / "old.js", now);
+    client_->set_decompress(false);
+    struct Row {
+        const char* path;
+        httplib::Headers headers;
+        bool copy;
+    };
+    const Row rows[] = {
+        {"/dovrel.js", {{"Accept-Encoding", "gzip, deflate, br"}}, true},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip"}}, true},
+        {"/dovrel.js", {}, false},
+        {"/dovrel.js", {{"Accept-Encoding", "deflate"}}, false},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip"}, {"Range", "bytes=0-9"}}, false},
+        {"/old.js", {{"Accept-Encoding", "gzip"}}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.headers.size()));
+        const auto result = client_->Get(row.path, row.headers);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+        EXPECT_EQ(result->get_header_value_count("Content-Type"), 1u);
+        if (row.copy) {
+            EXPECT_EQ(result->status, 200);
+            EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
+            EXPECT_EQ(result->get_header_value("Vary"), "Accept-Encoding");
+            EXPECT_EQ(result->body, packed);
+        } else {
+            EXPECT_NE(result->body, packed);
+            if (!result->has_header("Content-Encoding") && !row.headers.count("Range")) {
+                EXPECT_EQ(result->body, script);
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/AppSession.hpp"
 #include "app/CatalogueCommand.hpp"
 #include "app/CommandLine.hpp"
+#include "app/DeferredAudio.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/ResourceFolder.hpp"
 #include "app/ScenarioRunner.hpp"
@@ -107,18 +108,15 @@ int runWindow(const Start& start, const CommandLine& line) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
         return runDemo(start, line);
     }
-    std::string noSpeaker;
-    const std::unique_ptr<SdlAudio> speaker = SdlAudio::open(noSpeaker);
+    // Opened once the first frame is shown (WindowShell).
+    DeferredAudio speaker([](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); });
     SimulatedDevice::Config config = deviceConfig(start, std::cerr);
-    config.audio = speaker.get();
+    config.audio = &speaker;
     SimulatedDevice device(config);
-    if (!speaker) {
-        device.log().info("no audio device, the sounds are silent: " + noSpeaker);
-    }
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
     AppSession session(device, controllers, size, &renderer, ProcessStart::from(start.settings));
-    WindowShell shell(session, device, *window, renderer, line.screenshots);
+    WindowShell shell(session, device, *window, renderer, line.screenshots, &speaker);
     std::cout << WindowShell::keyHelp() << "screenshots go to "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;
     shell.run();

@@ -41,8 +41,11 @@ bool WindowShell::frame(float measured) {
     if (speaker_ != nullptr) {
         speaker_->update(device_.log());
     }
-    input_.advance(std::min(measured, FrameClock::maxStep));
-    runtime.step(measured);
+    // Nothing was measured before the first frame: it shows the application at its start (the
+    // splash screen under its opaque fader, no more than a clear), so the window shows at once.
+    const float step = runtime.clock().frameCount() == 0 ? 0.0f : measured;
+    input_.advance(std::min(step, FrameClock::maxStep));
+    runtime.step(step);
     if (!shown_ && renderer_.framesDrawn() > 0) {
         shown_ = true;
         device_.log().info("first frame shown");

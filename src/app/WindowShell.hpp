@@ -30,8 +30,8 @@ public:
                 ScreenRenderer& renderer, std::filesystem::path folder,
                 DeferredAudio* speaker = nullptr);
 
-    // The window's events, then one frame that lasted measured seconds. False once the
-    // application has ended.
+    // The window's events, then one frame that lasted measured seconds (the first one none).
+    // False once the application has ended.
     bool frame(float measured);
     // Frames at most framesPerSecond a second until the application ends.
     void run();

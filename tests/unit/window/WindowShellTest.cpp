@@ -106,6 +106,7 @@ protected:
                                                dir_ / "shots", &speaker_);
         audioBeforeFirstFrame_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         ASSERT_TRUE(frameUntil([] { return true; }));
+        firstFrameStep_ = session_->runtime().clock().deltaTime();
     }
 
     // Runs frames until done holds; false when it still does not at the deadline or the
@@ -175,6 +176,7 @@ protected:
     DeferredAudio speaker_{
         [](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); }};
     bool audioBeforeFirstFrame_ = false;
+    float firstFrameStep_ = -1.0f;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<ScreenRenderer> renderer_;
@@ -211,6 +213,7 @@ TEST_F(WindowShellTest, AClickTapsTheButtonEscapeIsTheBackKeyAndClosingQuits) {
 
 TEST_F(WindowShellTest, FramesRunInRealTimeWithTheCappedStep) {
     ASSERT_FALSE(session_->runtime().clock().fixed());
+    EXPECT_EQ(firstFrameStep_, 0.0f) << "the first frame, which nothing measured, lasts no time";
     Runtime& runtime = session_->runtime();
     shell_->frame(0.05f);
     EXPECT_FLOAT_EQ(runtime.clock().deltaTime(), 0.05f);

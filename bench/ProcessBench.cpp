@@ -40,10 +40,10 @@ extern char** environ;
 namespace dovrel::bench {
 namespace {
 
-// A process we started, one of its output streams read (the other goes to /dev/null).
+// A process we started, one of its output streams read (the other to /dev/null), or both.
 class Child {
 public:
-    enum class Read { Stderr, Stdout };
+    enum class Read { Stderr, Stdout, Both };
 
     Child(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment,
           Read read = Read::Stderr) {
@@ -67,9 +67,13 @@ public:
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const int readFd = read == Read::Stderr ? 2 : 1;
-        posix_spawn_file_actions_addopen(&actions, 3 - readFd, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], readFd);
+        for (const int fd : {1, 2}) {
+            if (read == Read::Both || (fd == 1) == (read == Read::Stdout)) {
+                posix_spawn_file_actions_adddup2(&actions, fds[1], fd);
+            } else {
+                posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+            }
+        }
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
@@ -175,7 +179,8 @@ class Folder {
 public:
     Folder()
         : path_(std::filesystem::temp_directory_path() /
-                ("dovrel-process-bench-" + std::to_string(::getpid()))) {
+                ("dovrel-process-bench-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(++made_))) {
         std::filesystem::create_directories(path_);
     }
     ~Folder() {
@@ -185,6 +190,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    static inline int made_ = 0;
     std::filesystem::path path_;
 };
 
@@ -265,7 +271,8 @@ class LocalMapService {
 public:
     LocalMapService()
         : key_(randomKey()),
-          child_({DOVREL_MAPD_PATH, "--port", "0"}, {"DOVREL_MAPD_KEY=" + key_}, Child::Read::Stdout) {
+          child_({DOVREL_MAPD_PATH, "--port", "0"}, {"DOVREL_MAPD_KEY=" + key_},
+                 Child::Read::Stdout) {
         const std::string serving = "serving on ";
         if (child_.started() && child_.waitForLine("\n", timeoutMs)) {
             const std::string& line = child_.outputText();
@@ -304,7 +311,7 @@ std::optional<double> scenarioPeak(benchmark::State& state, const LocalMapServic
     Folder folder;
     Child run({DOVREL_APP_PATH, "--scenario", scenario.string(), "--screenshots",
                (folder.path() / "shots").string()},
-              maps.environment(folder), Child::Read::Stdout);
+              maps.environment(folder), Child::Read::Both);
     const Child::Ended ended = run.wait();
     if (!ended.succeeded) {
         const std::string& out = run.outputText();

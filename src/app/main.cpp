@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -126,6 +127,12 @@ int runWindow(const Start& start, const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Blocks of a megabyte and more (pictures, textures, the screen) get pages of their own, given
+    // back when freed. glibc would otherwise raise this threshold once such a block is freed and
+    // carve the next ones from its heaps, which then grow with every map image replaced.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
     const CommandLine line = CommandLine::parse(args, error);

@@ -148,17 +148,11 @@ bool savePng(const Picture& picture, const std::string& path) {
         picture.rgba.size() != rowBytes * static_cast<std::size_t>(picture.height)) {
         return false;
     }
-    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
-                                                            SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        return false;
-    }
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < picture.height; ++y) {
-        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                    picture.rgba.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
-    }
-    return IMG_SavePNG(surface.get(), path.c_str()) == 0;
+    // The surface only reads the picture's bytes: a screenshot is not copied once more.
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(picture.rgba.data()), picture.width, picture.height, 32,
+        static_cast<int>(rowBytes), SDL_PIXELFORMAT_RGBA32));
+    return surface && IMG_SavePNG(surface.get(), path.c_str()) == 0;
 }
 
 } // namespace dovrel

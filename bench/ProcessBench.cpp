@@ -24,8 +24,8 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <poll.h>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -270,14 +270,14 @@ void stillWindowCpu(benchmark::State& state) {
 class LocalMapService {
 public:
     LocalMapService()
-        : key_(randomKey()),
-          child_({DOVREL_MAPD_PATH, "--port", "0"}, {"DOVREL_MAPD_KEY=" + key_},
-                 Child::Read::Stdout) {
+        : key_(randomKey()), child_({DOVREL_MAPD_PATH, "--port", "0"}, {"DOVREL_MAPD_KEY=" + key_},
+                                    Child::Read::Stdout) {
         const std::string serving = "serving on ";
         if (child_.started() && child_.waitForLine("\n", timeoutMs)) {
             const std::string& line = child_.outputText();
             if (const auto at = line.find(serving); at != std::string::npos) {
-                address_ = line.substr(at + serving.size(), line.find('\n', at) - at - serving.size());
+                address_ =
+                    line.substr(at + serving.size(), line.find('\n', at) - at - serving.size());
             }
         }
     }
@@ -315,7 +315,9 @@ std::optional<double> scenarioPeak(benchmark::State& state, const LocalMapServic
     const Child::Ended ended = run.wait();
     if (!ended.succeeded) {
         const std::string& out = run.outputText();
-        state.SkipWithError(("the scenario failed: " + out.substr(out.size() > 2000 ? out.size() - 2000 : 0)).c_str());
+        state.SkipWithError(
+            ("the scenario failed: " + out.substr(out.size() > 2000 ? out.size() - 2000 : 0))
+                .c_str());
         return std::nullopt;
     }
     return ended.peakMb;
@@ -405,10 +407,9 @@ void registerJourneys(const std::optional<std::filesystem::path>& chosen) {
         std::sort(scenarios.begin(), scenarios.end());
     }
     for (const std::filesystem::path& scenario : scenarios) {
-        benchmark::RegisterBenchmark(("journeyPeakRss/" + scenario.stem().string()).c_str(),
-                                     [scenario](benchmark::State& state) {
-                                         journeyPeakRss(state, scenario);
-                                     })
+        benchmark::RegisterBenchmark(
+            ("journeyPeakRss/" + scenario.stem().string()).c_str(),
+            [scenario](benchmark::State& state) { journeyPeakRss(state, scenario); })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }

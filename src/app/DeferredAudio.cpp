@@ -78,7 +78,8 @@ bool DeferredAudio::update(Log& log) {
     if (settled_) {
         return true;
     }
-    if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!opening_.valid() ||
+        opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return false;
     }
     Opened opened = opening_.get();

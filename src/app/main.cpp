@@ -2,8 +2,8 @@
 #include "app/AppSession.hpp"
 #include "app/CatalogueCommand.hpp"
 #include "app/CommandLine.hpp"
-#include "app/DeferredAudio.hpp"
 #include "app/ControllerRegistry.hpp"
+#include "app/DeferredAudio.hpp"
 #include "app/ResourceFolder.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
@@ -110,7 +110,8 @@ int runWindow(const Start& start, const CommandLine& line) {
         return runDemo(start, line);
     }
     // Opened once the first frame is shown (WindowShell).
-    DeferredAudio speaker([](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); });
+    DeferredAudio speaker(
+        [](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); });
     SimulatedDevice::Config config = deviceConfig(start, std::cerr);
     config.audio = &speaker;
     SimulatedDevice device(config);

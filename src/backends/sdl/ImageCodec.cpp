@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t without including them
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>

@@ -118,14 +118,16 @@ void SdlTextCache::sweep() {
         spareHeld += it->second.bytes();
     }
     if (spareHeld > spareBytes) {
-        std::sort(spare.begin(), spare.end(),
-                  [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+        std::sort(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a->second.lastUsed < b->second.lastUsed;
+        });
         for (auto it = spare.begin(); it != spare.end() && spareHeld > spareBytes; ++it) {
             spareHeld -= (*it)->second.bytes();
             drop(*it);
         }
     }
-    std::erase_if(fonts_, [this](const auto& item) { return frame_ - item.second.lastUsed > keepFrames; });
+    std::erase_if(fonts_,
+                  [this](const auto& item) { return frame_ - item.second.lastUsed > keepFrames; });
     ++frame_;
 }
 

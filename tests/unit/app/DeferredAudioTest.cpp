@@ -87,7 +87,8 @@ TEST(DeferredAudioTest, OpensOnlyWhenAskedAndPlaysWhatWasAskedMeanwhile) {
     EXPECT_TRUE(speaker.definesTone("tones/continuous"));
     EXPECT_TRUE(tone->isPlaying()) << "the looping tone asked before it opened plays";
     EXPECT_EQ(speaker.playCount("tones/continuous"), 1);
-    EXPECT_EQ(speaker.playCount("tones/beep"), 0) << "the stopped and the dropped sound stay silent";
+    EXPECT_EQ(speaker.playCount("tones/beep"), 0)
+        << "the stopped and the dropped sound stay silent";
 
     beep->play(false);
     EXPECT_TRUE(beep->isPlaying());

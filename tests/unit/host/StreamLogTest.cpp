@@ -55,8 +55,7 @@ TEST(StreamLogTest, StreamLog_WritesEachLineAtOnce) {
     StreamLog log(&out);
     log.info("first frame shown");
     log.error("a\nb");
-    EXPECT_EQ(recorder.writes,
-              (std::vector<std::string>{"I first frame shown\n", "E a\\nb\n"}));
+    EXPECT_EQ(recorder.writes, (std::vector<std::string>{"I first frame shown\n", "E a\\nb\n"}));
 }
 
 TEST(StreamLogTest, StreamLog_KeepsLinesWithTheirLevelsInOrder) {

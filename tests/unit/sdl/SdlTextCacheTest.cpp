@@ -13,14 +13,16 @@ constexpr SDL_Color white{255, 255, 255, 255};
 // what the cache holds stays a frame's worth and a few megabytes, and the font sizes it opened
 // are closed once no longer drawn. A text drawn in every frame is never rasterised again.
 TEST(SdlTextCacheTest, TextsAndFontSizesNotDrawnLatelyAreReleased) {
-    const SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888));
+    const SdlSurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888));
     const SdlRendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SdlTextCache cache(renderer.get(), FontFiles{});
     std::size_t largestFrame = 0;
     for (int frame = 0; frame < 200; ++frame) {
         const std::string angle = "azimuth " + std::to_string(frame) + ".5°";
-        const auto changing = cache.text(angle, 60 + frame, false, 0, SdlTextCache::Align::Left, white);
+        const auto changing =
+            cache.text(angle, 60 + frame, false, 0, SdlTextCache::Align::Left, white);
         ASSERT_NE(changing.texture, nullptr);
         ASSERT_NE(cache.text("Sky view", 40, true, 0, SdlTextCache::Align::Left, white).texture,
                   nullptr);

@@ -84,7 +84,8 @@ protected:
             std::make_unique<test::ScopedEnvironment>("WAYLAND_DISPLAY", std::nullopt));
         display_.emplace_back(std::make_unique<test::ScopedEnvironment>("SDL_VIDEODRIVER", "x11"));
         // The window's speaker, as in the application, on the driver that needs no sound card.
-        display_.emplace_back(std::make_unique<test::ScopedEnvironment>("SDL_AUDIODRIVER", "dummy"));
+        display_.emplace_back(
+            std::make_unique<test::ScopedEnvironment>("SDL_AUDIODRIVER", "dummy"));
 
         std::filesystem::create_directories(dir_ / "res" / "layouts");
         std::ofstream(dir_ / "res" / "layouts" / "0.xml")

@@ -129,10 +129,10 @@ int runWindow(const Start& start, const CommandLine& line) {
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
-    // Blocks of a megabyte and more (pictures, textures, the screen) get pages of their own, given
-    // back when freed. glibc would otherwise raise this threshold once such a block is freed and
-    // carve the next ones from its heaps, which then grow with every map image replaced.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // Blocks of 256 KB and more (pictures, textures, large texts, the screen) get pages of their
+    // own, given back when freed. glibc would otherwise raise this threshold once such a block is
+    // freed and carve the next ones from its heaps, which then grow with every map image replaced.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;

@@ -13,7 +13,7 @@ constexpr std::uint64_t keepFrames = 60;
 // out and in, a blinking hint); past it the texts drawn longest ago go first. Labels that change
 // size or value every frame (the sky view's) would otherwise keep up to keepFrames frames of
 // them, tens of megabytes.
-constexpr std::size_t spareBytes = std::size_t{4} << 20;
+constexpr std::size_t spareBytes = std::size_t{2} << 20;
 
 int wrappedAlign(SdlTextCache::Align a) {
     switch (a) {

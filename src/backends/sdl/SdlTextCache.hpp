@@ -38,7 +38,7 @@ public:
     // for an empty text.
     Text text(std::string_view text, int size, bool bold, int wrapWidth, Align align,
               SDL_Color color);
-    // Ends a frame: drops the texts and font sizes not drawn lately, and beyond a few megabytes
+    // Ends a frame: drops the texts and font sizes not drawn lately, and beyond two megabytes
     // the texts not drawn in the frame, those drawn longest ago first.
     void sweep();
     // Texts rasterised so far.

@@ -10,7 +10,7 @@ namespace {
 constexpr SDL_Color white{255, 255, 255, 255};
 
 // A label whose value and size change every frame, as the sky view's do while the phone turns:
-// what the cache holds stays a frame's worth and a few megabytes, and the font sizes it opened
+// what the cache holds stays a frame's worth and two megabytes, and the font sizes it opened
 // are closed once no longer drawn. A text drawn in every frame is never rasterised again.
 TEST(SdlTextCacheTest, TextsAndFontSizesNotDrawnLatelyAreReleased) {
     const SdlSurfacePtr surface(
@@ -30,7 +30,7 @@ TEST(SdlTextCacheTest, TextsAndFontSizesNotDrawnLatelyAreReleased) {
                                                   static_cast<std::size_t>(changing.height) * 4);
         cache.sweep();
     }
-    EXPECT_LE(cache.bytesHeld(), (std::size_t{4} << 20) + 2 * largestFrame);
+    EXPECT_LE(cache.bytesHeld(), (std::size_t{2} << 20) + 2 * largestFrame);
     EXPECT_LE(cache.fontsOpen(), 64u) << "one font a size drawn in the last 60 frames, no more";
     EXPECT_EQ(cache.renders(), 201u) << "the fixed title is rasterised once";
 }

@@ -194,9 +194,12 @@ private:
     std::filesystem::path path_;
 };
 
-std::vector<std::string> appEnvironment(const Folder& folder) {
+// A preference file of the folder; the maps from mapEndpoint, every other request to a closed
+// loopback port.
+std::vector<std::string> appEnvironment(const Folder& folder,
+                                        const std::string& mapEndpoint = "http://127.0.0.1:9") {
     return {"DOVREL_PREFS=" + (folder.path() / "prefs.sqlite").string(),
-            "DOVREL_STATICMAP_ENDPOINT=http://127.0.0.1:9",
+            "DOVREL_STATICMAP_ENDPOINT=" + mapEndpoint,
             "DOVREL_VERSION_ENDPOINT=http://127.0.0.1:9"};
 }
 
@@ -265,8 +268,8 @@ void stillWindowCpu(benchmark::State& state) {
     state.counters["bare_core_percent"] = percent[0];
 }
 
-// The local map service on a free loopback port, with a key of this run; null address when it
-// did not start (no map data: scripts/map-data.sh).
+// The local map service on a free loopback port, with a key of this run; an empty address when
+// it did not start (no map data: scripts/map-data.sh).
 class LocalMapService {
 public:
     LocalMapService()
@@ -284,9 +287,7 @@ public:
     const std::string& address() const { return address_; }
     // The application's settings that take its maps from here.
     std::vector<std::string> environment(const Folder& folder) const {
-        std::vector<std::string> env = {"DOVREL_PREFS=" + (folder.path() / "prefs.sqlite").string(),
-                                        "DOVREL_STATICMAP_ENDPOINT=" + address_,
-                                        "DOVREL_VERSION_ENDPOINT=http://127.0.0.1:9"};
+        std::vector<std::string> env = appEnvironment(folder, address_);
         for (const char* language : {"FR", "ES", "EN", "FALLBACK"}) {
             env.push_back(std::string("DOVREL_MAPS_KEY_") + language + "=" + key_);
         }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and the web
-# app with Emscripten, runs every test (the web app's in headless Chromium). The set-up shows one
-# line per step (full output in build/logs/); the tests' output shows in full, followed by the
-# reason of every test that skipped itself. CTEST_PARALLEL_LEVEL sets how
-# many tests run at once (default: one per processor).
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# application without them for valgrind, and the web app with Emscripten, runs every test (the
+# web app's in headless Chromium, the valgrind ones on the build without sanitizers). The set-up
+# shows one line per step (full output in build/logs/); the tests' output shows in full, followed
+# by the reason of every test that skipped itself. CTEST_PARALLEL_LEVEL sets how many tests run
+# at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/install-deps.sh
@@ -15,6 +16,11 @@ build_steps test "the tests" "$build" all \
 if command -v clang++ >/dev/null; then
     CXX=clang++ build_steps fuzz "the fuzz targets" build/fuzz dovrel_fuzz \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVREL_SANITIZE=ON -DDOVREL_FUZZ=ON -DDOVREL_BENCH=OFF
+fi
+# The application without sanitizers, for the valgrind tests (label "valgrind").
+if command -v valgrind >/dev/null; then
+    build_steps valgrind "the application for valgrind" build/valgrind dovrel \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOVREL_SANITIZE=OFF -DDOVREL_TESTS=OFF -DDOVREL_BENCH=OFF
 fi
 scripts/map-data.sh --small "$build/mapserver/dovrel-mapdata"
 # The web app and its service probe, for the browser tests.

@@ -3,12 +3,17 @@
 //  - startup: from the spawn of the process to its "first frame shown" line, pairs in turn;
 //  - stillWindowCpu: processor time (user and system) over 10 s of a still screen in the window
 //    (the main screen for the application, from 6 s after the start), in % of one core;
-//  - demoPeakRss: the peak resident size of the headless demo scenario, and of the bare program.
+//  - journeyPeakRss/NAME: the peak resident size of a headless scenario (each packaged one, or
+//    the one of --scenario=FILE), with its maps from the local map service, and of the bare
+//    program;
+//  - mapRefreshGrowth: how much 500 map refreshes against the local map service grow the peak
+//    resident size: the same scenario with 20 and with 520 refreshes.
 // The window figures need a display: run under `xvfb-run -a`. The application runs on a
-// throw-away preference file with the map service on a closed loopback port: nothing leaves the
-// machine.
+// throw-away preference file; its maps come from dovrel-mapd on loopback (the other requests go
+// to a closed loopback port): nothing leaves the machine.
 #include "Samples.hpp"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <csignal>
@@ -17,11 +22,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <poll.h>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,10 +40,13 @@ extern char** environ;
 namespace dovrel::bench {
 namespace {
 
-// A process we started, its stderr read line by line.
+// A process we started, one of its output streams read (the other to /dev/null), or both.
 class Child {
 public:
-    Child(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment) {
+    enum class Read { Stderr, Stdout, Both };
+
+    Child(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment,
+          Read read = Read::Stderr) {
         std::vector<std::string> env(extraEnvironment);
         for (char** e = environ; *e != nullptr; ++e) {
             env.emplace_back(*e);
@@ -56,8 +67,13 @@ public:
         }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        for (const int fd : {1, 2}) {
+            if (read == Read::Both || (fd == 1) == (read == Read::Stdout)) {
+                posix_spawn_file_actions_adddup2(&actions, fds[1], fd);
+            } else {
+                posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+            }
+        }
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
@@ -77,7 +93,7 @@ public:
     }
 
     bool started() const { return pid_ > 0; }
-    // Waits at most timeoutMs for a line of stderr holding the text.
+    // Waits at most timeoutMs for a line of the stream holding the text.
     bool waitForLine(const std::string& text, int timeoutMs) {
         const auto start = Clock::now();
         while (millisecondsSince(start) < timeoutMs) {
@@ -133,15 +149,25 @@ public:
         pid_ = -1;
         return static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
-    // Waits for the process to end by itself; its peak resident size in MB.
-    double wait() {
+    struct Ended {
+        double peakMb = 0.0;
+        bool succeeded = false; // exit status 0
+    };
+    // Reads the stream to its end and waits for the process to end by itself.
+    Ended wait() {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(err_, buffer, sizeof buffer)) > 0) {
+            seen_.append(buffer, static_cast<std::size_t>(n));
+        }
         int status = 0;
         rusage usage{};
         ::wait4(pid_, &status, 0, &usage);
         pid_ = -1;
-        return static_cast<double>(usage.ru_maxrss) / 1024.0;
+        return {static_cast<double>(usage.ru_maxrss) / 1024.0,
+                WIFEXITED(status) && WEXITSTATUS(status) == 0};
     }
-    const std::string& stderrText() const { return seen_; }
+    const std::string& outputText() const { return seen_; }
 
 private:
     pid_t pid_ = -1;
@@ -153,7 +179,8 @@ class Folder {
 public:
     Folder()
         : path_(std::filesystem::temp_directory_path() /
-                ("dovrel-process-bench-" + std::to_string(::getpid()))) {
+                ("dovrel-process-bench-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(++made_))) {
         std::filesystem::create_directories(path_);
     }
     ~Folder() {
@@ -163,12 +190,16 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    static inline int made_ = 0;
     std::filesystem::path path_;
 };
 
-std::vector<std::string> appEnvironment(const Folder& folder) {
+// A preference file of the folder; the maps from mapEndpoint, every other request to a closed
+// loopback port.
+std::vector<std::string> appEnvironment(const Folder& folder,
+                                        const std::string& mapEndpoint = "http://127.0.0.1:9") {
     return {"DOVREL_PREFS=" + (folder.path() / "prefs.sqlite").string(),
-            "DOVREL_STATICMAP_ENDPOINT=http://127.0.0.1:9",
+            "DOVREL_STATICMAP_ENDPOINT=" + mapEndpoint,
             "DOVREL_VERSION_ENDPOINT=http://127.0.0.1:9"};
 }
 
@@ -200,7 +231,7 @@ void startup(benchmark::State& state) {
                                   : std::vector<std::string>{BARE_SDL_PATH},
                             isApp ? appEnvironment(folder) : std::vector<std::string>{});
                 if (!child.started() || !child.waitForLine(shownLine, timeoutMs)) {
-                    state.SkipWithError(("no first frame: " + child.stderrText()).c_str());
+                    state.SkipWithError(("no first frame: " + child.outputText()).c_str());
                     return;
                 }
                 samples->add(millisecondsSince(start));
@@ -224,7 +255,7 @@ void stillWindowCpu(benchmark::State& state) {
                               : std::vector<std::string>{BARE_SDL_PATH},
                         isApp ? appEnvironment(folder) : std::vector<std::string>{});
             if (!child.started() || !child.waitForLine(shownLine, timeoutMs)) {
-                state.SkipWithError(("no first frame: " + child.stderrText()).c_str());
+                state.SkipWithError(("no first frame: " + child.outputText()).c_str());
                 return;
             }
             ::usleep(6'000'000); // past the splash screen and the main screen's fade
@@ -237,15 +268,76 @@ void stillWindowCpu(benchmark::State& state) {
     state.counters["bare_core_percent"] = percent[0];
 }
 
-void demoPeakRss(benchmark::State& state) {
+// The local map service on a free loopback port, with a key of this run; an empty address when
+// it did not start (no map data: scripts/map-data.sh).
+class LocalMapService {
+public:
+    LocalMapService()
+        : key_(randomKey()), child_({DOVREL_MAPD_PATH, "--port", "0"}, {"DOVREL_MAPD_KEY=" + key_},
+                                    Child::Read::Stdout) {
+        const std::string serving = "serving on ";
+        if (child_.started() && child_.waitForLine("\n", timeoutMs)) {
+            const std::string& line = child_.outputText();
+            if (const auto at = line.find(serving); at != std::string::npos) {
+                address_ =
+                    line.substr(at + serving.size(), line.find('\n', at) - at - serving.size());
+            }
+        }
+    }
+    const std::string& address() const { return address_; }
+    // The application's settings that take its maps from here.
+    std::vector<std::string> environment(const Folder& folder) const {
+        std::vector<std::string> env = appEnvironment(folder, address_);
+        for (const char* language : {"FR", "ES", "EN", "FALLBACK"}) {
+            env.push_back(std::string("DOVREL_MAPS_KEY_") + language + "=" + key_);
+        }
+        return env;
+    }
+
+private:
+    static std::string randomKey() {
+        std::random_device device;
+        return std::to_string(device()) + std::to_string(device());
+    }
+
+    std::string key_;
+    Child child_;
+    std::string address_;
+};
+
+// A headless scenario run with its maps from the service: its peak resident size in MB, or a
+// skip with the run's output when it failed.
+std::optional<double> scenarioPeak(benchmark::State& state, const LocalMapService& maps,
+                                   const std::filesystem::path& scenario) {
     Folder folder;
+    Child run({DOVREL_APP_PATH, "--scenario", scenario.string(), "--screenshots",
+               (folder.path() / "shots").string()},
+              maps.environment(folder), Child::Read::Both);
+    const Child::Ended ended = run.wait();
+    if (!ended.succeeded) {
+        const std::string& out = run.outputText();
+        state.SkipWithError(
+            ("the scenario failed: " + out.substr(out.size() > 2000 ? out.size() - 2000 : 0))
+                .c_str());
+        return std::nullopt;
+    }
+    return ended.peakMb;
+}
+
+void journeyPeakRss(benchmark::State& state, const std::filesystem::path& scenario) {
+    const LocalMapService maps;
+    if (maps.address().empty()) {
+        state.SkipWithError("the map service did not start: run scripts/map-data.sh");
+        return;
+    }
     double app = 0.0;
     double bare = 0.0;
     for (auto _ : state) {
-        Child demo(
-            {DOVREL_APP_PATH, "--headless", "--screenshots", (folder.path() / "shots").string()},
-            appEnvironment(folder));
-        app = demo.wait();
+        const std::optional<double> peak = scenarioPeak(state, maps, scenario);
+        if (!peak) {
+            return;
+        }
+        app = *peak;
         if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
             Child reference({BARE_SDL_PATH}, {});
             reference.waitForLine(shownLine, timeoutMs);
@@ -256,11 +348,100 @@ void demoPeakRss(benchmark::State& state) {
     state.counters["bare_peak_rss_mb"] = bare;
 }
 
+// The main screen at zoom 18 on a location fix, then refreshes: zoom out and in by turns, each
+// map applied before the next, and the screen drawn (a screenshot) after every ten.
+std::string refreshScenario(int refreshes) {
+    std::string text = "wait 4.5\nexpect-screen Main\nlocation fix 48.858258 2.295202\n"
+                       "tap-button GeolocaliseMe\nwait 3.5\n";
+    for (int i = 0; i < refreshes; ++i) {
+        text += i % 2 == 0 ? "tap-button ZoomOut\nwait 0.1\n" : "tap-button ZoomIn\nwait 0.1\n";
+        if (i % 10 == 9) {
+            text += "screenshot refresh\n";
+        }
+    }
+    return text + "expect-screen Main\n";
+}
+
+void mapRefreshGrowth(benchmark::State& state) {
+    const LocalMapService maps;
+    if (maps.address().empty()) {
+        state.SkipWithError("the map service did not start: run scripts/map-data.sh");
+        return;
+    }
+    constexpr int warmUp = 20;
+    constexpr int measured = 500;
+    Folder folder;
+    std::array<double, 2> peaks{};
+    for (auto _ : state) {
+        for (const int extra : {0, measured}) {
+            const std::filesystem::path file =
+                folder.path() / ("refresh-" + std::to_string(extra) + ".txt");
+            std::ofstream(file) << refreshScenario(warmUp + extra);
+            const std::optional<double> peak = scenarioPeak(state, maps, file);
+            if (!peak) {
+                return;
+            }
+            peaks[extra == 0 ? 0 : 1] = *peak;
+        }
+    }
+    state.counters["peak_20_refreshes_mb"] = peaks[0];
+    state.counters["peak_520_refreshes_mb"] = peaks[1];
+    state.counters["growth_mb"] = peaks[1] - peaks[0];
+}
+
 BENCHMARK(startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(stillWindowCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(demoPeakRss)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(mapRefreshGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// journeyPeakRss/NAME for the scenario of --scenario=FILE, or for each packaged one.
+void registerJourneys(const std::optional<std::filesystem::path>& chosen) {
+    std::vector<std::filesystem::path> scenarios;
+    if (chosen) {
+        scenarios.push_back(*chosen);
+    } else {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(DOVREL_SOURCE_RESOURCES "/scenarios")) {
+            if (entry.path().extension() == ".txt") {
+                scenarios.push_back(entry.path());
+            }
+        }
+        std::sort(scenarios.begin(), scenarios.end());
+    }
+    for (const std::filesystem::path& scenario : scenarios) {
+        benchmark::RegisterBenchmark(
+            ("journeyPeakRss/" + scenario.stem().string()).c_str(),
+            [scenario](benchmark::State& state) { journeyPeakRss(state, scenario); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
 
 } // namespace
 } // namespace dovrel::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --scenario=FILE is ours; the rest are Google Benchmark's.
+    std::optional<std::filesystem::path> scenario;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.rfind("--scenario=", 0) == 0) {
+            scenario = std::filesystem::absolute(std::string(arg.substr(11)));
+            if (!std::filesystem::is_regular_file(*scenario)) {
+                std::cerr << "process_bench: no scenario file " << scenario->string() << '\n';
+                return 2;
+            }
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 2;
+    }
+    dovrel::bench::registerJourneys(scenario);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

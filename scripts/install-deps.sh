@@ -11,7 +11,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libsimdjson-dev libfreetype-dev zlib1g-dev
-    fonts-dejavu-core xvfb xdotool locales clang-format-14
+    fonts-dejavu-core xvfb xdotool locales clang-format-14 valgrind
     clang libclang-rt-dev
     emscripten fonttools python3-brotli libstb-dev dpkg-dev
 )

@@ -1,6 +1,7 @@
 #include "app/WindowShell.hpp"
 
 #include "app/AppSession.hpp"
+#include "app/DeferredAudio.hpp"
 #include "app/SimulatedDevice.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlWindow.hpp"
@@ -21,9 +22,10 @@ Vec2 canvasSize(const Canvas& canvas) {
 } // namespace
 
 WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
-                         ScreenRenderer& renderer, std::filesystem::path folder)
+                         ScreenRenderer& renderer, std::filesystem::path folder,
+                         DeferredAudio* speaker)
     : session_(session), device_(device), window_(window), renderer_(renderer),
-      input_(device.phone(), device.log()), folder_(std::move(folder)) {
+      input_(device.phone(), device.log()), folder_(std::move(folder)), speaker_(speaker) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
 }
@@ -36,11 +38,20 @@ bool WindowShell::frame(float measured) {
     if (runtime.finished()) {
         return false;
     }
-    input_.advance(std::min(measured, FrameClock::maxStep));
-    runtime.step(measured);
+    if (speaker_ != nullptr) {
+        speaker_->update(device_.log());
+    }
+    // Nothing was measured before the first frame: it shows the application at its start (the
+    // splash screen under its opaque fader, no more than a clear), so the window shows at once.
+    const float step = runtime.clock().frameCount() == 0 ? 0.0f : measured;
+    input_.advance(std::min(step, FrameClock::maxStep));
+    runtime.step(step);
     if (!shown_ && renderer_.framesDrawn() > 0) {
         shown_ = true;
         device_.log().info("first frame shown");
+        if (speaker_ != nullptr) {
+            speaker_->open();
+        }
     }
     return !runtime.finished();
 }

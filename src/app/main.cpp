@@ -3,6 +3,7 @@
 #include "app/CatalogueCommand.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ControllerRegistry.hpp"
+#include "app/DeferredAudio.hpp"
 #include "app/ResourceFolder.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -107,18 +109,16 @@ int runWindow(const Start& start, const CommandLine& line) {
         std::cout << e.what() << ": the demo runs headless" << std::endl;
         return runDemo(start, line);
     }
-    std::string noSpeaker;
-    const std::unique_ptr<SdlAudio> speaker = SdlAudio::open(noSpeaker);
+    // Opened once the first frame is shown (WindowShell).
+    DeferredAudio speaker(
+        [](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); });
     SimulatedDevice::Config config = deviceConfig(start, std::cerr);
-    config.audio = speaker.get();
+    config.audio = &speaker;
     SimulatedDevice device(config);
-    if (!speaker) {
-        device.log().info("no audio device, the sounds are silent: " + noSpeaker);
-    }
     const ControllerRegistry controllers = ControllerRegistry::application();
     ScreenRenderer renderer(window->canvas());
     AppSession session(device, controllers, size, &renderer, ProcessStart::from(start.settings));
-    WindowShell shell(session, device, *window, renderer, line.screenshots);
+    WindowShell shell(session, device, *window, renderer, line.screenshots, &speaker);
     std::cout << WindowShell::keyHelp() << "screenshots go to "
               << std::filesystem::absolute(line.screenshots).string() << std::endl;
     shell.run();
@@ -128,6 +128,12 @@ int runWindow(const Start& start, const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Blocks of 256 KB and more (pictures, textures, large texts, the screen) get pages of their
+    // own, given back when freed. glibc would otherwise raise this threshold once such a block is
+    // freed and carve the next ones from its heaps, which then grow with every map image replaced.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
     const CommandLine line = CommandLine::parse(args, error);

@@ -129,7 +129,7 @@ void DrawList::replay(Canvas& canvas) const {
             canvas.fillRect(c.rect, c.color, c.angle);
             break;
         case Call::Kind::Picture:
-            canvas.drawPicture(c.picture, c.rect, c.color, c.angle, c.flipped);
+            canvas.drawPicture(c.picture.lock(), c.rect, c.color, c.angle, c.flipped);
             break;
         case Call::Kind::Text:
             canvas.drawText(c.text, c.style, c.rect, c.color, c.angle);
@@ -145,9 +145,19 @@ void DrawList::replay(Canvas& canvas) const {
     canvas.finish();
 }
 
+namespace {
+
+// The same picture object (its control block), whether or not it still lives: one gone is never
+// taken for a later picture made at its address.
+bool samePicture(const std::weak_ptr<Picture>& a, const std::weak_ptr<Picture>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
 bool DrawList::same(const Call& a, const Call& b) {
     return a.kind == b.kind && equal(a.rect, b.rect) && equal(a.color, b.color) &&
-           equal(a.angle, b.angle) && a.flipped == b.flipped && a.picture == b.picture &&
+           equal(a.angle, b.angle) && a.flipped == b.flipped && samePicture(a.picture, b.picture) &&
            a.revision == b.revision && a.text == b.text && equal(a.style, b.style) &&
            equal(a.points, b.points) && a.closed == b.closed && equal(a.size, b.size);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ namespace dovrel {
 
 // A canvas that keeps the calls of one frame instead of drawing them, so that two frames can be
 // compared and a frame drawn later on a real canvas. A picture is kept with its revision: the
-// same picture with new pixels is another call.
+// same picture with new pixels is another call. The list does not keep its pictures alive (a
+// replaced map image is freed while the frame that drew it is still the one shown); a picture
+// gone since is another call than any picture there is.
 class DrawList final : public Canvas {
 public:
     // Empties the list for a frame on a canvas of this size.
@@ -46,7 +49,7 @@ private:
         CanvasColor color;
         float angle = 0.0f;
         bool flipped = false;
-        PicturePtr picture;
+        std::weak_ptr<Picture> picture;
         std::uint64_t revision = 0;
         std::string text;
         TextStyle style;

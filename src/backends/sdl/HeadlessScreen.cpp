@@ -53,8 +53,15 @@ Picture HeadlessScreen::capture() const {
     return picture;
 }
 
+// Written from the screen's own pixels: a screenshot of 1080 x 1920 is not copied (8 MB).
 bool HeadlessScreen::savePng(const std::string& path) const {
-    return dovrel::savePng(capture(), path);
+    SDL_RenderFlush(parts_->renderer.get());
+    const SDL_Surface& s = *parts_->surface;
+    static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN || SDL_BYTEORDER == SDL_BIG_ENDIAN);
+    constexpr PixelBytes order =
+        SDL_BYTEORDER == SDL_LIL_ENDIAN ? PixelBytes::Bgrx : PixelBytes::Xrgb;
+    return dovrel::savePng(static_cast<const std::uint8_t*>(s.pixels), s.w, s.h,
+                           static_cast<std::size_t>(s.pitch), order, path);
 }
 
 std::size_t HeadlessScreen::textRenders() const {

@@ -1,10 +1,7 @@
 #include "backends/sdl/ImageCodec.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <csetjmp>
 #include <cstdio> // before jpeglib.h, which uses FILE and size_t without including them
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>
@@ -116,11 +113,6 @@ DecodedImage decodeJpeg(std::string_view bytes) {
     return result;
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 } // namespace
 
 DecodedImage ImageCodec::decode(std::string_view bytes) const {
@@ -148,17 +140,45 @@ bool savePng(const Picture& picture, const std::string& path) {
         picture.rgba.size() != rowBytes * static_cast<std::size_t>(picture.height)) {
         return false;
     }
-    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
-                                                            SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
+    return savePng(picture.rgba.data(), picture.width, picture.height, rowBytes, PixelBytes::Rgba,
+                   path);
+}
+
+bool savePng(const std::uint8_t* pixels, int width, int height, std::size_t pitch, PixelBytes order,
+             const std::string& path) {
+    if (pixels == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < picture.height; ++y) {
-        std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                    picture.rgba.data() + rowBytes * static_cast<std::size_t>(y), rowBytes);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
     }
-    return IMG_SavePNG(surface.get(), path.c_str()) == 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    // libpng reports a fatal error by jumping back here; the jump crosses only libpng's C code.
+    volatile bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                     8, order == PixelBytes::Rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        // The unused byte of a pixel without alpha is left out of the file.
+        if (order == PixelBytes::Bgrx) {
+            png_set_bgr(png);
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+        } else if (order == PixelBytes::Xrgb) {
+            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        }
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, pixels + pitch * static_cast<std::size_t>(y));
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
 }
 
 } // namespace dovrel

@@ -25,6 +25,9 @@ void tint(SDL_Texture* texture, CanvasColor c) {
 // Text sizes a frame can rasterise in reasonable time and memory, in pixels: labels stay far
 // below (at most 300 reference pixels), a 3D label close to its camera may not.
 constexpr float maxTextPixels = 1024.0f;
+// The largest text size rasterised as it is, above the layouts' largest label (120 reference
+// pixels) on any phone screen; larger texts (3D labels close to their camera) are scaled up.
+constexpr int largestRasterised = 200;
 
 bool isFinite(const CanvasRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
@@ -171,18 +174,27 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
         refuse(refusedText_, "a text whose size is not a finite number of at most 1024 pixels");
         return;
     }
+    // A text larger than largestRasterised is rasterised at that size and drawn scaled up,
+    // smoothly: a sky view label passing before the camera, hundreds of pixels tall and thousands
+    // wide, would otherwise be megabytes rasterised anew in each frame.
     const int size = static_cast<int>(std::lround(style.size));
-    const int wrapWidth = style.wrap ? std::max(1, static_cast<int>(std::lround(box.width))) : 0;
+    const int rasterised = std::min(size, largestRasterised);
+    const float scale = static_cast<float>(size) / static_cast<float>(std::max(rasterised, 1));
+    const int wrapWidth =
+        style.wrap ? std::max(1, static_cast<int>(std::lround(box.width / scale))) : 0;
     const SdlTextCache::Text t =
-        texts_.text(text, size, style.bold, wrapWidth, lineAlign(style.alignX),
+        texts_.text(text, rasterised, style.bold, wrapWidth, lineAlign(style.alignX),
                     SDL_Color{color.r, color.g, color.b, color.a});
     if (t.texture == nullptr) {
         return;
     }
-    const float x = box.x + (box.width - static_cast<float>(t.width)) * style.alignX;
-    const float y = box.y + (box.height - static_cast<float>(t.height)) * style.alignY;
-    const SDL_Rect r{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t.width,
-                     t.height};
+    const float width = static_cast<float>(t.width) * scale;
+    const float height = static_cast<float>(t.height) * scale;
+    const float x = box.x + (box.width - width) * style.alignX;
+    const float y = box.y + (box.height - height) * style.alignY;
+    const SDL_Rect r{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
+                     static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
+    SDL_SetTextureScaleMode(t.texture, scale > 1.0f ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureAlphaMod(t.texture, color.a); // drawn in its colour
     if (angle == 0.0f) {
         SDL_RenderCopy(renderer_, t.texture, nullptr, &r);

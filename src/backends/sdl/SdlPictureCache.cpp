@@ -50,11 +50,24 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
     if (!picture || !wellFormed(*picture) || width <= 0 || height <= 0) {
         return {};
     }
-    Entry& entry = entries_[Key{picture.get(), width, height}];
-    const bool same =
-        entry.texture && entry.source.lock() == picture && entry.revision == picture->revision;
+    const Key key{picture.get(), width, height};
+    const auto found = entries_.find(key);
+    const bool same = found != entries_.end() && found->second.texture &&
+                      found->second.source.lock() == picture &&
+                      found->second.revision == picture->revision;
+    if (!same) {
+        // Before a new copy is made, the textures of pictures that are gone and this picture's
+        // copies at sizes not drawn in this frame: a replaced picture's texture is never held
+        // beside its successor's, nor a resized one beside its new size.
+        std::erase_if(entries_, [&](const auto& item) {
+            return item.second.source.expired() ||
+                   (item.first.picture == key.picture && item.first != key &&
+                    item.second.lastUsed != frame_);
+        });
+    }
+    Entry& entry = entries_[key];
     if (!same && !update(entry, *picture, width, height)) {
-        entries_.erase(Key{picture.get(), width, height});
+        entries_.erase(key);
         return {};
     }
     entry.source = picture;

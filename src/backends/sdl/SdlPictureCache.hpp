@@ -11,7 +11,9 @@
 namespace dovrel {
 
 // Textures of pictures at the sizes they are drawn at. A picture is converted (and scaled when
-// drawn at another size than its own) once, and again only when its revision changes.
+// drawn at another size than its own) once, and again only when its revision changes. Before a
+// copy is made, the textures of pictures that are gone and of the picture's other sizes not drawn
+// in the frame are released, so a replaced or resized picture is never held twice.
 class SdlPictureCache {
 public:
     struct Texture {
@@ -27,6 +29,8 @@ public:
     void sweep();
     // Copies made so far (conversions and rescales).
     std::size_t conversions() const { return conversions_; }
+    // Textures held now.
+    std::size_t textures() const { return entries_.size(); }
 
 private:
     struct Key {

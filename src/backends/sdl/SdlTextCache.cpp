@@ -1,12 +1,19 @@
 #include "backends/sdl/SdlTextCache.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace dovrel {
 namespace {
 
-// Frames a text survives without being drawn.
+// Frames a text or a font size survives without being drawn.
 constexpr std::uint64_t keepFrames = 60;
+// Bytes of texts not drawn in the frame kept beyond it, for texts that come back (rows scrolled
+// out and in, a blinking hint); past it the texts drawn longest ago go first. Labels that change
+// size or value every frame (the sky view's) would otherwise keep up to keepFrames frames of
+// them, tens of megabytes.
+constexpr std::size_t spareBytes = std::size_t{2} << 20;
 
 int wrappedAlign(SdlTextCache::Align a) {
     switch (a) {
@@ -45,16 +52,17 @@ SdlTextCache::~SdlTextCache() {
 }
 
 TTF_Font* SdlTextCache::font(int size, bool bold) {
-    auto& slot = fonts_[{size, bold}];
-    if (!slot) {
+    Font& slot = fonts_[{size, bold}];
+    if (!slot.font) {
         const std::string& path = bold ? files_.bold : files_.regular;
-        slot.reset(TTF_OpenFont(path.c_str(), size));
-        if (!slot) {
+        slot.font.reset(TTF_OpenFont(path.c_str(), size));
+        if (!slot.font) {
             fonts_.erase({size, bold});
             throw std::runtime_error("cannot open font " + path + ": " + TTF_GetError());
         }
     }
-    return slot.get();
+    slot.lastUsed = frame_;
+    return slot.font.get();
 }
 
 SdlTextCache::Text SdlTextCache::text(std::string_view text, int size, bool bold, int wrapWidth,
@@ -83,13 +91,42 @@ SdlTextCache::Text SdlTextCache::text(std::string_view text, int size, bool bold
         ++renders_;
         it = entries_.emplace(std::move(key), Entry{std::move(texture), surface->w, surface->h, 0})
                  .first;
+        bytes_ += it->second.bytes();
     }
     it->second.lastUsed = frame_;
     return {it->second.texture.get(), it->second.width, it->second.height};
 }
 
 void SdlTextCache::sweep() {
-    std::erase_if(entries_,
+    const auto drop = [this](auto it) {
+        bytes_ -= it->second.bytes();
+        return entries_.erase(it);
+    };
+    std::vector<std::map<Key, Entry>::iterator> spare; // not drawn in this frame
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > keepFrames) {
+            it = drop(it);
+            continue;
+        }
+        if (it->second.lastUsed != frame_) {
+            spare.push_back(it);
+        }
+        ++it;
+    }
+    std::size_t spareHeld = 0;
+    for (const auto& it : spare) {
+        spareHeld += it->second.bytes();
+    }
+    if (spareHeld > spareBytes) {
+        std::sort(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a->second.lastUsed < b->second.lastUsed;
+        });
+        for (auto it = spare.begin(); it != spare.end() && spareHeld > spareBytes; ++it) {
+            spareHeld -= (*it)->second.bytes();
+            drop(*it);
+        }
+    }
+    std::erase_if(fonts_,
                   [this](const auto& item) { return frame_ - item.second.lastUsed > keepFrames; });
     ++frame_;
 }

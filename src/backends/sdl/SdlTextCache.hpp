@@ -38,10 +38,14 @@ public:
     // for an empty text.
     Text text(std::string_view text, int size, bool bold, int wrapWidth, Align align,
               SDL_Color color);
-    // Ends a frame: drops the texts not drawn lately.
+    // Ends a frame: drops the texts and font sizes not drawn lately, and beyond two megabytes
+    // the texts not drawn in the frame, those drawn longest ago first.
     void sweep();
     // Texts rasterised so far.
     std::size_t renders() const { return renders_; }
+    // Bytes of the texts held now, and the font sizes open.
+    std::size_t bytesHeld() const { return bytes_; }
+    std::size_t fontsOpen() const { return fonts_.size(); }
 
 private:
     struct Key {
@@ -58,14 +62,22 @@ private:
         int width = 0;
         int height = 0;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes() const {
+            return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        }
+    };
+    struct Font {
+        TtfFontPtr font;
+        std::uint64_t lastUsed = 0;
     };
 
     TTF_Font* font(int size, bool bold);
 
     SDL_Renderer* renderer_;
     FontFiles files_;
-    std::map<std::pair<int, bool>, TtfFontPtr> fonts_;
+    std::map<std::pair<int, bool>, Font> fonts_;
     std::map<Key, Entry> entries_;
+    std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     std::size_t renders_ = 0;
 };

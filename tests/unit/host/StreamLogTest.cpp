@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -24,6 +27,35 @@ TEST(StreamLogTest, StreamLog_LineBreaksInsideAMessageStayOnItsLine) {
     EXPECT_EQ(out.str(), "I www.text = 2.\\r\\n3\n");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].text, "www.text = 2.\r\n3") << "kept as given";
+}
+
+// An unbuffered stream (like std::cerr) that keeps each write it is handed apart.
+class WriteRecorder final : public std::streambuf {
+public:
+    std::vector<std::string> writes;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        writes.emplace_back(s, static_cast<std::size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            writes.emplace_back(1, traits_type::to_char_type(c));
+        }
+        return traits_type::not_eof(c);
+    }
+};
+
+// One write a line: nothing another writer sends to the same stream lands inside it, and an
+// unbuffered stream makes one system call of it.
+TEST(StreamLogTest, StreamLog_WritesEachLineAtOnce) {
+    WriteRecorder recorder;
+    std::ostream out(&recorder);
+    StreamLog log(&out);
+    log.info("first frame shown");
+    log.error("a\nb");
+    EXPECT_EQ(recorder.writes, (std::vector<std::string>{"I first frame shown\n", "E a\\nb\n"}));
 }
 
 TEST(StreamLogTest, StreamLog_KeepsLinesWithTheirLevelsInOrder) {

@@ -35,6 +35,34 @@ TEST_F(TextTest, LabelInksOnlyInsideItsBox) {
     EXPECT_GE(brightest, 250);
 }
 
+// A text above 200 pixels (a sky view label close to its camera) is rasterised at 200 and
+// scaled up as it is drawn: it inks at its own size, twice that of a text of 200.
+TEST_F(TextTest, ALargeTextIsDrawnAtItsOwnSize) {
+    const auto inkOf = [&](float size) {
+        Canvas& canvas = screen_.canvas();
+        canvas.begin(CanvasColor{16, 32, 48, 255}); // the background
+        TextStyle style;
+        style.size = size;
+        style.wrap = false;
+        style.alignX = 0.5f;
+        style.alignY = 0.5f;
+        canvas.drawText("H", style, CanvasRect{20.0f, 20.0f, 500.0f, 900.0f},
+                        CanvasColor{255, 255, 255, 255}, 0.0f);
+        canvas.finish();
+        return inked();
+    };
+    const Box drawn = inkOf(200.0f);
+    const Box large = inkOf(400.0f);
+    ASSERT_LT(drawn.x0, drawn.x1) << "nothing drawn";
+    ASSERT_LT(large.x0, large.x1) << "nothing drawn";
+    const float heightRatio =
+        static_cast<float>(large.y1 - large.y0) / static_cast<float>(drawn.y1 - drawn.y0);
+    const float widthRatio =
+        static_cast<float>(large.x1 - large.x0) / static_cast<float>(drawn.x1 - drawn.x0);
+    EXPECT_NEAR(heightRatio, 2.0f, 0.1f) << drawn << " " << large;
+    EXPECT_NEAR(widthRatio, 2.0f, 0.1f) << drawn << " " << large;
+}
+
 TEST_F(TextTest, CaptionOfAButtonThatCannotBePressedIsDimmed) {
     const struct {
         const char* interactable;

@@ -1,5 +1,5 @@
-// The recorded frame's lines and discs: two frames differ when one of them moves, widens or
-// changes colour, and a replay draws them as recorded.
+// The recorded frame: its lines and discs (two frames differ when one of them moves, widens or
+// changes colour, and a replay draws them as recorded), and the pictures it does not keep alive.
 #include "runtime/DrawList.hpp"
 
 #include "RecordingCanvas.hpp"
@@ -7,11 +7,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace dovrel {
 namespace {
 
+constexpr CanvasRect whole{0.0f, 0.0f, 64.0f, 64.0f};
 constexpr CanvasColor white{255, 255, 255, 255};
 const std::vector<CanvasPoint> path{{10.0f, 10.0f}, {50.0f, 10.0f}, {50.0f, 40.0f}};
 
@@ -113,6 +115,46 @@ TEST(DrawList, ReplayDrawsTheLinesAndDiscsAsRecorded) {
     ASSERT_EQ(canvas.circles.size(), 1u);
     EXPECT_FLOAT_EQ(canvas.circles[0].centre.x, 20.0f);
     EXPECT_FLOAT_EQ(canvas.circles[0].radius, 6.0f);
+}
+
+PicturePtr mapImage() {
+    auto picture = std::make_shared<Picture>();
+    picture->width = 64;
+    picture->height = 64;
+    picture->rgba.assign(64 * 64 * 4, 255);
+    return picture;
+}
+
+void recordFrame(DrawList& list, const PicturePtr& picture) {
+    list.reset(64, 64);
+    list.begin(CanvasColor{0, 0, 0, 255});
+    list.drawPicture(picture, whole, white, 0.0f, false);
+    list.finish();
+}
+
+// The frame shown keeps no picture alive: a map image replaced after it was drawn is freed at
+// once, and the next frame, with its successor (often made at the same address, at the same
+// revision), is still another frame.
+TEST(DrawListTest, AFrameKeepsNoPictureAliveAndAGonePictureIsNeverTheSameAsANewOne) {
+    DrawList shown;
+    PicturePtr first = mapImage();
+    recordFrame(shown, first);
+    const std::weak_ptr<Picture> watched = first;
+    first.reset();
+    EXPECT_TRUE(watched.expired()) << "the list kept the replaced picture";
+
+    DrawList next;
+    recordFrame(next, mapImage());
+    EXPECT_FALSE(next.sameAs(shown));
+
+    DrawList again;
+    PicturePtr kept = mapImage();
+    recordFrame(next, kept);
+    recordFrame(again, kept);
+    EXPECT_TRUE(again.sameAs(next));
+    ++kept->revision;
+    recordFrame(again, kept);
+    EXPECT_FALSE(again.sameAs(next)) << "new pixels of the same picture";
 }
 
 } // namespace

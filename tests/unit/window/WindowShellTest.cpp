@@ -5,7 +5,10 @@
 #include "TempDir.hpp"
 #include "XvfbServer.hpp"
 #include "app/AppSession.hpp"
+#include "app/ApplicationTones.hpp"
+#include "app/DeferredAudio.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "runtime/Controller.hpp"
 #include "runtime/ScreenRenderer.hpp"
@@ -80,6 +83,9 @@ protected:
         display_.emplace_back(
             std::make_unique<test::ScopedEnvironment>("WAYLAND_DISPLAY", std::nullopt));
         display_.emplace_back(std::make_unique<test::ScopedEnvironment>("SDL_VIDEODRIVER", "x11"));
+        // The window's speaker, as in the application, on the driver that needs no sound card.
+        display_.emplace_back(
+            std::make_unique<test::ScopedEnvironment>("SDL_AUDIODRIVER", "dummy"));
 
         std::filesystem::create_directories(dir_ / "res" / "layouts");
         std::ofstream(dir_ / "res" / "layouts" / "0.xml")
@@ -91,14 +97,17 @@ protected:
         SimulatedDevice::Config config;
         config.preferenceStore = &store_;
         config.resources = dir_ / "res";
+        config.audio = &speaker_;
         device_ = std::make_unique<SimulatedDevice>(config);
         window_ = std::make_unique<SdlWindow>("Dovrel", 540, 960);
         renderer_ = std::make_unique<ScreenRenderer>(window_->canvas());
         session_ =
             std::make_unique<AppSession>(*device_, probes_, Vec2{540.0f, 960.0f}, renderer_.get());
         shell_ = std::make_unique<WindowShell>(*session_, *device_, *window_, *renderer_,
-                                               dir_ / "shots");
+                                               dir_ / "shots", &speaker_);
+        audioBeforeFirstFrame_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
         ASSERT_TRUE(frameUntil([] { return true; }));
+        firstFrameStep_ = session_->runtime().clock().deltaTime();
     }
 
     // Runs frames until done holds; false when it still does not at the deadline or the
@@ -165,6 +174,10 @@ protected:
     std::vector<std::unique_ptr<test::ScopedEnvironment>> display_;
     test::TempDir dir_;
     test::MemoryPreferences store_;
+    DeferredAudio speaker_{
+        [](std::string& why) -> std::unique_ptr<Audio> { return SdlAudio::open(why); }};
+    bool audioBeforeFirstFrame_ = false;
+    float firstFrameStep_ = -1.0f;
     std::unique_ptr<SimulatedDevice> device_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<ScreenRenderer> renderer_;
@@ -201,6 +214,7 @@ TEST_F(WindowShellTest, AClickTapsTheButtonEscapeIsTheBackKeyAndClosingQuits) {
 
 TEST_F(WindowShellTest, FramesRunInRealTimeWithTheCappedStep) {
     ASSERT_FALSE(session_->runtime().clock().fixed());
+    EXPECT_EQ(firstFrameStep_, 0.0f) << "the first frame, which nothing measured, lasts no time";
     Runtime& runtime = session_->runtime();
     shell_->frame(0.05f);
     EXPECT_FLOAT_EQ(runtime.clock().deltaTime(), 0.05f);
@@ -242,6 +256,25 @@ TEST_F(WindowShellTest, AStillWindowIsNotDrawnUntilItsPixelsAreLost) {
     exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&exposed);
     EXPECT_EQ(frames(2), settled + 1);
+}
+
+// The speaker opens on its own thread once the first frame is shown, so opening it never holds
+// that frame up; a tone asked for before it opened sounds once it has.
+TEST_F(WindowShellTest, TheSpeakerOpensAfterTheFirstFrameAndThenPlays) {
+    EXPECT_FALSE(audioBeforeFirstFrame_) << "the audio device was opened before the first frame";
+    EXPECT_TRUE(device_->log().contains("first frame shown"));
+    Audio& audio = device_->services().audio;
+    const auto tone = audio.load(std::string(ApplicationTones::continuous));
+    tone->play(true);
+    ASSERT_TRUE(frameUntil([&] { return speaker_.update(device_->log()); }));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(device_->log().contains("no audio device")) << device_->log().lines().back().text;
+    EXPECT_TRUE(tone->isPlaying()) << "the tone asked before the speaker opened";
+    const auto beep = audio.load(std::string(ApplicationTones::beep));
+    beep->play(false);
+    EXPECT_TRUE(beep->isPlaying());
+    tone->stop();
+    EXPECT_FALSE(tone->isPlaying());
 }
 
 // Real X input: the pointer and keyboard of the X server, not SDL's queue.

@@ -31,7 +31,9 @@ float toRadians(double degrees) {
 
 float SatCalcul::getAzimuth(double siteLatitude, double siteLongitude, double satLongitude) {
     if (siteLatitude == 0.0) {
-        return 90.0f;
+        // On the equator the arc runs due east and due west: the formula's division by
+        // sin(latitude) would give 90 for a satellite to the west too.
+        return std::remainder(satLongitude - siteLongitude, 360.0) < 0.0 ? 270.0f : 90.0f;
     }
     const float a = toRadians(satLongitude);
     const float b = toRadians(siteLongitude);

@@ -69,11 +69,25 @@ TEST(SatCalcul_LookAngles, AnglesReadoutOfTheDefaultSite) {
               "skew: -14.25°");
 }
 
-TEST(SatCalcul_Azimuth, EquatorGivesExactlyNinety) {
-    const double longitudes[][2] = {{0, 0}, {10, 10}, {10, 30}, {-170, 175}, {120, -60}};
-    for (const auto& pair : longitudes) {
-        SCOPED_TRACE(testing::Message() << "site 0, " << pair[0] << ", satellite " << pair[1]);
-        EXPECT_EQ(SatCalcul::getAzimuth(0.0, pair[0], pair[1]), 90.0f);
+// On the equator a satellite is due east or due west, as the ellipsoid model says too; straight
+// overhead keeps 90.
+TEST(SatCalcul_Azimuth, EquatorGivesEastOrWest) {
+    const struct {
+        float site;
+        float satellite;
+        float azimuth;
+    } rows[] = {
+        {0, 0, 90}, {10, 10, 90}, {10, 30, 90}, {10, -10, 270}, {-170, 175, 270}, {175, -170, 90},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "site 0, " << row.site << ", satellite " << row.satellite);
+        EXPECT_EQ(SatCalcul::getAzimuth(0.0, row.site, row.satellite), row.azimuth);
+        if (row.site != row.satellite) {
+            LocationFix site;
+            site.longitude = row.site;
+            EXPECT_NEAR(SatCalcul::getLookAngle(site, row.satellite)[0], row.azimuth, 0.01f);
+        }
     }
 }
 

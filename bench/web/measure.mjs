@@ -18,7 +18,7 @@ const env = process.env;
 env.DOVREL_NPM_TOOLS ||= path.join(root, "build/npm-tools");
 env.DOVREL_MAPD ||= path.join(root, "build/test/mapserver/dovrel-mapd");
 env.DOVREL_MAP_DATA ||= path.join(root, "build/map-data");
-const { Browsers } = await import(path.join(root, "tests/web/browser.mjs"));
+const { Browsers, orientationOverride } = await import(path.join(root, "tests/web/browser.mjs"));
 
 const runs = 5;
 const browsers = new Browsers();
@@ -95,11 +95,6 @@ async function tapShown(page, operation) {
     throw new Error("no shown button " + operation);
 }
 
-// The phone's orientation as the sensors' quaternion: heading clockwise from north, pitch up.
-function aimedAt(heading, pitch) {
-    const a = ((360 - heading) * Math.PI) / 360, b = ((90 + pitch) * Math.PI) / 360;
-    return { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b), z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
-}
 
 // The sky view from the tools menu over the fake camera, with 20 favourites along the arc seen
 // from the default site and no chosen satellite; the phone turns 40 degrees along the arc and back
@@ -108,16 +103,7 @@ async function openSkyView() {
     const browser = await browsers.launch(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]);
     await browser.defaultBrowserContext().overridePermissions(site, ["geolocation", "accelerometer", "gyroscope", "magnetometer"]);
     const page = await browsers.newPage(browser);
-    const session = await page.createCDPSession();
-    const types = ["absolute-orientation", "relative-orientation"];
-    for (const type of types) {
-        await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
-    }
-    const point = async (heading, pitch) => {
-        for (const type of types) {
-            await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion: aimedAt(heading, pitch) } });
-        }
-    };
+    const point = await orientationOverride(page);
     await point(160, 30);
     await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
     await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });

@@ -4,15 +4,14 @@
 #include "core/ObstacleTable.hpp"
 
 #include "FlowSession.hpp"
+#include "ScreenPictures.hpp"
 #include "app/ScenarioRunner.hpp"
 #include "app/ScreenQuery.hpp"
-#include "backends/sdl/HeadlessScreen.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/ScreenRenderer.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -241,7 +240,6 @@ TEST(ObstacleTableTest, EveryViewShowsItsTextsInBothLanguages) {
              t.openDisturbedSkyView();
          }},
     };
-    const char* folder = std::getenv("DOVREL_SCREENSHOTS");
     for (const char* language : {"En", "Fr"}) {
         for (const auto& view : views) {
             SCOPED_TRACE(std::string(language) + " " + view.name);
@@ -249,15 +247,8 @@ TEST(ObstacleTableTest, EveryViewShowsItsTextsInBothLanguages) {
             view.show(t);
             const std::string texts = ScreenQuery::shownTexts(t.runtime());
             EXPECT_EQ(texts.find("???????"), std::string::npos) << texts;
-            if (folder != nullptr) {
-                const Vec2 size = t.runtime().screenSize();
-                HeadlessScreen screen(static_cast<int>(size.x) / 2, static_cast<int>(size.y) / 2);
-                ScreenRenderer(screen.canvas()).render(t.runtime());
-                std::filesystem::create_directories(folder);
-                const auto file = std::filesystem::path(folder) /
-                                  (std::string(language) + "-" + view.name + ".png");
-                EXPECT_TRUE(screen.savePng(file.string())) << file;
-            }
+            EXPECT_TRUE(
+                test::writeScreenPicture(t.runtime(), std::string(language) + "-" + view.name));
         }
     }
 }

@@ -1,11 +1,10 @@
+#include "ScreenPictures.hpp"
 #include "ToolsFlow.hpp"
 #include "app/ScreenQuery.hpp"
-#include "backends/sdl/HeadlessScreen.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/ScreenRenderer.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +139,6 @@ const View views[] = {
 // layouts' French texts is left. With DOVREL_SCREENSHOTS set to a folder, each view is written
 // there as LANGUAGE-NAME.png to be looked at.
 TEST(ToolsPictures, EveryViewShowsItsTextsInBothLanguages) {
-    const char* folder = std::getenv("DOVREL_SCREENSHOTS");
     for (const char* language : {"En", "Fr"}) {
         for (const View& view : views) {
             SCOPED_TRACE(std::string(language) + " " + view.name);
@@ -155,15 +153,8 @@ TEST(ToolsPictures, EveryViewShowsItsTextsInBothLanguages) {
                     EXPECT_EQ(texts.find(french), std::string::npos) << french << " in\n" << texts;
                 }
             }
-            if (folder != nullptr) {
-                const Vec2 size = flow.runtime().screenSize();
-                HeadlessScreen screen(static_cast<int>(size.x) / 2, static_cast<int>(size.y) / 2);
-                ScreenRenderer(screen.canvas()).render(flow.runtime());
-                std::filesystem::create_directories(folder);
-                const auto file = std::filesystem::path(folder) /
-                                  (std::string(language) + "-" + view.name + ".png");
-                EXPECT_TRUE(screen.savePng(file.string())) << file;
-            }
+            EXPECT_TRUE(
+                test::writeScreenPicture(flow.runtime(), std::string(language) + "-" + view.name));
         }
     }
 }

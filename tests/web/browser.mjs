@@ -11,6 +11,29 @@ const env = process.env;
 const { default: puppeteer } = await import(
     path.join(env.DOVREL_NPM_TOOLS, "node_modules/puppeteer-core/lib/puppeteer/puppeteer-core.js"));
 
+// The quaternion of the orientation sensors for a phone upright in portrait, its back camera
+// towards heading (degrees clockwise from north) and pitch degrees above the horizon: the device
+// frame turned from east-north-up by Rz(360 - heading) Rx(90 + pitch).
+export function aimedAt(heading, pitch) {
+    const a = ((360 - heading) * Math.PI) / 360, b = ((90 + pitch) * Math.PI) / 360;
+    return { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b), z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
+}
+
+// Takes the page's orientation sensors over through the DevTools protocol; the function it gives
+// points the phone at (heading, pitch).
+export async function orientationOverride(page) {
+    const session = await page.createCDPSession();
+    const types = ["absolute-orientation", "relative-orientation"];
+    for (const type of types) {
+        await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
+    }
+    return async (heading, pitch) => {
+        for (const type of types) {
+            await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion: aimedAt(heading, pitch) } });
+        }
+    };
+}
+
 export class Browsers {
     constructor() {
         this.scratch = fs.mkdtempSync(path.join(os.tmpdir(), "dovrel-browser-"));

@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { Browsers } from "./browser.mjs";
+import { Browsers, orientationOverride } from "./browser.mjs";
 
 const env = process.env;
 const web = env.DOVREL_WEB_BUILD;
@@ -47,13 +47,6 @@ function playNatively(name, site, language) {
 
 const settleFor = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// The quaternion of the orientation sensors for a phone upright in portrait, its back camera
-// towards heading (degrees clockwise from north) and pitch degrees above the horizon: the device
-// frame turned from east-north-up by Rz(360 - heading) Rx(90 + pitch).
-function aimedAt(heading, pitch) {
-    const a = ((360 - heading) * Math.PI) / 360, b = ((90 + pitch) * Math.PI) / 360;
-    return { x: Math.cos(a) * Math.sin(b), y: Math.sin(a) * Math.sin(b), z: Math.sin(a) * Math.cos(b), w: Math.cos(a) * Math.cos(b) };
-}
 
 // Taps the running application's button (its operation or label) with the mouse, as a finger
 // would, once it has been shown for a while; with scrolls, drags its list up until it is in view.
@@ -198,16 +191,7 @@ describe("the web app", () => {
             site, ["geolocation", "accelerometer", "gyroscope", "magnetometer"]);
         const page = await newPage(browser);
         await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
-        const session = await page.createCDPSession();
-        const types = ["absolute-orientation", "relative-orientation"];
-        for (const type of types) {
-            await session.send("Emulation.setSensorOverrideEnabled", { enabled: true, type });
-        }
-        const point = async (heading, pitch) => {
-            for (const type of types) {
-                await session.send("Emulation.setSensorOverrideReadings", { type, reading: { quaternion: aimedAt(heading, pitch) } });
-            }
-        };
+        const point = await orientationOverride(page);
         const magneticAzimuth = read("azimuth") - read("declination");
         await point(magneticAzimuth - 60, 18); // away from the satellite
         await page.setViewport({ width: 540, height: 960 });

@@ -2,6 +2,7 @@
 
 #include "runtime/SceneObject.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -47,6 +48,11 @@ public:
 
     void endTasksOf(const SceneObject& object);
 
+    // Counts the changes of the tree's shape and of what is shown: an object created,
+    // destroyed, moved in the tree, shown or hidden. Caches of the tree's layout compare it.
+    std::uint64_t revision() const { return revision_; }
+    void changed() { ++revision_; }
+
 private:
     std::unique_ptr<SceneObject> detach(SceneObject& object);
     void markDestroyed(SceneObject& object);
@@ -55,6 +61,7 @@ private:
     TaskScheduler& tasks_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace dovrel

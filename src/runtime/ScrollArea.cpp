@@ -10,20 +10,34 @@ SceneObject* ScrollArea::content() const {
     return object().findChild(contentName);
 }
 
-float ScrollArea::maxOffset() const {
+float ScrollArea::depthBelowTop(const SceneObject& content, const ScreenRect& rect, float scale) {
+    const std::uint64_t revision = runtime().scene().revision();
+    if (extent_ && extent_->revision == revision && extent_->width == rect.width &&
+        extent_->height == rect.height && extent_->scale == scale) {
+        return extent_->depth;
+    }
+    const float top = rect.y + rect.height;
+    float lowest = top;
+    for (const auto& child : content.children()) {
+        if (child->activeSelf()) {
+            lowest = std::min(lowest, child->rect.resolve(rect, scale).y);
+        }
+    }
+    extent_ = Extent{revision, rect.width, rect.height, scale, top - lowest};
+    return extent_->depth;
+}
+
+float ScrollArea::maxOffset() {
     SceneObject* c = content();
     if (c == nullptr) {
         return 0.0f;
     }
     const float scale = runtime().uiScale();
     const ScreenRect view = runtime().screenRect(object());
+    const ScreenRect rect = runtime().screenRect(*c);
     // Bottom of the content as it would stand unscrolled.
-    float bottom = view.y;
-    for (const auto& child : c->children()) {
-        if (child->activeSelf()) {
-            bottom = std::min(bottom, runtime().screenRect(*child).y - offset_ * scale);
-        }
-    }
+    const float top = rect.y + rect.height - offset_ * scale;
+    const float bottom = std::min(view.y, top - depthBelowTop(*c, rect, scale));
     return (view.y - bottom) / scale;
 }
 

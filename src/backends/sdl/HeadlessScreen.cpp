@@ -62,7 +62,7 @@ std::size_t HeadlessScreen::textRenders() const {
 }
 
 std::size_t HeadlessScreen::pictureConversions() const {
-    return parts_->canvas->pictures().conversions();
+    return parts_->canvas->pictures().conversions() + parts_->canvas->livePictures().conversions();
 }
 
 } // namespace dovrel

@@ -38,11 +38,16 @@ SdlTextCache::Align lineAlign(float alignX) {
     return alignX > 0.75f ? SdlTextCache::Align::Right : SdlTextCache::Align::Center;
 }
 
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), pictures_(renderer), texts_(renderer, std::move(fonts)),
-      strips_(renderer) {}
+    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer), live_(renderer),
+      texts_(renderer, std::move(fonts)), strips_(renderer) {}
 
 int SdlCanvas::width() const {
     int w = 0;
@@ -66,6 +71,7 @@ void SdlCanvas::finish() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
     pictures_.sweep();
+    live_.sweep();
     texts_.sweep();
     strips_.sweep();
 }
@@ -140,8 +146,20 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
-    // A live picture is uploaded at its own size and scaled by the renderer as it is drawn.
     const bool live = picture && picture->live;
+    if (live && software_ && angle == 0.0f && !flipped) {
+        const Placed p = placeLive(picture, r);
+        if (p.texture == nullptr) {
+            return;
+        }
+        tint(p.texture, tint_);
+        SDL_SetTextureBlendMode(p.texture, p.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE
+                                                                      : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, p.texture, nullptr, &p.rect);
+        return;
+    }
+    // A live picture is otherwise uploaded at its own size and scaled by the renderer as it is
+    // drawn.
     const SdlPictureCache::Texture t =
         live ? pictures_.texture(picture, picture->width, picture->height)
              : pictures_.texture(picture, r.w, r.h);
@@ -160,6 +178,23 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
                          flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
+}
+
+SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+    SDL_Rect bounds{0, 0, width(), height()};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
+            return {};
+        }
+    }
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
+        return {};
+    }
+    const SdlLivePictures::Texture t = live_.texture(picture, drawn, shown);
+    return {t.texture, t.opaque, shown};
 }
 
 void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/sdl/SdlFillStrips.hpp"
+#include "backends/sdl/SdlLivePictures.hpp"
 #include "backends/sdl/SdlPictureCache.hpp"
 #include "backends/sdl/SdlTextCache.hpp"
 #include "platform/Canvas.hpp"
@@ -31,17 +32,29 @@ public:
 
     const SdlTextCache& texts() const { return texts_; }
     const SdlPictureCache& pictures() const { return pictures_; }
+    const SdlLivePictures& livePictures() const { return live_; }
 
 private:
     // Whether the geometry can be drawn; reports it when not.
     bool drawable(const CanvasRect& rect, float angle);
     // Logs what is not drawn, the first time for each kind (said).
     void refuse(bool& said, const char* what);
+    // The texture of a picture and the rectangle it is copied to, unturned and unflipped.
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        SDL_Rect rect{};
+    };
+    // A live picture on a software renderer: the part that can be seen, stretched once per
+    // frame of the picture; nothing when none can be seen.
+    Placed placeLive(const PicturePtr& picture, const SDL_Rect& drawn);
 
     SDL_Renderer* renderer_;
+    bool software_; // scales pictures on the processor as it draws them
     bool refusedShape_ = false;
     bool refusedText_ = false;
     SdlPictureCache pictures_;
+    SdlLivePictures live_;
     SdlTextCache texts_;
     SdlFillStrips strips_;
 };

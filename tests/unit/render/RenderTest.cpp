@@ -167,9 +167,9 @@ TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {
     EXPECT_EQ(inked().x1, 450);
 }
 
-// A live picture (a camera feed) is converted once per new frame however many sizes it is drawn
-// at: it is scaled as it is drawn.
-TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
+// A live picture (a camera feed) is stretched once per new frame for each place it is drawn at;
+// drawn again unchanged, it costs no new stretch.
+TEST_F(PanelTest, LivePictureIsStretchedOncePerNewFrameWhereItIsDrawn) {
     show(R"(<object name="Big" anchors="0 0 1 1"><image/></object>
             <object name="Small" anchor="0 1" size="200 200" at="150 -150"><image/></object>)");
     const PicturePtr feed = picture(72, 72, red, green, 'x');
@@ -180,11 +180,88 @@ TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
     for (int i = 0; i < 3; ++i) {
         ++feed->revision;
         step();
+        renderer_.invalidate(); // drawn again unchanged
+        step();
     }
-    EXPECT_EQ(screen_.pictureConversions(), before + 3);
+    EXPECT_EQ(screen_.pictureConversions(), before + 6);
     EXPECT_TRUE(near(pixel(100, 500), red));
     EXPECT_TRUE(near(pixel(440, 500), green));
 }
+
+// A smooth picture with detail in both directions, like a camera's.
+PicturePtr sky(int w, int h) {
+    auto p = std::make_shared<Picture>();
+    p->width = w;
+    p->height = h;
+    p->rgba.resize(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* q = &p->rgba[static_cast<std::size_t>((y * w + x) * 4)];
+            q[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            q[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            q[2] = static_cast<std::uint8_t>((x / 6 + y / 6) % 2 == 0 ? 220 : 40);
+            q[3] = 255;
+        }
+    }
+    return p;
+}
+
+struct LiveCase {
+    const char* name;
+    const char* object; // an object "Photo" with an image
+    float alpha;
+};
+
+std::ostream& operator<<(std::ostream& os, const LiveCase& c) {
+    return os << c.name;
+}
+
+class LivePictureTest : public RenderFixture, public testing::WithParamInterface<LiveCase> {};
+
+// The live picture, stretched once per frame of its own, is drawn as the same picture when it
+// is still (scaled by the renderer): every pixel within a few levels (nearest-neighbour
+// scaling would be 45 to 90 levels off at the squares' edges).
+TEST_P(LivePictureTest, IsDrawnAsTheSamePictureStill) {
+    const LiveCase& c = GetParam();
+    show(c.object);
+    Image& image = *object("Photo").get<Image>();
+    image.picture = sky(72, 48);
+    image.crossFadeAlpha(c.alpha, 0.0f);
+    step();
+    const Picture still = screen_.capture();
+    ASSERT_GT(inked().x1, inked().x0) << "the picture is drawn";
+    auto live = std::make_shared<Picture>(*sky(72, 48));
+    live->live = true;
+    image.picture = live;
+    step();
+    const Picture shown = screen_.capture();
+    int worst = 0;
+    long total = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgba a = pixel(still, x, y);
+            const Rgba b = pixel(shown, x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            total += d;
+        }
+    }
+    EXPECT_LE(worst, 4);
+    EXPECT_LT(static_cast<double>(total) / (width * height), 0.25) << "on average";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LivePictureTest,
+    testing::Values(
+        LiveCase{"CoverOverTheScreen",
+                 R"(<object name="Photo" anchors="0 0 1 1"><image cover="true"/></object>)", 1.0f},
+        LiveCase{
+            "PartlyOffTheScreen",
+            R"(<object name="Photo" anchor="0 1" size="900 500" at="-200 -300"><image/></object>)",
+            1.0f},
+        LiveCase{"Faded", R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
+                 0.5f}),
+    [](const testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
 
 // SDL's log lines while it lives.
 class SdlLogLines {

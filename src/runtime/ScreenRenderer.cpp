@@ -252,12 +252,27 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
     style.alignX = 0.5f;
     style.alignY = 0.5f;
     const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
+    if (!mayMeetCanvas(label.text, style.size, at)) {
+        return; // not rasterised: a label close to the camera is large, and may be far off
+    }
     if (label.shadow.a > 0.0f) {
         const float offset = std::max(1.0f, std::round(style.size * shadowOffset));
         canvas_.drawText(label.text, style, {at.x + offset, at.y + offset, 0.0f, 0.0f},
                          toCanvasColor(label.shadow), 0.0f);
     }
     canvas_.drawText(label.text, style, {at.x, at.y, 0.0f, 0.0f}, toCanvasColor(label.color), 0.0f);
+}
+
+bool ScreenRenderer::mayMeetCanvas(std::string_view text, float size, Vec2 centre) const {
+    // At most an em a byte across and one and a half a line down, whatever the font: a bound of
+    // the laid-out text, and of its shadow, which lies a fraction of an em away.
+    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    const float halfWidth = size * (static_cast<float>(text.size()) + 1.0f) * 0.5f;
+    const float halfHeight = size * (1.5f * lines + 1.0f) * 0.5f;
+    return centre.x + halfWidth >= 0.0f &&
+           centre.x - halfWidth <= static_cast<float>(canvas_.width()) &&
+           centre.y + halfHeight >= 0.0f &&
+           centre.y - halfHeight <= static_cast<float>(canvas_.height());
 }
 
 Vec2 ScreenRenderer::toCanvas(Vec2 point, const Frame& frame) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 namespace dovrel {
 
@@ -55,6 +56,8 @@ private:
     void drawLabel3D(const SceneObject& object, const Label3D& label, const Frame& frame);
 
     // Screen pixels (origin bottom left) to canvas pixels (origin top left).
+    // Whether a text of that size centred there may show on the canvas.
+    bool mayMeetCanvas(std::string_view text, float size, Vec2 centre) const;
     Vec2 toCanvas(Vec2 point, const Frame& frame) const;
     CanvasRect toCanvas(const ScreenRect& rect, const Frame& frame) const;
     float canvasScale(const Frame& frame) const;

@@ -32,7 +32,8 @@ HeadlessScreen::HeadlessScreen(int width, int height, const FontFiles& fonts)
         throw std::runtime_error(std::string("cannot make the software renderer: ") +
                                  SDL_GetError());
     }
-    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), fonts);
+    parts_->canvas =
+        std::make_unique<SdlCanvas>(parts_->renderer.get(), fonts, parts_->surface.get());
 }
 
 HeadlessScreen::~HeadlessScreen() = default;

@@ -45,9 +45,9 @@ bool isSoftware(SDL_Renderer* renderer) {
 
 } // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surface)
     : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer), live_(renderer),
-      texts_(renderer, std::move(fonts)), strips_(renderer) {}
+      texts_(renderer, std::move(fonts)), strips_(renderer), surfaceFills_(renderer, surface) {}
 
 int SdlCanvas::width() const {
     int w = 0;
@@ -63,11 +63,39 @@ int SdlCanvas::height() const {
 
 void SdlCanvas::begin(CanvasColor clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    clear_ = clear;
+}
+
+void SdlCanvas::clearUnless(bool covered) {
+    if (!clear_) {
+        return;
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
+        SDL_RenderClear(renderer_); // the whole target, whatever the clip
+    }
+    clear_.reset();
+}
+
+bool SdlCanvas::coversCanvas(const SDL_Rect& rect) const {
+    const int w = width();
+    const int h = height();
+    const auto covers = [&](const SDL_Rect& r) {
+        return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h;
+    };
+    if (!covers(rect)) {
+        return false;
+    }
+    if (!SDL_RenderIsClipEnabled(renderer_)) {
+        return true;
+    }
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    return covers(clip);
 }
 
 void SdlCanvas::finish() {
+    clearUnless(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
     pictures_.sweep();
@@ -106,9 +134,11 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
     if (color.a == 0 || !drawable(rect, angle) || rect.width <= 0.0f || rect.height <= 0.0f) {
         return;
     }
+    clearUnless(false);
     if (angle == 0.0f) {
         const SDL_Rect r = pixels(rect);
-        if (color.a < 255 && strips_.fill(r, SDL_Color{color.r, color.g, color.b, color.a})) {
+        const SDL_Color c{color.r, color.g, color.b, color.a};
+        if (color.a < 255 && (surfaceFills_.fill(r, c) || strips_.fill(r, c))) {
             return;
         }
         SDL_SetRenderDrawBlendMode(renderer_,
@@ -152,6 +182,7 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         if (p.texture == nullptr) {
             return;
         }
+        clearUnless(p.opaque && tint_.a == 255 && coversCanvas(p.rect));
         tint(p.texture, tint_);
         SDL_SetTextureBlendMode(p.texture, p.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE
                                                                       : SDL_BLENDMODE_BLEND);
@@ -169,6 +200,7 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     if (live) {
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
+    clearUnless(t.opaque && tint_.a == 255 && angle == 0.0f && !flipped && coversCanvas(r));
     tint(t.texture, tint_);
     SDL_SetTextureBlendMode(t.texture,
                             t.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -214,6 +246,7 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
     if (t.texture == nullptr) {
         return;
     }
+    clearUnless(false);
     const float x = box.x + (box.width - static_cast<float>(t.width)) * style.alignX;
     const float y = box.y + (box.height - static_cast<float>(t.height)) * style.alignY;
     const SDL_Rect r{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t.width,

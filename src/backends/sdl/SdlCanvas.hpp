@@ -3,8 +3,11 @@
 #include "backends/sdl/SdlFillStrips.hpp"
 #include "backends/sdl/SdlLivePictures.hpp"
 #include "backends/sdl/SdlPictureCache.hpp"
+#include "backends/sdl/SdlSurfaceFills.hpp"
 #include "backends/sdl/SdlTextCache.hpp"
 #include "platform/Canvas.hpp"
+
+#include <optional>
 
 namespace dovrel {
 
@@ -16,8 +19,10 @@ namespace dovrel {
 // such shape and the first such text of the canvas are reported through SDL's log.
 class SdlCanvas final : public Canvas {
 public:
-    // Throws std::runtime_error when a font cannot be opened.
-    explicit SdlCanvas(SDL_Renderer* renderer, FontFiles fonts = {});
+    // Throws std::runtime_error when a font cannot be opened. surface: the one a software
+    // renderer draws on, when known, which translucent fills are blended into directly.
+    explicit SdlCanvas(SDL_Renderer* renderer, FontFiles fonts = {},
+                       SDL_Surface* surface = nullptr);
 
     int width() const override;
     int height() const override;
@@ -35,6 +40,10 @@ public:
     const SdlLivePictures& livePictures() const { return live_; }
 
 private:
+    // Clears the frame begun, unless what is drawn first covers every pixel opaquely.
+    void clearUnless(bool covered);
+    // Whether the rectangle covers the canvas, and the clip does.
+    bool coversCanvas(const SDL_Rect& rect) const;
     // Whether the geometry can be drawn; reports it when not.
     bool drawable(const CanvasRect& rect, float angle);
     // Logs what is not drawn, the first time for each kind (said).
@@ -50,13 +59,15 @@ private:
     Placed placeLive(const PicturePtr& picture, const SDL_Rect& drawn);
 
     SDL_Renderer* renderer_;
-    bool software_; // scales pictures on the processor as it draws them
+    std::optional<CanvasColor> clear_; // the colour of the frame begun, until drawn
+    bool software_;                    // scales pictures on the processor as it draws them
     bool refusedShape_ = false;
     bool refusedText_ = false;
     SdlPictureCache pictures_;
     SdlLivePictures live_;
     SdlTextCache texts_;
     SdlFillStrips strips_;
+    SdlSurfaceFills surfaceFills_;
 };
 
 } // namespace dovrel

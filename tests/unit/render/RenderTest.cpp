@@ -132,6 +132,33 @@ TEST_F(PanelTest, ScrollAreaClipsItsContent) {
     EXPECT_TRUE(near(pixel(150, 350), green)) << "clip is lifted after the scroll area";
 }
 
+// A translucent fill is blended over what was drawn before it, only inside the clip, and may
+// reach past the screen's edges.
+TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
+    show(
+        R"(<object name="View" anchor="0 1" size="400 400" at="300 -300"><scroll content="Content"/>
+              <object name="Content" anchors="0 0 1 1">
+                <object name="Red" anchors="0 0.5 1 1"><image color="#FF0000"/></object>
+                <object name="Shade" anchors="0 -1 1 1"><image color="#00000080"/></object>
+              </object>
+            </object>
+            <object name="Wide" anchor="0 1" size="2400 100" at="200 -900"><image color="#FFFFFF40"/></object>)");
+    const struct {
+        int x, y;
+        Rgba expected;
+        const char* where;
+    } cases[] = {
+        {150, 100, {128, 0, 0}, "over the red, inside the clip"},
+        {150, 200, {8, 16, 24}, "over the background, inside the clip"},
+        {150, 300, background, "below the clip"},
+        {5, 450, {76, 88, 100}, "a fill reaching past both edges"},
+        {535, 450, {76, 88, 100}, "a fill reaching past both edges"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(near(pixel(c.x, c.y), c.expected, 2)) << c.where << ": " << pixel(c.x, c.y);
+    }
+}
+
 TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
     const PicturePtr photo = picture(100, 100, red, green, 'y');

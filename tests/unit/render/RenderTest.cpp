@@ -159,6 +159,26 @@ TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
     }
 }
 
+// An opaque picture over the whole canvas stands for the frame's clear; faded, or moved so that
+// it no longer covers the canvas, the clear colour shows again, not the frame before.
+TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
+    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+    Image& photo = *object("Photo").get<Image>();
+    photo.picture = picture(54, 96, red, red, 'x');
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+
+    photo.crossFadeAlpha(0.5f, 0.0f);
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), {136, 16, 24})) << "half over the clear: " << pixel(20, 480);
+
+    photo.crossFadeAlpha(1.0f, 0.0f);
+    object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
+    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+}
+
 TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
     const PicturePtr photo = picture(100, 100, red, green, 'y');

@@ -1,6 +1,9 @@
 #include "backends/sdl/SdlPictureCache.hpp"
 
+#include "backends/sdl/PixmanStretch.hpp"
+
 #include <algorithm>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -12,35 +15,6 @@ bool wellFormed(const Picture& p) {
     return p.width > 0 && p.height > 0 &&
            p.rgba.size() ==
                static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
-}
-
-bool opaque(const Picture& p) {
-    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
-        if (p.rgba[i] != 255) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The picture as pixels of the format at width x height, smoothly scaled when the size differs.
-SdlSurfacePtr copyOf(const Picture& p, Uint32 format, int width, int height) {
-    // The source surface only reads the picture's bytes.
-    const SdlSurfacePtr source(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
-                                           p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!source) {
-        return nullptr;
-    }
-    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(source.get(), format, 0));
-    if (!converted || (width == p.width && height == p.height)) {
-        return converted;
-    }
-    SdlSurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
-    if (!scaled || SDL_SoftStretchLinear(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
-        return nullptr;
-    }
-    return scaled;
 }
 
 } // namespace
@@ -63,14 +37,22 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 }
 
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
+    // The copies are let go at once: pictures are converted seldom, and a map's take 20 MB.
+    std::vector<std::uint32_t> source;
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
     // picture, which the software renderer does many times faster than pixel by pixel.
-    const bool isOpaque = opaque(picture);
+    const bool isOpaque = PixmanStretch::toArgb(picture, source);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    const SdlSurfacePtr pixels = copyOf(picture, format, width, height);
-    if (!pixels) {
-        return false;
+    std::vector<std::uint32_t> scaled;
+    if (width != picture.width || height != picture.height) {
+        scaled.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const SDL_Rect all{0, 0, width, height};
+        if (!PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
+                                    scaled.data(), width * 4)) {
+            return false;
+        }
     }
+    const std::vector<std::uint32_t>& pixels = scaled.empty() ? source : scaled;
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
     }
@@ -81,7 +63,7 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
             return false;
         }
     }
-    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0) {
+    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels.data(), width * 4) != 0) {
         return false;
     }
     entry.revision = picture.revision;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -253,62 +254,110 @@ PicturePtr sky(int w, int h) {
     return p;
 }
 
-struct LiveCase {
+struct StretchCase {
     const char* name;
     const char* object; // an object "Photo" with an image
+    SDL_Rect drawn;     // where the picture is stretched to, in canvas pixels
     float alpha;
 };
 
-std::ostream& operator<<(std::ostream& os, const LiveCase& c) {
+std::ostream& operator<<(std::ostream& os, const StretchCase& c) {
     return os << c.name;
 }
 
-class LivePictureTest : public RenderFixture, public testing::WithParamInterface<LiveCase> {};
-
-// The live picture, stretched once per frame of its own, is drawn as the same picture when it
-// is still (scaled by the renderer): every pixel within a few levels (nearest-neighbour
-// scaling would be 45 to 90 levels off at the squares' edges).
-TEST_P(LivePictureTest, IsDrawnAsTheSamePictureStill) {
-    const LiveCase& c = GetParam();
-    show(c.object);
-    Image& image = *object("Photo").get<Image>();
-    image.picture = sky(72, 48);
-    image.crossFadeAlpha(c.alpha, 0.0f);
-    step();
-    const Picture still = screen_.capture();
-    ASSERT_GT(inked().x1, inked().x0) << "the picture is drawn";
-    auto live = std::make_shared<Picture>(*sky(72, 48));
-    live->live = true;
-    image.picture = live;
-    step();
-    const Picture shown = screen_.capture();
-    int worst = 0;
-    long total = 0;
+// The frame SDL's own linear stretch gives: the picture stretched over the drawn rectangle, at
+// the opacity, over the background.
+Picture sdlStretched(const Picture& p, const SDL_Rect& drawn, float alpha, int width, int height,
+                     Rgba background) {
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                           p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* stretched =
+        SDL_CreateRGBSurfaceWithFormat(0, drawn.w, drawn.h, 32, SDL_PIXELFORMAT_RGBA32);
+    EXPECT_EQ(SDL_SoftStretchLinear(source, nullptr, stretched, nullptr), 0) << SDL_GetError();
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width * height * 4));
+    const auto* in = static_cast<const std::uint8_t*>(stretched->pixels);
+    const int bg[3] = {background.r, background.g, background.b};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgba a = pixel(still, x, y);
-            const Rgba b = pixel(shown, x, y);
-            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            worst = std::max(worst, d);
-            total += d;
+            const int sx = x - drawn.x;
+            const int sy = y - drawn.y;
+            const bool inside = sx >= 0 && sy >= 0 && sx < drawn.w && sy < drawn.h;
+            for (int k = 0; k < 3; ++k) {
+                const float under = static_cast<float>(bg[k]);
+                const float v =
+                    inside ? in[sy * stretched->pitch + sx * 4 + k] * alpha + under * (1.0f - alpha)
+                           : under;
+                out.rgba[static_cast<std::size_t>((y * width + x) * 4 + k)] =
+                    static_cast<std::uint8_t>(std::lround(v));
+            }
+            out.rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)] = 255;
         }
     }
-    EXPECT_LE(worst, 4);
-    EXPECT_LT(static_cast<double>(total) / (width * height), 0.25) << "on average";
+    SDL_FreeSurface(stretched);
+    SDL_FreeSurface(source);
+    return out;
+}
+
+// The largest difference of a channel between two frames, and its mean over the frame.
+std::pair<int, double> difference(const Picture& a, const Picture& b) {
+    int worst = 0;
+    long total = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            d = std::max(d, std::abs(int{a.rgba[i + k]} - int{b.rgba[i + k]}));
+        }
+        worst = std::max(worst, d);
+        total += d;
+    }
+    return {worst, static_cast<double>(total) / static_cast<double>(a.rgba.size() / 4)};
+}
+
+class StretchTest : public RenderFixture, public testing::WithParamInterface<StretchCase> {};
+
+// A picture is stretched as SDL's own linear stretch does it, still (scaled once per drawn size)
+// and live (its visible part stretched once per frame of its own): every pixel within a few
+// levels, rounding of the blend aside (nearest-neighbour scaling would be 45 to 90 levels off at
+// the squares' edges, 0.8 to 15 on average).
+TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
+    const StretchCase& c = GetParam();
+    show(c.object);
+    Image& image = *object("Photo").get<Image>();
+    const PicturePtr still = sky(72, 48);
+    const Picture expected = sdlStretched(*still, c.drawn, c.alpha, width, height, background);
+    image.crossFadeAlpha(c.alpha, 0.0f);
+    for (const bool live : {false, true}) {
+        auto p = std::make_shared<Picture>(*still);
+        p->live = live;
+        image.picture = p;
+        step();
+        const auto [worst, mean] = difference(screen_.capture(), expected);
+        EXPECT_LE(worst, 4) << (live ? "live" : "still");
+        EXPECT_LT(mean, 0.5) << (live ? "live" : "still");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LivePictureTest,
+    Cases, StretchTest,
     testing::Values(
-        LiveCase{"CoverOverTheScreen",
-                 R"(<object name="Photo" anchors="0 0 1 1"><image cover="true"/></object>)", 1.0f},
-        LiveCase{
+        StretchCase{"CoverOverTheScreen",
+                    R"(<object name="Photo" anchors="0 0 1 1"><image cover="true"/></object>)",
+                    {-450, 0, 1440, 960},
+                    1.0f},
+        StretchCase{
             "PartlyOffTheScreen",
             R"(<object name="Photo" anchor="0 1" size="900 500" at="-200 -300"><image/></object>)",
+            {-325, 25, 450, 250},
             1.0f},
-        LiveCase{"Faded", R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
-                 0.5f}),
-    [](const testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
+        StretchCase{"Faded",
+                    R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
+                    {54, 384, 432, 480},
+                    0.5f}),
+    [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 // SDL's log lines while it lives.
 class SdlLogLines {

@@ -407,10 +407,13 @@ void toolsFadeOut(benchmark::State& state) {
     report(state, render, logic);
 }
 
-// The main screen with its map from the local map service, once the map has come.
+// The main screen with its map from the local map service, once the map has come: loaded again
+// once the satellite is chosen, as after the list, so that its information panel can open.
 bool mainWithMap(benchmark::State& state, BenchApp& app) {
-    chooseSatellites(app);
     app.untilScreen(Screens::main.index);
+    chooseSatellites(app);
+    ParametreScript::isListSceneVisited = true; // no first-visit help over the map
+    app.runtime().loadScreen(Screens::main.index);
     app.runtime().runFor(3.0);
     SceneObject* plane = app.runtime().scene().find("MapPlane");
     const Image* map = plane != nullptr ? plane->get<Image>() : nullptr;

@@ -1,5 +1,6 @@
 #include "backends/sdl/PixmanStretch.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <pixman.h>
 
@@ -18,14 +19,21 @@ PixmanImagePtr pixmanImage(pixman_format_code_t format, int width, int height, v
 } // namespace
 
 bool PixmanStretch::toArgb(const Picture& p, std::vector<std::uint32_t>& out) {
-    const std::size_t count = p.rgba.size() / 4;
-    out.resize(count);
+    out.resize(p.rgba.size() / 4);
+    return toArgb(p, out.data(), p.width * 4);
+}
+
+bool PixmanStretch::toArgb(const Picture& p, void* out, int pitch) {
     const std::uint8_t* in = p.rgba.data();
     std::uint32_t alphas = 0xFF;
-    for (std::size_t i = 0; i < count; ++i, in += 4) {
-        out[i] = std::uint32_t{in[3]} << 24 | std::uint32_t{in[0]} << 16 |
-                 std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]};
-        alphas &= in[3];
+    for (int y = 0; y < p.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < p.width; ++x, in += 4) {
+            row[x] = std::uint32_t{in[3]} << 24 | std::uint32_t{in[0]} << 16 |
+                     std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]};
+            alphas &= in[3];
+        }
     }
     return alphas == 0xFF;
 }

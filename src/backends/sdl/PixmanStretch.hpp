@@ -18,6 +18,8 @@ public:
     // The picture's straight RGBA bytes as 0xAARRGGBB words (SDL's ARGB8888, RGB888 when
     // opaque); whether every pixel is opaque.
     static bool toArgb(const Picture& picture, std::vector<std::uint32_t>& out);
+    // The same into rows of pitch bytes (a texture's memory).
+    static bool toArgb(const Picture& picture, void* out, int pitch);
     // The part `shown` of the picture (its words from toArgb) stretched over `drawn`, both in
     // target pixels, shown inside drawn: shown.w x shown.h words at pitch bytes a row. Edges
     // are padded, not faded.

@@ -17,6 +17,15 @@ bool wellFormed(const Picture& p) {
                static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
 }
 
+bool opaque(const Picture& p) {
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
+        if (p.rgba[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int width,
@@ -37,39 +46,60 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 }
 
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
-    // The copies are let go at once: pictures are converted seldom, and a map's take 20 MB.
-    std::vector<std::uint32_t> source;
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
-    // picture, which the software renderer does many times faster than pixel by pixel.
-    const bool isOpaque = PixmanStretch::toArgb(picture, source);
+    // picture, which the software renderer does many times faster than pixel by pixel. The
+    // pixels are written straight into the texture's memory.
+    const bool isOpaque = opaque(picture);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    std::vector<std::uint32_t> scaled;
-    if (width != picture.width || height != picture.height) {
-        scaled.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        const SDL_Rect all{0, 0, width, height};
-        if (!PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
-                                    scaled.data(), width * 4)) {
-            return false;
-        }
-    }
-    const std::vector<std::uint32_t>& pixels = scaled.empty() ? source : scaled;
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
     }
     if (!entry.texture) {
+        entry.texture = reusable(entry, width, height, isOpaque);
+    }
+    if (!entry.texture) {
         entry.texture.reset(
-            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height));
         if (!entry.texture) {
             return false;
         }
     }
-    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels.data(), width * 4) != 0) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    bool done = true;
+    if (width == picture.width && height == picture.height) {
+        PixmanStretch::toArgb(picture, pixels, pitch);
+    } else {
+        std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
+        PixmanStretch::toArgb(picture, source);
+        const SDL_Rect all{0, 0, width, height};
+        done = PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
+                                      pixels, pitch);
+    }
+    SDL_UnlockTexture(entry.texture.get());
+    if (!done) {
         return false;
     }
     entry.revision = picture.revision;
     entry.opaque = isOpaque;
     ++conversions_;
     return true;
+}
+
+SdlTexturePtr SdlPictureCache::reusable(const Entry& entry, int width, int height, bool opaque) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        Entry& other = it->second;
+        if (&other != &entry && other.texture && other.opaque == opaque &&
+            it->first.width == width && it->first.height == height && other.source.expired()) {
+            SdlTexturePtr texture = std::move(other.texture);
+            entries_.erase(it);
+            return texture;
+        }
+    }
+    return nullptr;
 }
 
 void SdlPictureCache::sweep() {

@@ -12,6 +12,7 @@ namespace dovrel {
 
 // Textures of pictures at the sizes they are drawn at. A picture is converted (and scaled when
 // drawn at another size than its own) once, and again only when its revision changes.
+// Conversions and stretches go through pixman (PixmanStretch), straight into the textures.
 class SdlPictureCache {
 public:
     struct Texture {
@@ -44,6 +45,10 @@ private:
     };
 
     bool update(Entry& entry, const Picture& picture, int width, int height);
+    // The texture of a picture that is gone, of this size and kind, taken from its entry: a new
+    // picture in its place (the next map) is written over it instead of into new memory, which
+    // costs a 1922 x 1922 texture 6 to 10 ms to clear and fault in.
+    SdlTexturePtr reusable(const Entry& entry, int width, int height, bool opaque);
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> entries_;

@@ -180,6 +180,26 @@ TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
     EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
 }
 
+// A picture that replaces one of the same size (the next map) is written over the texture of
+// the one that is gone: the new pixels show, of either kind, whatever was there before.
+TEST_F(PanelTest, APictureReplacingAnotherOfTheSameSizeShowsItsOwnPixels) {
+    show(R"(<object name="Map" anchor="0 1" size="400 400" at="300 -300"><image/></object>)");
+    Image& map = *object("Map").get<Image>();
+    const Rgba half{0, 0, 255, 128}; // blue at half opacity, over the background
+    const struct {
+        Rgba left, right, shownLeft, shownRight;
+    } maps[] = {{red, green, red, green},
+                {green, blue, green, blue},
+                {half, red, {8, 16, 152}, red},
+                {blue, green, blue, green}};
+    for (const auto& m : maps) {
+        map.picture = picture(100, 100, m.left, m.right, 'x'); // the one before is let go
+        step();
+        EXPECT_TRUE(near(pixel(80, 150), m.shownLeft)) << pixel(80, 150);
+        EXPECT_TRUE(near(pixel(220, 150), m.shownRight)) << pixel(220, 150);
+    }
+}
+
 TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
     const PicturePtr photo = picture(100, 100, red, green, 'y');

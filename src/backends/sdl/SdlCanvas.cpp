@@ -46,8 +46,9 @@ bool isSoftware(SDL_Renderer* renderer) {
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surface)
-    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer), live_(renderer),
-      texts_(renderer, std::move(fonts)), strips_(renderer), surfaceFills_(renderer, surface) {}
+    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer, software_),
+      live_(renderer), texts_(renderer, std::move(fonts)), strips_(renderer),
+      surfaceFills_(renderer, surface) {}
 
 int SdlCanvas::width() const {
     int w = 0;

@@ -47,9 +47,10 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
-    // picture, which the software renderer does many times faster than pixel by pixel. The
-    // pixels are written straight into the texture's memory.
-    const bool isOpaque = opaque(picture);
+    // picture, which the software renderer does many times faster than pixel by pixel.
+    const bool scaled = width != picture.width || height != picture.height;
+    std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
+    const bool isOpaque = scaled ? PixmanStretch::toArgb(picture, source) : opaque(picture);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
@@ -58,28 +59,39 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
         entry.texture = reusable(entry, width, height, isOpaque);
     }
     if (!entry.texture) {
-        entry.texture.reset(
-            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height));
+        // A software renderer's streaming texture is its memory, written in place; elsewhere it
+        // would keep a copy of its pixels beside the renderer's.
+        entry.texture.reset(SDL_CreateTexture(
+            renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+            width, height));
         if (!entry.texture) {
             return false;
         }
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
-        return false;
-    }
-    bool done = true;
-    if (width == picture.width && height == picture.height) {
-        PixmanStretch::toArgb(picture, pixels, pitch);
-    } else {
-        std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
-        PixmanStretch::toArgb(picture, source);
+    const auto write = [&](void* pixels, int pitch) {
+        if (!scaled) {
+            PixmanStretch::toArgb(picture, pixels, pitch);
+            return true;
+        }
         const SDL_Rect all{0, 0, width, height};
-        done = PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
+        return PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
                                       pixels, pitch);
+    };
+    bool done = false;
+    if (software_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
+            return false;
+        }
+        done = write(pixels, pitch);
+        SDL_UnlockTexture(entry.texture.get());
+    } else {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                          static_cast<std::size_t>(height));
+        done = write(pixels.data(), width * 4) &&
+               SDL_UpdateTexture(entry.texture.get(), nullptr, pixels.data(), width * 4) == 0;
     }
-    SDL_UnlockTexture(entry.texture.get());
     if (!done) {
         return false;
     }

@@ -20,7 +20,9 @@ public:
         bool opaque = false; // every pixel fully opaque
     };
 
-    explicit SdlPictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // software: the renderer draws on the processor (its textures are plain memory).
+    SdlPictureCache(SDL_Renderer* renderer, bool software)
+        : renderer_(renderer), software_(software) {}
 
     // Null texture when the picture is empty or malformed.
     Texture texture(const PicturePtr& picture, int width, int height);
@@ -51,6 +53,7 @@ private:
     SdlTexturePtr reusable(const Entry& entry, int width, int height, bool opaque);
 
     SDL_Renderer* renderer_;
+    bool software_;
     std::map<Key, Entry> entries_;
     std::uint64_t frame_ = 0;
     std::size_t conversions_ = 0;

@@ -4,10 +4,21 @@
 #include "runtime/TaskScheduler.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace dovrel {
 
-Scene::Scene(Runtime& runtime, TaskScheduler& tasks) : runtime_(runtime), tasks_(tasks) {}
+namespace {
+std::atomic<std::uint64_t> lastRevision{0};
+} // namespace
+
+Scene::Scene(Runtime& runtime, TaskScheduler& tasks) : runtime_(runtime), tasks_(tasks) {
+    changed();
+}
+
+void Scene::changed() {
+    revision_ = ++lastRevision;
+}
 
 Scene::~Scene() {
     clear();

@@ -48,10 +48,11 @@ public:
 
     void endTasksOf(const SceneObject& object);
 
-    // Counts the changes of the tree's shape and of what is shown: an object created,
-    // destroyed, moved in the tree, shown or hidden. Caches of the tree's layout compare it.
+    // Changes with the tree's shape and what is shown: an object created, destroyed, moved in
+    // the tree, shown or hidden, a component attached. Caches of the tree compare it. Unique in
+    // the process, never 0: no two scenes, nor two states of one, share a revision.
     std::uint64_t revision() const { return revision_; }
-    void changed() { ++revision_; }
+    void changed();
 
 private:
     std::unique_ptr<SceneObject> detach(SceneObject& object);

@@ -108,6 +108,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& attached = *component;
     components_.push_back(std::move(component));
+    runtime_->scene().changed();
     runtime_->lifecycle().added(*this, attached);
 }
 

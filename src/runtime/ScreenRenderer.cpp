@@ -59,28 +59,16 @@ void ScreenRenderer::render(const Runtime& runtime) {
     Frame frame{runtime};
     canvas_.reset(output_.width(), output_.height());
     canvas_.begin(CanvasColor{0, 0, 0, 255});
-    // Cameras clear the screen with their background before anything is drawn.
-    for (const auto& root : runtime.scene().roots()) {
-        findCameras(*root, frame);
+    // Cameras clear the screen with their background before anything is drawn. They are
+    // looked for again only when the tree has changed.
+    if (camerasRevision_ != runtime.scene().revision()) {
+        cameras_.clear();
+        for (const auto& root : runtime.scene().roots()) {
+            findCameras(*root);
+        }
+        camerasRevision_ = runtime.scene().revision();
     }
-    for (const auto& root : runtime.scene().roots()) {
-        drawObject(*root, frame, std::nullopt, nullptr);
-    }
-    canvas_.finish();
-    if (!invalid_ && canvas_.sameAs(shown_)) {
-        return;
-    }
-    canvas_.replay(output_);
-    std::swap(canvas_, shown_);
-    invalid_ = false;
-    ++framesDrawn_;
-}
-
-void ScreenRenderer::findCameras(const SceneObject& object, Frame& frame) {
-    if (!object.activeSelf() || object.destroyed()) {
-        return;
-    }
-    if (const auto* camera = object.get<ViewCamera>()) {
+    for (const ViewCamera* camera : cameras_) {
         const bool orthographic = camera->projection == ViewCamera::Projection::Orthographic;
         const ViewCamera*& slot = orthographic ? frame.mapCamera : frame.skyCamera;
         if (slot == nullptr) {
@@ -92,13 +80,33 @@ void ScreenRenderer::findCameras(const SceneObject& object, Frame& frame) {
             canvas_.fillRect(all, toCanvasColor(camera->background), 0.0f);
         }
     }
+    for (const auto& root : runtime.scene().roots()) {
+        drawObject(*root, frame, std::nullopt, {});
+    }
+    canvas_.finish();
+    if (!invalid_ && canvas_.sameAs(shown_)) {
+        return;
+    }
+    canvas_.replay(output_);
+    std::swap(canvas_, shown_);
+    invalid_ = false;
+    ++framesDrawn_;
+}
+
+void ScreenRenderer::findCameras(const SceneObject& object) {
+    if (!object.activeSelf() || object.destroyed()) {
+        return;
+    }
+    if (const auto* camera = object.get<ViewCamera>()) {
+        cameras_.push_back(camera);
+    }
     for (const auto& child : object.children()) {
-        findCameras(*child, frame);
+        findCameras(*child);
     }
 }
 
 void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
-                                std::optional<ScreenRect> clip, const SceneObject* rows) {
+                                std::optional<ScreenRect> clip, Rows rows) {
     if (!object.activeSelf() || object.destroyed()) {
         return;
     }
@@ -124,16 +132,18 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
         const ScreenRect viewport = frame.runtime.screenRect(object);
         clip = outer ? outer->intersect(viewport) : viewport;
         applyClip(clip);
-        rows = scroll->content();
+        rows = {scroll->content(), scroll};
     }
-    if (&object == rows && clip) {
-        // Rows outside the viewport cost one rectangle each.
+    if (&object == rows.content && clip) {
+        // The rows near the viewport, from the scroll area's layout, each checked exactly: rows
+        // outside cost nothing.
         const ScreenRect own = frame.runtime.screenRect(object);
         const float scale = frame.runtime.uiScale();
-        for (const auto& child : object.children()) {
-            const ScreenRect seen = child->rect.resolve(own, scale).intersect(*clip);
+        for (const std::size_t i : rows.area->childrenNear(own, *clip)) {
+            const SceneObject& child = *object.children()[i];
+            const ScreenRect seen = child.rect.resolve(own, scale).intersect(*clip);
             if (seen.width > 0.0f && seen.height > 0.0f) {
-                drawObject(*child, frame, clip, rows);
+                drawObject(child, frame, clip, rows);
             }
         }
     } else {

@@ -1,6 +1,7 @@
 #include "RenderFixture.hpp"
 #include "backends/sdl/ImageCodec.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/ScrollArea.hpp"
 
 #include <SDL.h>
 #include <algorithm>
@@ -131,6 +132,38 @@ TEST_F(PanelTest, ScrollAreaClipsItsContent) {
     EXPECT_TRUE(near(pixel(150, 240), red));
     EXPECT_TRUE(near(pixel(150, 300), background)) << pixel(150, 300);
     EXPECT_TRUE(near(pixel(150, 350), green)) << "clip is lifted after the scroll area";
+}
+
+// The rows a scroll area draws come from its layout of the rows, measured again frame by frame
+// as rows are added, shown, or moved in place and the move told.
+TEST_F(PanelTest, ScrollAreaDrawsTheRowsInViewAsTheyChange) {
+    show(
+        R"(<object name="View" anchor="0 1" size="400 400" at="300 -300"><scroll content="Content"/>
+              <object name="Content" anchors="0 0 1 1">
+                <object name="Top" anchors="0 0.5 1 1"><image color="#FF0000"/></object>
+                <object name="Far" anchors="0 -5 1 -4.5"><image color="#0000FF"/></object>
+              </object>
+            </object>)");
+    EXPECT_TRUE(near(pixel(150, 100), red));
+    EXPECT_TRUE(near(pixel(150, 200), background)) << pixel(150, 200);
+
+    SceneObject& added = harness_.runtime().scene().create("Added", &object("Content"));
+    added.rect.anchorMin = {0.0f, 0.0f};
+    added.rect.anchorMax = {1.0f, 0.5f};
+    added.add<Image>().color = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), green)) << "a row added: " << pixel(150, 200);
+
+    added.setActive(false);
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), background)) << "hidden: " << pixel(150, 200);
+
+    SceneObject& far = object("Far");
+    far.rect.anchorMin.y = 0.0f;
+    far.rect.anchorMax.y = 0.5f;
+    harness_.runtime().scene().find("View")->get<ScrollArea>()->contentMoved();
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), blue)) << "a row moved into view: " << pixel(150, 200);
 }
 
 // A translucent fill is blended over what was drawn before it, only inside the clip, and may

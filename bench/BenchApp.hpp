@@ -95,16 +95,19 @@ public:
     static constexpr int width = 1080;
     static constexpr int height = 1920;
 
-    explicit BenchApp(int satellites = 0)
+    // With a static-map endpoint (the local map service on loopback) the network is on, and
+    // only that endpoint is asked.
+    explicit BenchApp(int satellites = 0, ProcessStart start = {})
         : files_(satellites), device_(config(files_)), screen_(width, height),
           renderer_(screen_.canvas()) {
-        device_.network().setOffline(true);
-        session_ = std::make_unique<AppSession>(device_, controllers_,
-                                                Vec2{float(width), float(height)}, &renderer_);
+        device_.network().setOffline(start.siteMap.staticMapEndpoint.empty());
+        session_ = std::make_unique<AppSession>(
+            device_, controllers_, Vec2{float(width), float(height)}, &renderer_, start);
     }
 
     Runtime& runtime() { return session_->runtime(); }
     AppSession& session() { return *session_; }
+    SimulatedDevice& device() { return device_; }
     HeadlessScreen& screen() { return screen_; }
     TimedRenderer& renderer() { return renderer_; }
 

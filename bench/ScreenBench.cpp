@@ -4,12 +4,22 @@
 // and the floor measured in the same run (one unscaled full-screen copy). Google Benchmark's own
 // time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
+#include "BenchMapService.hpp"
+#include "app/ScreenQuery.hpp"
 #include "catalogue/LoadSatListScript.hpp"
+#include "core/ParametreScript.hpp"
+#include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"
+#include "core/ToolToLoad.hpp"
+#include "geometry/NumberText.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/ScrollArea.hpp"
 #include "sitemap/MainScript.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace dovrel::bench {
 namespace {
@@ -226,6 +236,239 @@ void helpOverlayFade(benchmark::State& state) {
     report(state, render, logic);
 }
 
+// The chosen satellite and nineteen favourites between 30 W and 60 E around it: the sky view's
+// twenty markers, and what the tools aim at.
+void chooseSatellites(BenchApp& app) {
+    Preferences& prefs = app.device().services().preferences;
+    prefs.setString(PreferenceKeys::satName, "Astra 1KR");
+    prefs.setFloat(PreferenceKeys::satLongitude, 19.2f);
+    prefs.setString(PreferenceKeys::satEW, "E");
+    std::string favourites;
+    for (int i = 0; i < 19; ++i) {
+        const float longitude = -30.0f + 5.0f * static_cast<float>(i);
+        favourites += "Satellite " + std::to_string(i) + ";" + formatGeneral(std::abs(longitude)) +
+                      ";" + (longitude < 0.0f ? "W" : "E") + "|";
+    }
+    prefs.setString(PreferenceKeys::favorisSatellitesList, favourites);
+}
+
+// The phone held towards the south and turning slowly, frame by frame: every reading changes.
+void turnPhone(BenchApp& app, int frame) {
+    const float t = static_cast<float>(frame % 240);
+    app.device().phone().setPose(150.0f + 0.25f * t, 28.0f + 2.0f * std::sin(t * 0.05f),
+                                 3.0f * std::sin(t * 0.03f));
+}
+
+// The phone turned for the frame; a camera feed's new picture is painted before the frame and
+// timed apart, as the camera's work, not the application's.
+void turnPhone(BenchApp& app, int frame, Samples* camera) {
+    turnPhone(app, frame);
+    const auto start = Clock::now();
+    app.device().phone().camera().update();
+    if (camera != nullptr) {
+        camera->add(millisecondsSince(start));
+    }
+}
+
+// From the main screen, with the satellites chosen, loads the screen; runs frames until it is
+// loaded, then its fade-in (timed when samples are given) with the phone turning.
+void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* logic = nullptr) {
+    app.untilScreen(Screens::main.index);
+    app.framesUntil([&] { return !faderShown(app.runtime()); });
+    chooseSatellites(app);
+    app.runtime().loadScreen(index);
+    app.untilScreen(index);
+    int frame = 0;
+    while (faderShown(app.runtime())) {
+        turnPhone(app, frame++, nullptr);
+        app.frame(render, logic);
+    }
+}
+
+// Frames with the phone turning, each drawn in full whether or not it changed.
+void turningFrames(BenchApp& app, int frames, Samples& render, Samples& logic,
+                   Samples* camera = nullptr) {
+    for (int i = 0; i < frames; ++i) {
+        turnPhone(app, i, camera);
+        app.renderer().inner().invalidate();
+        app.frame(&render, &logic);
+    }
+}
+
+// A tap on the shown button bound to the operation, then frames: every frame timed and drawn
+// in full.
+void tapThenFrames(BenchApp& app, std::string_view operation, int frames, Samples& render,
+                   Samples& logic) {
+    SceneObject* button = ScreenQuery::buttonWithOperation(app.runtime(), operation);
+    if (button == nullptr) {
+        throw std::runtime_error("no button for " + std::string(operation));
+    }
+    SimInput& input = app.device().phone().input();
+    input.press(0, app.runtime().screenRect(*button).center());
+    app.frame(&render, &logic);
+    input.release(0);
+    for (int i = 0; i < frames; ++i) {
+        app.renderer().inner().invalidate();
+        app.frame(&render, &logic);
+    }
+}
+
+// Each screen's fade-in from its load (the tools screen on its menu).
+void screenFadeIn(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    ParametreScript::toolToLoad = ToolToLoad::menu;
+    ParametreScript::isInstallation = false;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, static_cast<int>(state.range(0)), &render, &logic);
+    }
+    report(state, render, logic);
+}
+
+// A panel of the tools screen, opened as its routing code says, two seconds with the phone
+// turning: the menu, plumb line, polarisation, elevation, compass guide and summary.
+void toolPanel(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    ParametreScript::toolToLoad = static_cast<int>(state.range(0));
+    ParametreScript::isInstallation = state.range(0) != ToolToLoad::menu;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, Screens::tools.index);
+        app.runtime().runFor(1.0); // past the panels' own openings
+        turningFrames(app, 120, render, logic);
+    }
+    ParametreScript::toolToLoad = ToolToLoad::menu;
+    ParametreScript::isInstallation = false;
+    report(state, render, logic);
+}
+
+// The orientation screen and the site check, two seconds with the phone turning.
+void screenTurning(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    ParametreScript::isInstallation = true;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, static_cast<int>(state.range(0)));
+        turningFrames(app, 120, render, logic);
+    }
+    ParametreScript::isInstallation = false;
+    report(state, render, logic);
+}
+
+// The sky view: twenty satellite markers and the needle over the camera picture, which changes
+// every frame as the phone turns. camera_ms is the simulated camera painting its picture.
+void skyViewTurning(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    Samples camera;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, Screens::skyView.index);
+        app.runtime().runFor(2.0); // past the 2 s before the needle
+        turningFrames(app, 240, render, logic, &camera);
+    }
+    report(state, render, logic);
+    state.counters["camera_ms"] = camera.median();
+}
+
+// The exit dialogs over the tools menu: the question, yes, later, then the confirmation
+// cancelled, a second each.
+void toolsDialogs(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    ParametreScript::toolToLoad = ToolToLoad::menu;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, Screens::tools.index);
+        for (const char* operation :
+             {"ExitPressed", "MsgAimezOui", "MsgNoterPlusTard", "ExitCancelPressed"}) {
+            tapThenFrames(app, operation, 60, render, logic);
+        }
+    }
+    report(state, render, logic);
+}
+
+// The tools menu's satellites button: the screen darkens to the load of the sky view.
+void toolsFadeOut(benchmark::State& state) {
+    Samples render;
+    Samples logic;
+    ParametreScript::toolToLoad = ToolToLoad::menu;
+    for (auto _ : state) {
+        BenchApp app;
+        openScreen(app, Screens::tools.index);
+        tapThenFrames(app, "SatellitesPressed", 0, render, logic);
+        while (app.runtime().activeScreenIndex() == Screens::tools.index) {
+            app.frame(&render, &logic);
+        }
+    }
+    report(state, render, logic);
+}
+
+// The main screen with its map from the local map service, once the map has come: loaded again
+// once the satellite is chosen, as after the list, so that its information panel can open.
+bool mainWithMap(benchmark::State& state, BenchApp& app) {
+    app.untilScreen(Screens::main.index);
+    chooseSatellites(app);
+    ParametreScript::isListSceneVisited = true; // no first-visit help over the map
+    app.runtime().loadScreen(Screens::main.index);
+    app.runtime().runFor(3.0);
+    SceneObject* plane = app.runtime().scene().find("MapPlane");
+    const Image* map = plane != nullptr ? plane->get<Image>() : nullptr;
+    if (map == nullptr || !map->picture) {
+        state.SkipWithError("the map did not come");
+        return false;
+    }
+    return true;
+}
+
+// The map still, drawn in full; dragged by a finger for a second and let go (the new map is
+// asked for then, and comes in the same frame on loopback); the satellite-information panel
+// shown and hidden.
+void mainMap(benchmark::State& state) {
+    BenchMapService service;
+    if (!service.running()) {
+        state.SkipWithError("no map data: run scripts/map-data.sh");
+        return;
+    }
+    Samples render;
+    Samples logic;
+    for (auto _ : state) {
+        BenchApp app(0, service.start());
+        if (!mainWithMap(state, app)) {
+            return;
+        }
+        switch (state.range(0)) {
+        case 0:
+            stillScreen(app, render, logic);
+            break;
+        case 1: {
+            SimInput& input = app.device().phone().input();
+            Vec2 finger{540.0f, 1100.0f};
+            input.press(0, finger);
+            app.frame(&render, &logic);
+            for (int i = 0; i < 60; ++i) {
+                finger = finger + Vec2{3.0f, -4.0f};
+                input.move(0, finger);
+                app.frame(&render, &logic);
+            }
+            input.release(0);
+            for (int i = 0; i < 60; ++i) {
+                app.frame(&render, &logic);
+            }
+            break;
+        }
+        default:
+            tapThenFrames(app, "ShowSatInfos", 60, render, logic);
+            tapThenFrames(app, "HideSatInfos", 60, render, logic);
+            break;
+        }
+    }
+    report(state, render, logic);
+}
+
 BENCHMARK(splashFadeIn)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(splashPictureFade)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(mainFadeIn)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -237,6 +480,30 @@ BENCHMARK(listScroll)->Arg(100)->Arg(5000)->Iterations(1)->Unit(benchmark::kMill
 BENCHMARK(listBuild)->RangeMultiplier(2)->Range(625, 5000)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 BENCHMARK(helpOverlayFade)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(screenFadeIn)
+    ->ArgName("screen")
+    ->DenseRange(Screens::tools.index, Screens::siteCheck.index)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(toolPanel)
+    ->ArgName("tool")
+    ->DenseRange(ToolToLoad::menu, ToolToLoad::summary)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(screenTurning)
+    ->ArgName("screen")
+    ->Arg(Screens::orientation.index)
+    ->Arg(Screens::siteCheck.index)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(skyViewTurning)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(toolsDialogs)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(toolsFadeOut)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(mainMap)
+    ->ArgName("still_drag_info")
+    ->DenseRange(0, 2)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace dovrel::bench

@@ -10,6 +10,7 @@ public:
     // Advances by one frame of dt seconds.
     void advance(float dt);
     float value() const { return value_; }
+    bool running() const { return duration_ > 0.0f; }
 
 private:
     float value_ = 1.0f;

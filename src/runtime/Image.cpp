@@ -6,6 +6,9 @@ namespace dovrel {
 
 void Image::everyFrame() {
     fade_.advance(runtime().clock().deltaTime());
+    if (!fade_.running()) {
+        restEveryFrame();
+    }
 }
 
 } // namespace dovrel

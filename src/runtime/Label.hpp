@@ -33,9 +33,13 @@ public:
     bool bold = false;
 
     // Fades the display opacity to alpha over duration seconds of frame time.
-    void crossFadeAlpha(float alpha, float duration) { fade_.start(alpha, duration); }
+    void crossFadeAlpha(float alpha, float duration) {
+        fade_.start(alpha, duration);
+        resumeEveryFrame();
+    }
     float displayAlpha() const { return fade_.value(); }
 
+    // Advances the fade; without one, rests until the next.
     void everyFrame() override;
 
 private:

@@ -59,8 +59,6 @@ bool Lifecycle::due(const Component& c, Moment moment) {
         return c.createdCalled_ && !c.activeNotified_;
     case Moment::BeforeFirstFrame:
         return c.activeNotified_ && !c.startCalled_;
-    case Moment::EveryFrame:
-        return c.startCalled_ && c.activeNotified_;
     }
     return false;
 }
@@ -90,9 +88,6 @@ void Lifecycle::pass(Moment moment, const std::vector<SceneObject*>& objects) {
                 c.startCalled_ = true;
                 c.beforeFirstFrame();
                 break;
-            case Moment::EveryFrame:
-                c.everyFrame();
-                break;
             }
         }
     }
@@ -111,15 +106,77 @@ void Lifecycle::mark(SceneObject& object) {
     marked_.push_back(&object);
 }
 
-void Lifecycle::added(SceneObject& object) {
+void Lifecycle::added(SceneObject& object, Component& component) {
     mark(object);
+    if (component.everyFrameWork_) {
+        join(component);
+    }
 }
 
-void Lifecycle::collected() {
+void Lifecycle::resumed(Component& component) {
+    join(component);
+}
+
+std::vector<int> Lifecycle::placeOf(const Component& component) {
+    const SceneObject& object = *component.object_;
+    std::vector<int> place = pathOf(object);
+    const auto& components = object.components();
+    const auto it = std::find_if(components.begin(), components.end(),
+                                 [&](const auto& c) { return c.get() == &component; });
+    place.push_back(static_cast<int>(it - components.begin()));
+    return place;
+}
+
+void Lifecycle::join(Component& component) {
+    if (component.inFramePass_) {
+        return; // a member still: it rested during this pass and came back
+    }
+    component.inFramePass_ = true;
+    if (!inFramePass_) {
+        members_.push_back({&component, {}});
+        ordered_ = false;
+        return;
+    }
+    // During the pass, one later in tree order than the one being called is called in it.
+    std::vector<int> place = placeOf(component);
+    if (place > members_[passing_].place) {
+        const auto at = std::upper_bound(
+            members_.begin() + static_cast<std::ptrdiff_t>(passing_) + 1, members_.end(), place,
+            [](const std::vector<int>& p, const Member& m) { return p < m.place; });
+        members_.insert(at, Member{&component, std::move(place)});
+    } else {
+        joining_.push_back(&component);
+    }
+}
+
+void Lifecycle::order() {
+    if (ordered_ && orderedRevision_ == scene_.revision()) {
+        return;
+    }
+    std::erase_if(members_, [](const Member& m) {
+        if (m.component->object_->destroyed()) {
+            m.component->inFramePass_ = false;
+            return true;
+        }
+        return false;
+    });
+    for (Member& m : members_) {
+        m.place = placeOf(*m.component);
+    }
+    std::stable_sort(members_.begin(), members_.end(),
+                     [](const Member& a, const Member& b) { return a.place < b.place; });
+    ordered_ = true;
+    orderedRevision_ = scene_.revision();
+}
+
+void Lifecycle::freeing() {
     if (!marked_.empty()) { // a marked object may be among the freed
         everywhere_ = true;
         marked_.clear();
     }
+    const auto gone = [](Component* c) { return c->object_->destroyed(); };
+    std::erase_if(members_, [&](const Member& m) { return gone(m.component); });
+    std::erase_if(joining_, gone);
 }
 
 std::vector<SceneObject*> Lifecycle::walked(bool everywhere,
@@ -173,7 +230,28 @@ void Lifecycle::setUp() {
 }
 
 void Lifecycle::everyFrame() {
-    pass(Moment::EveryFrame, scene_.all());
+    order();
+    {
+        const FlagScope pass(inFramePass_);
+        // Members may be inserted after the one being called: index, do not iterate.
+        for (passing_ = 0; passing_ < members_.size(); ++passing_) {
+            Component& c = *members_[passing_].component;
+            if (c.startCalled_ && c.activeNotified_ && c.object_->activeInHierarchy()) {
+                c.everyFrame();
+            }
+        }
+    }
+    std::erase_if(members_, [](const Member& m) {
+        if (!m.component->everyFrameWork_) {
+            m.component->inFramePass_ = false;
+            return true;
+        }
+        return false;
+    });
+    for (Component* c : std::exchange(joining_, {})) {
+        members_.push_back({c, {}});
+        ordered_ = false;
+    }
 }
 
 void Lifecycle::activated(SceneObject& object) {

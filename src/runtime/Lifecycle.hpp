@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace dovrel {
@@ -29,16 +30,19 @@ public:
     // set-up) costs nothing; a few objects shown or given components (a list row built) are
     // walked with their descendants alone, so the cost does not grow with the rest of the tree.
     void setUp();
-    // One every-frame pass over the active objects that are set up.
+    // One every-frame pass, in tree order, over the components with every-frame work whose
+    // objects are active and set up; its cost does not grow with the components left out.
     void everyFrame();
     // The object has just become active in the hierarchy. During the created pass of a set-up
     // its became-active handlers wait for the became-active pass, so that every created handler
     // of a screen runs before any became-active one.
     void activated(SceneObject& object);
     // A component was attached to the object: its moments are due at the next set-up.
-    void added(SceneObject& object);
-    // Destroyed objects were freed: what was due is looked for in the whole tree.
-    void collected();
+    void added(SceneObject& object, Component& component);
+    // The component has every-frame work again (Component::resumeEveryFrame).
+    void resumed(Component& component);
+    // Destroyed objects are about to be freed: what was due is looked for in the whole tree.
+    void freeing();
     // Every quit handler of a component that was created and is not destroyed, in tree order.
     void quit();
 
@@ -56,7 +60,7 @@ public:
     };
 
 private:
-    enum class Moment { Created, BecameActive, BeforeFirstFrame, EveryFrame };
+    enum class Moment { Created, BecameActive, BeforeFirstFrame };
     // Runs the moment on the components of the objects that are due for it.
     static void pass(Moment moment, const std::vector<SceneObject*>& objects);
     static bool due(const Component& c, Moment moment);
@@ -65,6 +69,17 @@ private:
     // The objects a pass of a round walks, in tree order: the subtrees of the objects marked
     // before the round (round) and since, or the whole tree.
     std::vector<SceneObject*> walked(bool everywhere, const std::vector<SceneObject*>& round) const;
+
+    // The components of the every-frame pass in tree order, with their places: the sibling
+    // indices down to the object, then the component's index on it.
+    struct Member {
+        Component* component;
+        std::vector<int> place;
+    };
+    static std::vector<int> placeOf(const Component& component);
+    void join(Component& component);
+    // Sorts the members again when the tree or the members changed since the last sort.
+    void order();
 
     // More marked objects than this: the whole tree is walked.
     static constexpr std::size_t maxMarked = 8;
@@ -75,6 +90,13 @@ private:
     bool pending_ = false;             // something may be due for set-up
     std::vector<SceneObject*> marked_; // where it may be, since the round began
     bool everywhere_ = true;           // it may be anywhere: walk the whole tree
+
+    std::vector<Member> members_;     // the every-frame pass, in tree order when ordered
+    std::vector<Component*> joining_; // joined during the pass: members from the next one
+    bool ordered_ = true;             // members_ in tree order for orderedRevision_
+    std::uint64_t orderedRevision_ = 0;
+    std::size_t passing_ = 0; // index of the member being called, during the pass
+    bool inFramePass_ = false;
 };
 
 } // namespace dovrel

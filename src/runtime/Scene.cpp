@@ -4,10 +4,21 @@
 #include "runtime/TaskScheduler.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace dovrel {
 
-Scene::Scene(Runtime& runtime, TaskScheduler& tasks) : runtime_(runtime), tasks_(tasks) {}
+namespace {
+std::atomic<std::uint64_t> lastRevision{0};
+} // namespace
+
+Scene::Scene(Runtime& runtime, TaskScheduler& tasks) : runtime_(runtime), tasks_(tasks) {
+    changed();
+}
+
+void Scene::changed() {
+    revision_ = ++lastRevision;
+}
 
 Scene::~Scene() {
     clear();
@@ -16,6 +27,7 @@ Scene::~Scene() {
 SceneObject& Scene::create(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(runtime_, std::move(name));
     SceneObject& ref = *object;
+    changed();
     if (parent != nullptr) {
         ref.parent_ = parent;
         parent->children_.push_back(std::move(object));
@@ -32,6 +44,7 @@ std::unique_ptr<SceneObject> Scene::detach(SceneObject& object) {
     if (it == siblings.end()) {
         return nullptr;
     }
+    changed();
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
     object.parent_ = nullptr;
@@ -163,8 +176,8 @@ void Scene::clear() {
 
 void Scene::collect() {
     if (!graveyard_.empty()) {
+        runtime_.lifecycle().freeing();
         graveyard_.clear();
-        runtime_.lifecycle().collected();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/SceneObject.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -47,6 +48,12 @@ public:
 
     void endTasksOf(const SceneObject& object);
 
+    // Changes with the tree's shape and what is shown: an object created, destroyed, moved in
+    // the tree, shown or hidden, a component attached. Caches of the tree compare it. Unique in
+    // the process, never 0: no two scenes, nor two states of one, share a revision.
+    std::uint64_t revision() const { return revision_; }
+    void changed();
+
 private:
     std::unique_ptr<SceneObject> detach(SceneObject& object);
     void markDestroyed(SceneObject& object);
@@ -55,6 +62,7 @@ private:
     TaskScheduler& tasks_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace dovrel

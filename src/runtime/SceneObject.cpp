@@ -26,6 +26,7 @@ void SceneObject::setActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    runtime_->scene().changed();
     if (wasActive && !active) {
         notifyDeactivated();
     } else if (!wasActive && activeInHierarchy()) {
@@ -105,8 +106,10 @@ Vec3 SceneObject::localScaleInWorld() const {
 
 void SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    Component& attached = *component;
     components_.push_back(std::move(component));
-    runtime_->lifecycle().added(*this);
+    runtime_->scene().changed();
+    runtime_->lifecycle().added(*this, attached);
 }
 
 void SceneObject::startTask(Task task) {

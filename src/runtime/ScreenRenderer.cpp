@@ -62,12 +62,29 @@ void ScreenRenderer::render(const Runtime& runtime) {
     Frame frame{runtime};
     canvas_.reset(output_.width(), output_.height());
     canvas_.begin(CanvasColor{0, 0, 0, 255});
-    // Cameras clear the screen with their background before anything is drawn.
-    for (const auto& root : runtime.scene().roots()) {
-        findCameras(*root, frame);
+    // Cameras clear the screen with their background before anything is drawn. They are
+    // looked for again only when the tree has changed.
+    if (camerasRevision_ != runtime.scene().revision()) {
+        cameras_.clear();
+        for (const auto& root : runtime.scene().roots()) {
+            findCameras(*root);
+        }
+        camerasRevision_ = runtime.scene().revision();
+    }
+    for (const ViewCamera* camera : cameras_) {
+        const bool orthographic = camera->projection == ViewCamera::Projection::Orthographic;
+        const ViewCamera*& slot = orthographic ? frame.mapCamera : frame.skyCamera;
+        if (slot == nullptr) {
+            slot = camera;
+        }
+        if (camera->background.a > 0.0f) {
+            const CanvasRect all{0.0f, 0.0f, static_cast<float>(canvas_.width()),
+                                 static_cast<float>(canvas_.height())};
+            canvas_.fillRect(all, toCanvasColor(camera->background), 0.0f);
+        }
     }
     for (const auto& root : runtime.scene().roots()) {
-        drawObject(*root, frame, std::nullopt, nullptr);
+        drawObject(*root, frame, std::nullopt, {});
     }
     canvas_.finish();
     if (!invalid_ && canvas_.sameAs(shown_)) {
@@ -82,29 +99,20 @@ void ScreenRenderer::render(const Runtime& runtime) {
     ++framesDrawn_;
 }
 
-void ScreenRenderer::findCameras(const SceneObject& object, Frame& frame) {
+void ScreenRenderer::findCameras(const SceneObject& object) {
     if (!object.activeSelf() || object.destroyed()) {
         return;
     }
     if (const auto* camera = object.get<ViewCamera>()) {
-        const bool orthographic = camera->projection == ViewCamera::Projection::Orthographic;
-        const ViewCamera*& slot = orthographic ? frame.mapCamera : frame.skyCamera;
-        if (slot == nullptr) {
-            slot = camera;
-        }
-        if (camera->background.a > 0.0f) {
-            const CanvasRect all{0.0f, 0.0f, static_cast<float>(canvas_.width()),
-                                 static_cast<float>(canvas_.height())};
-            canvas_.fillRect(all, toCanvasColor(camera->background), 0.0f);
-        }
+        cameras_.push_back(camera);
     }
     for (const auto& child : object.children()) {
-        findCameras(*child, frame);
+        findCameras(*child);
     }
 }
 
 void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
-                                std::optional<ScreenRect> clip, const SceneObject* rows) {
+                                std::optional<ScreenRect> clip, Rows rows) {
     if (!object.activeSelf() || object.destroyed()) {
         return;
     }
@@ -132,16 +140,18 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
         const ScreenRect viewport = frame.runtime.screenRect(object);
         clip = outer ? outer->intersect(viewport) : viewport;
         applyClip(clip);
-        rows = scroll->content();
+        rows = {scroll->content(), scroll};
     }
-    if (&object == rows && clip) {
-        // Rows outside the viewport cost one rectangle each.
+    if (&object == rows.content && clip) {
+        // The rows near the viewport, from the scroll area's layout, each checked exactly: rows
+        // outside cost nothing.
         const ScreenRect own = frame.runtime.screenRect(object);
         const float scale = frame.runtime.uiScale();
-        for (const auto& child : object.children()) {
-            const ScreenRect seen = child->rect.resolve(own, scale).intersect(*clip);
+        for (const std::size_t i : rows.area->childrenNear(own, *clip)) {
+            const SceneObject& child = *object.children()[i];
+            const ScreenRect seen = child.rect.resolve(own, scale).intersect(*clip);
             if (seen.width > 0.0f && seen.height > 0.0f) {
-                drawObject(*child, frame, clip, rows);
+                drawObject(child, frame, clip, rows);
             }
         }
     } else {
@@ -260,14 +270,8 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
     style.alignX = 0.5f;
     style.alignY = 0.5f;
     const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
-    // A marker far beside the view's direction is projected far off the canvas, at a size that
-    // grows without bound as it nears a right angle to it: leave it unrasterised. A text stands
-    // centred on its point, and no character is two text sizes wide nor a line two sizes tall.
-    const float reachX = style.size * static_cast<float>(utf8Length(label.text));
-    const float reachY = style.size * 2.0f;
-    if (at.x < -reachX || at.x > static_cast<float>(canvas_.width()) + reachX || at.y < -reachY ||
-        at.y > static_cast<float>(canvas_.height()) + reachY) {
-        return;
+    if (!mayMeetCanvas(label.text, style.size, at)) {
+        return; // not rasterised: a label close to the camera is large, and may be far off
     }
     if (label.shadow.a > 0.0f) {
         const float offset = std::max(1.0f, std::round(style.size * shadowOffset));
@@ -322,6 +326,18 @@ void ScreenRenderer::drawShapes(const SceneObject& object, const Shapes& shapes,
         }
         }
     }
+}
+
+bool ScreenRenderer::mayMeetCanvas(std::string_view text, float size, Vec2 centre) const {
+    // At most an em a character across and one and a half a line down, whatever the font: a
+    // bound of the laid-out text, and of its shadow, which lies a fraction of an em away.
+    const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    const float halfWidth = size * (static_cast<float>(utf8Length(text)) + 1.0f) * 0.5f;
+    const float halfHeight = size * (1.5f * lines + 1.0f) * 0.5f;
+    return centre.x + halfWidth >= 0.0f &&
+           centre.x - halfWidth <= static_cast<float>(canvas_.width()) &&
+           centre.y + halfHeight >= 0.0f &&
+           centre.y - halfHeight <= static_cast<float>(canvas_.height());
 }
 
 Vec2 ScreenRenderer::toCanvas(Vec2 point, const Frame& frame) const {

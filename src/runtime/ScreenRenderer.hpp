@@ -6,7 +6,10 @@
 #include "runtime/Runtime.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace dovrel {
 
@@ -14,6 +17,7 @@ class Image;
 class Label;
 class Label3D;
 class Shapes;
+class ScrollArea;
 
 // Draws the loaded screen on a canvas in tree order (later siblings over earlier, children over
 // their parent): images and panels in their rectangles, labels, the map plane through the
@@ -45,10 +49,16 @@ private:
         const ViewCamera* skyCamera = nullptr;
     };
 
-    // rows: the scroll content whose children are drawn only where they meet the clip.
+    // The scroll area being drawn: its content's children are drawn only where they meet the
+    // clip.
+    struct Rows {
+        const SceneObject* content = nullptr;
+        const ScrollArea* area = nullptr;
+    };
     void drawObject(const SceneObject& object, const Frame& frame, std::optional<ScreenRect> clip,
-                    const SceneObject* rows);
-    void findCameras(const SceneObject& object, Frame& frame);
+                    Rows rows);
+    // Collects the cameras of the shown objects, in tree order.
+    void findCameras(const SceneObject& object);
     // clip: the enclosing scroll area's viewport, if any.
     void drawImage(const SceneObject& object, const Image& image, const Frame& frame,
                    const std::optional<ScreenRect>& clip);
@@ -57,6 +67,8 @@ private:
     void drawLabel3D(const SceneObject& object, const Label3D& label, const Frame& frame);
     void drawShapes(const SceneObject& object, const Shapes& shapes, const Frame& frame);
 
+    // Whether a text of that size centred there may show on the canvas.
+    bool mayMeetCanvas(std::string_view text, float size, Vec2 centre) const;
     // Screen pixels (origin bottom left) to canvas pixels (origin top left).
     Vec2 toCanvas(Vec2 point, const Frame& frame) const;
     CanvasRect toCanvas(const ScreenRect& rect, const Frame& frame) const;
@@ -65,6 +77,8 @@ private:
     Canvas& output_;
     DrawList canvas_; // this frame's calls, drawn on the output when they changed
     DrawList shown_;  // the calls of the frame last drawn
+    std::vector<const ViewCamera*> cameras_; // of the tree at camerasRevision_
+    std::uint64_t camerasRevision_ = 0;      // no scene's: revisions start at 1
     bool invalid_ = true;
     std::size_t framesDrawn_ = 0;
 };

@@ -10,6 +10,49 @@ SceneObject* ScrollArea::content() const {
     return object().findChild(contentName);
 }
 
+const ScrollArea::Layout& ScrollArea::layout(const SceneObject& content,
+                                             const ScreenRect& rect) const {
+    const std::uint64_t revision = runtime().scene().revision();
+    const float scale = runtime().uiScale();
+    if (layout_ && layout_->revision == revision && layout_->width == rect.width &&
+        layout_->height == rect.height && layout_->scale == scale) {
+        return *layout_;
+    }
+    Layout l{revision, rect.width, rect.height, scale, {}, 0.0f};
+    const ScreenRect origin{0.0f, 0.0f, rect.width, rect.height};
+    float lowest = rect.height;
+    l.children.reserve(content.children().size());
+    for (const auto& child : content.children()) {
+        l.children.push_back(child->rect.resolve(origin, scale));
+        if (child->activeSelf()) {
+            lowest = std::min(lowest, l.children.back().y);
+        }
+    }
+    l.depth = rect.height - lowest;
+    layout_ = std::move(l);
+    return *layout_;
+}
+
+std::vector<std::size_t> ScrollArea::childrenNear(const ScreenRect& rect,
+                                                  const ScreenRect& area) const {
+    std::vector<std::size_t> out;
+    const SceneObject* c = content();
+    if (c == nullptr) {
+        return out;
+    }
+    // Within a pixel: the rectangles here stand at the origin, where rounding differs.
+    const ScreenRect near{area.x - rect.x - 1.0f, area.y - rect.y - 1.0f, area.width + 2.0f,
+                          area.height + 2.0f};
+    const Layout& l = layout(*c, rect);
+    for (std::size_t i = 0; i < l.children.size(); ++i) {
+        const ScreenRect seen = l.children[i].intersect(near);
+        if (seen.width > 0.0f && seen.height > 0.0f) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
 float ScrollArea::maxOffset() const {
     SceneObject* c = content();
     if (c == nullptr) {
@@ -17,13 +60,10 @@ float ScrollArea::maxOffset() const {
     }
     const float scale = runtime().uiScale();
     const ScreenRect view = runtime().screenRect(object());
+    const ScreenRect rect = runtime().screenRect(*c);
     // Bottom of the content as it would stand unscrolled.
-    float bottom = view.y;
-    for (const auto& child : c->children()) {
-        if (child->activeSelf()) {
-            bottom = std::min(bottom, runtime().screenRect(*child).y - offset_ * scale);
-        }
-    }
+    const float top = rect.y + rect.height - offset_ * scale;
+    const float bottom = std::min(view.y, top - layout(*c, rect).depth);
     return (view.y - bottom) / scale;
 }
 

@@ -32,7 +32,8 @@ HeadlessScreen::HeadlessScreen(int width, int height, const FontFiles& fonts)
         throw std::runtime_error(std::string("cannot make the software renderer: ") +
                                  SDL_GetError());
     }
-    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), fonts);
+    parts_->canvas =
+        std::make_unique<SdlCanvas>(parts_->renderer.get(), fonts, parts_->surface.get());
 }
 
 HeadlessScreen::~HeadlessScreen() = default;
@@ -69,7 +70,7 @@ std::size_t HeadlessScreen::textRenders() const {
 }
 
 std::size_t HeadlessScreen::pictureConversions() const {
-    return parts_->canvas->pictures().conversions();
+    return parts_->canvas->pictures().conversions() + parts_->canvas->livePictures().conversions();
 }
 
 } // namespace dovrel

@@ -41,11 +41,17 @@ SdlTextCache::Align lineAlign(float alignX) {
     return alignX > 0.75f ? SdlTextCache::Align::Right : SdlTextCache::Align::Center;
 }
 
+bool isSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 } // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts)
-    : renderer_(renderer), pictures_(renderer), texts_(renderer, std::move(fonts)),
-      strips_(renderer) {}
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surface)
+    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer, software_),
+      live_(renderer), texts_(renderer, std::move(fonts)), strips_(renderer),
+      surfaceFills_(renderer, surface) {}
 
 int SdlCanvas::width() const {
     int w = 0;
@@ -61,14 +67,43 @@ int SdlCanvas::height() const {
 
 void SdlCanvas::begin(CanvasColor clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    clear_ = clear;
+}
+
+void SdlCanvas::clearUnless(bool covered) {
+    if (!clear_) {
+        return;
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
+        SDL_RenderClear(renderer_); // the whole target, whatever the clip
+    }
+    clear_.reset();
+}
+
+bool SdlCanvas::coversCanvas(const SDL_Rect& rect) const {
+    const int w = width();
+    const int h = height();
+    const auto covers = [&](const SDL_Rect& r) {
+        return r.x <= 0 && r.y <= 0 && r.x + r.w >= w && r.y + r.h >= h;
+    };
+    if (!covers(rect)) {
+        return false;
+    }
+    if (!SDL_RenderIsClipEnabled(renderer_)) {
+        return true;
+    }
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    return covers(clip);
 }
 
 void SdlCanvas::finish() {
+    clearUnless(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderPresent(renderer_);
     pictures_.sweep();
+    live_.sweep();
     texts_.sweep();
     strips_.sweep();
 }
@@ -103,9 +138,11 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
     if (color.a == 0 || !drawable(rect, angle) || rect.width <= 0.0f || rect.height <= 0.0f) {
         return;
     }
+    clearUnless(false);
     if (angle == 0.0f) {
         const SDL_Rect r = pixels(rect);
-        if (color.a < 255 && strips_.fill(r, SDL_Color{color.r, color.g, color.b, color.a})) {
+        const SDL_Color c{color.r, color.g, color.b, color.a};
+        if (color.a < 255 && (surfaceFills_.fill(r, c) || strips_.fill(r, c))) {
             return;
         }
         SDL_SetRenderDrawBlendMode(renderer_,
@@ -143,8 +180,21 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
-    // A live picture is uploaded at its own size and scaled by the renderer as it is drawn.
     const bool live = picture && picture->live;
+    if (live && software_ && angle == 0.0f && !flipped) {
+        const Placed p = placeLive(picture, r);
+        if (p.texture == nullptr) {
+            return;
+        }
+        clearUnless(p.opaque && tint_.a == 255 && coversCanvas(p.rect));
+        tint(p.texture, tint_);
+        SDL_SetTextureBlendMode(p.texture, p.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE
+                                                                      : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer_, p.texture, nullptr, &p.rect);
+        return;
+    }
+    // A live picture is otherwise uploaded at its own size and scaled by the renderer as it is
+    // drawn.
     const SdlPictureCache::Texture t =
         live ? pictures_.texture(picture, picture->width, picture->height)
              : pictures_.texture(picture, r.w, r.h);
@@ -154,6 +204,7 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     if (live) {
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
+    clearUnless(t.opaque && tint_.a == 255 && angle == 0.0f && !flipped && coversCanvas(r));
     tint(t.texture, tint_);
     SDL_SetTextureBlendMode(t.texture,
                             t.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -163,6 +214,23 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
                          flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
+}
+
+SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+    SDL_Rect bounds{0, 0, width(), height()};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
+            return {};
+        }
+    }
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
+        return {};
+    }
+    const SdlLivePictures::Texture t = live_.texture(picture, drawn, shown);
+    return {t.texture, t.opaque, shown};
 }
 
 void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,
@@ -188,6 +256,7 @@ void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const Ca
     if (t.texture == nullptr) {
         return;
     }
+    clearUnless(false);
     const float width = static_cast<float>(t.width) * scale;
     const float height = static_cast<float>(t.height) * scale;
     const float x = box.x + (box.width - width) * style.alignX;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "backends/sdl/SdlFillStrips.hpp"
+#include "backends/sdl/SdlLivePictures.hpp"
 #include "backends/sdl/SdlPictureCache.hpp"
 #include "backends/sdl/SdlShapeMesh.hpp"
+#include "backends/sdl/SdlSurfaceFills.hpp"
 #include "backends/sdl/SdlTextCache.hpp"
 #include "platform/Canvas.hpp"
+
+#include <optional>
 
 namespace dovrel {
 
@@ -16,8 +20,10 @@ namespace dovrel {
 // such shape and the first such text of the canvas are reported through SDL's log.
 class SdlCanvas final : public Canvas {
 public:
-    // Throws std::runtime_error when a font cannot be opened.
-    explicit SdlCanvas(SDL_Renderer* renderer, FontFiles fonts = {});
+    // Throws std::runtime_error when a font cannot be opened. surface: the one a software
+    // renderer draws on, when known, which translucent fills are blended into directly.
+    explicit SdlCanvas(SDL_Renderer* renderer, FontFiles fonts = {},
+                       SDL_Surface* surface = nullptr);
 
     int width() const override;
     int height() const override;
@@ -35,21 +41,39 @@ public:
 
     const SdlTextCache& texts() const { return texts_; }
     const SdlPictureCache& pictures() const { return pictures_; }
+    const SdlLivePictures& livePictures() const { return live_; }
 
 private:
+    // Clears the frame begun, unless what is drawn first covers every pixel opaquely.
+    void clearUnless(bool covered);
+    // Whether the rectangle covers the canvas, and the clip does.
+    bool coversCanvas(const SDL_Rect& rect) const;
     // Whether the geometry can be drawn; reports it when not.
     bool drawable(const CanvasRect& rect, float angle);
     // Draws the triangles blended.
     void drawMesh(const SdlShapeMesh& mesh);
     // Logs what is not drawn, the first time for each kind (said).
     void refuse(bool& said, const char* what);
+    // The texture of a picture and the rectangle it is copied to, unturned and unflipped.
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        SDL_Rect rect{};
+    };
+    // A live picture on a software renderer: the part that can be seen, stretched once per
+    // frame of the picture; nothing when none can be seen.
+    Placed placeLive(const PicturePtr& picture, const SDL_Rect& drawn);
 
     SDL_Renderer* renderer_;
+    std::optional<CanvasColor> clear_; // the colour of the frame begun, until drawn
+    bool software_;                    // scales pictures on the processor as it draws them
     bool refusedShape_ = false;
     bool refusedText_ = false;
     SdlPictureCache pictures_;
+    SdlLivePictures live_;
     SdlTextCache texts_;
     SdlFillStrips strips_;
+    SdlSurfaceFills surfaceFills_;
 };
 
 } // namespace dovrel

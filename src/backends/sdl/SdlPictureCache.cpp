@@ -1,6 +1,9 @@
 #include "backends/sdl/SdlPictureCache.hpp"
 
+#include "backends/sdl/PixmanStretch.hpp"
+
 #include <algorithm>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -23,26 +26,6 @@ bool opaque(const Picture& p) {
     return true;
 }
 
-// The picture as pixels of the format at width x height, smoothly scaled when the size differs.
-SdlSurfacePtr copyOf(const Picture& p, Uint32 format, int width, int height) {
-    // The source surface only reads the picture's bytes.
-    const SdlSurfacePtr source(
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
-                                           p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!source) {
-        return nullptr;
-    }
-    SdlSurfacePtr converted(SDL_ConvertSurfaceFormat(source.get(), format, 0));
-    if (!converted || (width == p.width && height == p.height)) {
-        return converted;
-    }
-    SdlSurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format));
-    if (!scaled || SDL_SoftStretchLinear(converted.get(), nullptr, scaled.get(), nullptr) != 0) {
-        return nullptr;
-    }
-    return scaled;
-}
-
 } // namespace
 
 SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int width,
@@ -58,9 +41,13 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
     if (!same) {
         // Before a new copy is made, the textures of pictures that are gone and this picture's
         // copies at sizes not drawn in this frame: a replaced picture's texture is never held
-        // beside its successor's, nor a resized one beside its new size.
+        // beside its successor's, nor a resized one beside its new size. A gone picture's texture
+        // of this size stays, for the copy to be written into (reusable).
+        const auto sameSize = [&](const Key& other) {
+            return other.width == key.width && other.height == key.height;
+        };
         std::erase_if(entries_, [&](const auto& item) {
-            return item.second.source.expired() ||
+            return (item.second.source.expired() && !sameSize(item.first)) ||
                    (item.first.picture == key.picture && item.first != key &&
                     item.second.lastUsed != frame_);
         });
@@ -78,29 +65,70 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
     // picture, which the software renderer does many times faster than pixel by pixel.
-    const bool isOpaque = opaque(picture);
+    const bool scaled = width != picture.width || height != picture.height;
+    std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
+    const bool isOpaque = scaled ? PixmanStretch::toArgb(picture, source) : opaque(picture);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
-    const SdlSurfacePtr pixels = copyOf(picture, format, width, height);
-    if (!pixels) {
-        return false;
-    }
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
     }
     if (!entry.texture) {
-        entry.texture.reset(
-            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height));
+        entry.texture = reusable(entry, width, height, isOpaque);
+    }
+    if (!entry.texture) {
+        // A software renderer's streaming texture is its memory, written in place; elsewhere it
+        // would keep a copy of its pixels beside the renderer's.
+        entry.texture.reset(SDL_CreateTexture(
+            renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+            width, height));
         if (!entry.texture) {
             return false;
         }
     }
-    if (SDL_UpdateTexture(entry.texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0) {
+    const auto write = [&](void* pixels, int pitch) {
+        if (!scaled) {
+            PixmanStretch::toArgb(picture, pixels, pitch);
+            return true;
+        }
+        const SDL_Rect all{0, 0, width, height};
+        return PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
+                                      pixels, pitch);
+    };
+    bool done = false;
+    if (software_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
+            return false;
+        }
+        done = write(pixels, pitch);
+        SDL_UnlockTexture(entry.texture.get());
+    } else {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                          static_cast<std::size_t>(height));
+        done = write(pixels.data(), width * 4) &&
+               SDL_UpdateTexture(entry.texture.get(), nullptr, pixels.data(), width * 4) == 0;
+    }
+    if (!done) {
         return false;
     }
     entry.revision = picture.revision;
     entry.opaque = isOpaque;
     ++conversions_;
     return true;
+}
+
+SdlTexturePtr SdlPictureCache::reusable(const Entry& entry, int width, int height, bool opaque) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        Entry& other = it->second;
+        if (&other != &entry && other.texture && other.opaque == opaque &&
+            it->first.width == width && it->first.height == height && other.source.expired()) {
+            SdlTexturePtr texture = std::move(other.texture);
+            entries_.erase(it);
+            return texture;
+        }
+    }
+    return nullptr;
 }
 
 void SdlPictureCache::sweep() {

@@ -14,6 +14,7 @@ namespace dovrel {
 // drawn at another size than its own) once, and again only when its revision changes. Before a
 // copy is made, the textures of pictures that are gone and of the picture's other sizes not drawn
 // in the frame are released, so a replaced or resized picture is never held twice.
+// Conversions and stretches go through pixman (PixmanStretch), straight into the textures.
 class SdlPictureCache {
 public:
     struct Texture {
@@ -21,7 +22,9 @@ public:
         bool opaque = false; // every pixel fully opaque
     };
 
-    explicit SdlPictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // software: the renderer draws on the processor (its textures are plain memory).
+    SdlPictureCache(SDL_Renderer* renderer, bool software)
+        : renderer_(renderer), software_(software) {}
 
     // Null texture when the picture is empty or malformed.
     Texture texture(const PicturePtr& picture, int width, int height);
@@ -48,8 +51,13 @@ private:
     };
 
     bool update(Entry& entry, const Picture& picture, int width, int height);
+    // The texture of a picture that is gone, of this size and kind, taken from its entry: a new
+    // picture in its place (the next map) is written over it instead of into new memory, which
+    // costs a 1922 x 1922 texture 6 to 10 ms to clear and fault in.
+    SdlTexturePtr reusable(const Entry& entry, int width, int height, bool opaque);
 
     SDL_Renderer* renderer_;
+    bool software_;
     std::map<Key, Entry> entries_;
     std::uint64_t frame_ = 0;
     std::size_t conversions_ = 0;

@@ -2,9 +2,11 @@
 #include "SdlLogLines.hpp"
 #include "backends/sdl/ImageCodec.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/ScrollArea.hpp"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -133,6 +135,105 @@ TEST_F(PanelTest, ScrollAreaClipsItsContent) {
     EXPECT_TRUE(near(pixel(150, 350), green)) << "clip is lifted after the scroll area";
 }
 
+// The rows a scroll area draws come from its layout of the rows, measured again frame by frame
+// as rows are added, shown, or moved in place and the move told.
+TEST_F(PanelTest, ScrollAreaDrawsTheRowsInViewAsTheyChange) {
+    show(
+        R"(<object name="View" anchor="0 1" size="400 400" at="300 -300"><scroll content="Content"/>
+              <object name="Content" anchors="0 0 1 1">
+                <object name="Top" anchors="0 0.5 1 1"><image color="#FF0000"/></object>
+                <object name="Far" anchors="0 -5 1 -4.5"><image color="#0000FF"/></object>
+              </object>
+            </object>)");
+    EXPECT_TRUE(near(pixel(150, 100), red));
+    EXPECT_TRUE(near(pixel(150, 200), background)) << pixel(150, 200);
+
+    SceneObject& added = harness_.runtime().scene().create("Added", &object("Content"));
+    added.rect.anchorMin = {0.0f, 0.0f};
+    added.rect.anchorMax = {1.0f, 0.5f};
+    added.add<Image>().color = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), green)) << "a row added: " << pixel(150, 200);
+
+    added.setActive(false);
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), background)) << "hidden: " << pixel(150, 200);
+
+    SceneObject& far = object("Far");
+    far.rect.anchorMin.y = 0.0f;
+    far.rect.anchorMax.y = 0.5f;
+    harness_.runtime().scene().find("View")->get<ScrollArea>()->contentMoved();
+    step();
+    EXPECT_TRUE(near(pixel(150, 200), blue)) << "a row moved into view: " << pixel(150, 200);
+}
+
+// A translucent fill is blended over what was drawn before it, only inside the clip, and may
+// reach past the screen's edges.
+TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
+    show(
+        R"(<object name="View" anchor="0 1" size="400 400" at="300 -300"><scroll content="Content"/>
+              <object name="Content" anchors="0 0 1 1">
+                <object name="Red" anchors="0 0.5 1 1"><image color="#FF0000"/></object>
+                <object name="Shade" anchors="0 -1 1 1"><image color="#00000080"/></object>
+              </object>
+            </object>
+            <object name="Wide" anchor="0 1" size="2400 100" at="200 -900"><image color="#FFFFFF40"/></object>)");
+    const struct {
+        int x, y;
+        Rgba expected;
+        const char* where;
+    } cases[] = {
+        {150, 100, {128, 0, 0}, "over the red, inside the clip"},
+        {150, 200, {8, 16, 24}, "over the background, inside the clip"},
+        {150, 300, background, "below the clip"},
+        {5, 450, {76, 88, 100}, "a fill reaching past both edges"},
+        {535, 450, {76, 88, 100}, "a fill reaching past both edges"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(near(pixel(c.x, c.y), c.expected, 2)) << c.where << ": " << pixel(c.x, c.y);
+    }
+}
+
+// An opaque picture over the whole canvas stands for the frame's clear; faded, or moved so that
+// it no longer covers the canvas, the clear colour shows again, not the frame before.
+TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
+    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+    Image& photo = *object("Photo").get<Image>();
+    photo.picture = picture(54, 96, red, red, 'x');
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+
+    photo.crossFadeAlpha(0.5f, 0.0f);
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), {136, 16, 24})) << "half over the clear: " << pixel(20, 480);
+
+    photo.crossFadeAlpha(1.0f, 0.0f);
+    object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
+    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+}
+
+// A picture that replaces one of the same size (the next map) is written over the texture of
+// the one that is gone: the new pixels show, of either kind, whatever was there before.
+TEST_F(PanelTest, APictureReplacingAnotherOfTheSameSizeShowsItsOwnPixels) {
+    show(R"(<object name="Map" anchor="0 1" size="400 400" at="300 -300"><image/></object>)");
+    Image& map = *object("Map").get<Image>();
+    const Rgba half{0, 0, 255, 128}; // blue at half opacity, over the background
+    const struct {
+        Rgba left, right, shownLeft, shownRight;
+    } maps[] = {{red, green, red, green},
+                {green, blue, green, blue},
+                {half, red, {8, 16, 152}, red},
+                {blue, green, blue, green}};
+    for (const auto& m : maps) {
+        map.picture = picture(100, 100, m.left, m.right, 'x'); // the one before is let go
+        step();
+        EXPECT_TRUE(near(pixel(80, 150), m.shownLeft)) << pixel(80, 150);
+        EXPECT_TRUE(near(pixel(220, 150), m.shownRight)) << pixel(220, 150);
+    }
+}
+
 TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
     const PicturePtr photo = picture(100, 100, red, green, 'y');
@@ -168,9 +269,9 @@ TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {
     EXPECT_EQ(inked().x1, 450);
 }
 
-// A live picture (a camera feed) is converted once per new frame however many sizes it is drawn
-// at: it is scaled as it is drawn.
-TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
+// A live picture (a camera feed) is stretched once per new frame for each place it is drawn at;
+// drawn again unchanged, it costs no new stretch.
+TEST_F(PanelTest, LivePictureIsStretchedOncePerNewFrameWhereItIsDrawn) {
     show(R"(<object name="Big" anchors="0 0 1 1"><image/></object>
             <object name="Small" anchor="0 1" size="200 200" at="150 -150"><image/></object>)");
     const PicturePtr feed = picture(72, 72, red, green, 'x');
@@ -181,11 +282,136 @@ TEST_F(PanelTest, LivePictureIsScaledAsItIsDrawnNotCopiedPerSize) {
     for (int i = 0; i < 3; ++i) {
         ++feed->revision;
         step();
+        renderer_.invalidate(); // drawn again unchanged
+        step();
     }
-    EXPECT_EQ(screen_.pictureConversions(), before + 3);
+    EXPECT_EQ(screen_.pictureConversions(), before + 6);
     EXPECT_TRUE(near(pixel(100, 500), red));
     EXPECT_TRUE(near(pixel(440, 500), green));
 }
+
+// A smooth picture with detail in both directions, like a camera's.
+PicturePtr sky(int w, int h) {
+    auto p = std::make_shared<Picture>();
+    p->width = w;
+    p->height = h;
+    p->rgba.resize(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* q = &p->rgba[static_cast<std::size_t>((y * w + x) * 4)];
+            q[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            q[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            q[2] = static_cast<std::uint8_t>((x / 6 + y / 6) % 2 == 0 ? 220 : 40);
+            q[3] = 255;
+        }
+    }
+    return p;
+}
+
+struct StretchCase {
+    const char* name;
+    const char* object; // an object "Photo" with an image
+    SDL_Rect drawn;     // where the picture is stretched to, in canvas pixels
+    float alpha;
+};
+
+std::ostream& operator<<(std::ostream& os, const StretchCase& c) {
+    return os << c.name;
+}
+
+// The frame SDL's own linear stretch gives: the picture stretched over the drawn rectangle, at
+// the opacity, over the background.
+Picture sdlStretched(const Picture& p, const SDL_Rect& drawn, float alpha, int width, int height,
+                     Rgba background) {
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                           p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* stretched =
+        SDL_CreateRGBSurfaceWithFormat(0, drawn.w, drawn.h, 32, SDL_PIXELFORMAT_RGBA32);
+    EXPECT_EQ(SDL_SoftStretchLinear(source, nullptr, stretched, nullptr), 0) << SDL_GetError();
+    Picture out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width * height * 4));
+    const auto* in = static_cast<const std::uint8_t*>(stretched->pixels);
+    const int bg[3] = {background.r, background.g, background.b};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int sx = x - drawn.x;
+            const int sy = y - drawn.y;
+            const bool inside = sx >= 0 && sy >= 0 && sx < drawn.w && sy < drawn.h;
+            for (int k = 0; k < 3; ++k) {
+                const float under = static_cast<float>(bg[k]);
+                const float v =
+                    inside ? in[sy * stretched->pitch + sx * 4 + k] * alpha + under * (1.0f - alpha)
+                           : under;
+                out.rgba[static_cast<std::size_t>((y * width + x) * 4 + k)] =
+                    static_cast<std::uint8_t>(std::lround(v));
+            }
+            out.rgba[static_cast<std::size_t>((y * width + x) * 4 + 3)] = 255;
+        }
+    }
+    SDL_FreeSurface(stretched);
+    SDL_FreeSurface(source);
+    return out;
+}
+
+// The largest difference of a channel between two frames, and its mean over the frame.
+std::pair<int, double> difference(const Picture& a, const Picture& b) {
+    int worst = 0;
+    long total = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        int d = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            d = std::max(d, std::abs(int{a.rgba[i + k]} - int{b.rgba[i + k]}));
+        }
+        worst = std::max(worst, d);
+        total += d;
+    }
+    return {worst, static_cast<double>(total) / static_cast<double>(a.rgba.size() / 4)};
+}
+
+class StretchTest : public RenderFixture, public testing::WithParamInterface<StretchCase> {};
+
+// A picture is stretched as SDL's own linear stretch does it, still (scaled once per drawn size)
+// and live (its visible part stretched once per frame of its own): every pixel within a few
+// levels, rounding of the blend aside (nearest-neighbour scaling would be 45 to 90 levels off at
+// the squares' edges, 0.8 to 15 on average).
+TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
+    const StretchCase& c = GetParam();
+    show(c.object);
+    Image& image = *object("Photo").get<Image>();
+    const PicturePtr still = sky(72, 48);
+    const Picture expected = sdlStretched(*still, c.drawn, c.alpha, width, height, background);
+    image.crossFadeAlpha(c.alpha, 0.0f);
+    for (const bool live : {false, true}) {
+        auto p = std::make_shared<Picture>(*still);
+        p->live = live;
+        image.picture = p;
+        step();
+        const auto [worst, mean] = difference(screen_.capture(), expected);
+        EXPECT_LE(worst, 4) << (live ? "live" : "still");
+        EXPECT_LT(mean, 0.5) << (live ? "live" : "still");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StretchTest,
+    testing::Values(
+        StretchCase{"CoverOverTheScreen",
+                    R"(<object name="Photo" anchors="0 0 1 1"><image cover="true"/></object>)",
+                    {-450, 0, 1440, 960},
+                    1.0f},
+        StretchCase{
+            "PartlyOffTheScreen",
+            R"(<object name="Photo" anchor="0 1" size="900 500" at="-200 -300"><image/></object>)",
+            {-325, 25, 450, 250},
+            1.0f},
+        StretchCase{"Faded",
+                    R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
+                    {54, 384, 432, 480},
+                    0.5f}),
+    [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {
     // A site right under the satellite gives a NaN skew: a needle turned by it.

@@ -197,5 +197,24 @@ TEST_F(TextTest, Label3DBesideTheViewIsNotRasterised) {
     EXPECT_EQ(screen_.textRenders(), 1u);
 }
 
+// A 3D label close to the camera is large; wholly off the canvas it is not rasterised, while
+// one whose centre is off the canvas but whose text reaches in is drawn.
+TEST_F(TextTest, Label3DWhollyOffTheCanvasIsNotRasterised) {
+    // At 100 ahead, the half-width of the view is 100 tan 30 x 540 / 960 = 32.5: x = 60 is 228
+    // pixels past the right edge, x = 33.7 is 10 pixels past it.
+    show(R"(<object name="SkyCamera"><camera projection="perspective" fov="60"/></object>
+            <object name="Marker" position="60 0 100"><label3d text="SAT" size="40"/></object>)");
+    EXPECT_EQ(screen_.textRenders(), 0u);
+    EXPECT_GE(inked().x0, inked().x1) << inked();
+
+    object("Marker").localPosition = {33.7f, 0.0f, 100.0f};
+    object("Marker").get<Label3D>()->text = "A SATELLITE WITH A LONG NAME";
+    step();
+    EXPECT_EQ(screen_.textRenders(), 1u);
+    const Box reaching = inked();
+    EXPECT_GE(reaching.x1, width - 2) << "to the edge: " << reaching;
+    EXPECT_LT(reaching.x0, width - 50) << reaching;
+}
+
 } // namespace
 } // namespace dovrel::test

@@ -439,5 +439,61 @@ INSTANTIATE_TEST_SUITE_P(
                        "render"}}),
     [](const testing::TestParamInfo<ReentrantCase>& info) { return std::string(info.param.name); });
 
+// An image that counts the every-frame pass's calls to it.
+class CountedImage final : public Image {
+public:
+    int calls = 0;
+    void everyFrame() override {
+        ++calls;
+        Image::everyFrame();
+    }
+};
+
+// An idle widget costs the every-frame pass nothing; a fade brings it back, in the same pass
+// when a controller earlier in tree order starts it, so that a fade takes its frames exactly.
+TEST_F(LifecycleTest, AnIdleWidgetLeavesTheEveryFramePassUntilItFadesAgain) {
+    Runtime& rt = boot(R"(<object name="A"><controller class="Probe"/></object>
+                          <object name="Shade"/>
+                          <object name="B"><controller class="Probe"/></object>)");
+    auto& shade = object("Shade").add<CountedImage>();
+    frame();
+    EXPECT_EQ(shade.calls, 1) << "set up, called once: no fade, it rests";
+    frame();
+    frame();
+    EXPECT_EQ(shade.calls, 1) << "left out while idle";
+
+    const auto fadeFrom = [&](const char* starter, float to) {
+        bool started = false;
+        probes.hook = [&, starter, to](Probe& p, Moment m) {
+            if (m == Moment::EveryFrame && p.object().name() == starter && !started) {
+                started = true;
+                shade.crossFadeAlpha(to, 0.5f);
+            }
+        };
+        frame();
+        probes.hook = nullptr;
+    };
+    fadeFrom("A", 0.0f);
+    EXPECT_EQ(shade.calls, 2) << "started before it in the pass: advanced in it";
+    EXPECT_NEAR(shade.displayAlpha(), 1.0f - 1.0f / 30.0f, 1e-4f);
+    for (int i = 1; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_EQ(shade.displayAlpha(), 0.0f) << "the fade's 30 frames";
+    const int faded = shade.calls;
+    frame();
+    EXPECT_EQ(shade.calls, faded) << "the fade over, it rests again";
+
+    fadeFrom("B", 1.0f);
+    EXPECT_EQ(shade.calls, faded) << "started after it in the pass: from the next pass";
+    EXPECT_EQ(shade.displayAlpha(), 0.0f);
+    frame();
+    EXPECT_NEAR(shade.displayAlpha(), 1.0f / 30.0f, 1e-4f);
+
+    rt.scene().destroy(object("Shade")); // a member of the pass, freed at the end of the frame
+    frame();
+    EXPECT_THAT(frame(), ElementsAre("A.everyFrame", "B.everyFrame"));
+}
+
 } // namespace
 } // namespace dovrel::test

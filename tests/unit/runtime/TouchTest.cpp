@@ -175,5 +175,49 @@ TEST_F(ScrollTest, ScrollAreaDestroyedMidDragIsLetGo) {
     EXPECT_EQ(probes.presses, 0);
 }
 
+// The extent is kept between scrolls and measured again when the rows change, frame by frame:
+// a row added below the others, one hidden, one destroyed, one moved in place.
+TEST_F(ScrollTest, TheExtentFollowsTheRowsAddedRemovedAndMoved) {
+    Runtime& rt = boot(canvas(list));
+    const auto bottom = [&] {
+        scroll().scrollBy(10000.0f);
+        return scroll().offset();
+    };
+    const auto row = [&](const std::string& name, float at) -> SceneObject& {
+        SceneObject& r = rt.scene().create(name, &object("Content"));
+        r.rect.anchorMin = r.rect.anchorMax = {0.5f, 1.0f};
+        r.rect.offsetMin = {-500.0f, at - 100.0f};
+        r.rect.offsetMax = {500.0f, at + 100.0f};
+        return r;
+    };
+    EXPECT_FLOAT_EQ(bottom(), 400.0f) << "four rows of 200 in a viewport of 400";
+
+    row("Row4", -900.0f);
+    EXPECT_FLOAT_EQ(bottom(), 600.0f) << "a row added, in the same frame";
+    step();
+    EXPECT_FLOAT_EQ(bottom(), 600.0f);
+
+    object("Row4").setActive(false);
+    EXPECT_FLOAT_EQ(bottom(), 400.0f) << "the lowest row hidden";
+    object("Row4").setActive(true);
+    step();
+    EXPECT_FLOAT_EQ(bottom(), 600.0f) << "shown again";
+
+    rt.scene().destroy(object("Row4"));
+    EXPECT_FLOAT_EQ(bottom(), 400.0f) << "destroyed, before it is freed";
+    step();
+    EXPECT_FLOAT_EQ(bottom(), 400.0f) << "freed";
+
+    SceneObject& last = object("Row3");
+    last.rect.offsetMin.y -= 300.0f;
+    last.rect.offsetMax.y -= 300.0f;
+    scroll().contentMoved();
+    EXPECT_FLOAT_EQ(bottom(), 700.0f) << "a row moved in place, the move told";
+
+    scroll().scrollBy(-10000.0f);
+    object("Content").rect.offsetMin.y -= 500.0f; // a taller content: rows anchored to its top
+    EXPECT_FLOAT_EQ(bottom(), 700.0f) << "the rows do not move with the content's bottom";
+}
+
 } // namespace
 } // namespace dovrel::test

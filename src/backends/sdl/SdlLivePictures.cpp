@@ -1,0 +1,78 @@
+#include "backends/sdl/SdlLivePictures.hpp"
+
+#include "backends/sdl/PixmanStretch.hpp"
+
+#include <algorithm>
+
+namespace dovrel {
+namespace {
+
+// Frames a texture survives without being drawn.
+constexpr std::uint64_t keepFrames = 60;
+
+bool wellFormed(const Picture& p) {
+    return p.width > 0 && p.height > 0 &&
+           p.rgba.size() ==
+               static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+}
+
+} // namespace
+
+SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, const SDL_Rect& drawn,
+                                                  const SDL_Rect& shown) {
+    if (!picture || !wellFormed(*picture) || shown.w <= 0 || shown.h <= 0) {
+        return {};
+    }
+    const Key key{picture.get(),
+                  {drawn.x, drawn.y, drawn.w, drawn.h, shown.x, shown.y, shown.w, shown.h}};
+    Entry& entry = entries_[key];
+    const bool same =
+        entry.texture && entry.source.lock() == picture && entry.revision == picture->revision;
+    if (!same && !update(entry, *picture, drawn, shown)) {
+        entries_.erase(key);
+        return {};
+    }
+    entry.source = picture;
+    entry.lastUsed = frame_;
+    return {entry.texture.get(), entry.opaque};
+}
+
+bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rect& drawn,
+                             const SDL_Rect& shown) {
+    const bool opaque = PixmanStretch::toArgb(picture, source_);
+    if (entry.texture && entry.opaque != opaque) {
+        entry.texture.reset(); // new pixels of another kind
+    }
+    const Uint32 format = opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (!entry.texture) {
+        entry.texture.reset(
+            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, shown.w, shown.h));
+        if (!entry.texture) {
+            return false;
+        }
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    const bool done = PixmanStretch::stretch(source_, picture.width, picture.height, opaque, drawn,
+                                             shown, pixels, pitch);
+    SDL_UnlockTexture(entry.texture.get());
+    if (!done) {
+        return false;
+    }
+    entry.revision = picture.revision;
+    entry.opaque = opaque;
+    ++conversions_;
+    return true;
+}
+
+void SdlLivePictures::sweep() {
+    std::erase_if(entries_, [this](const auto& item) {
+        return item.second.source.expired() || frame_ - item.second.lastUsed > keepFrames;
+    });
+    ++frame_;
+}
+
+} // namespace dovrel

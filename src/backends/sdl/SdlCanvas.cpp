@@ -305,6 +305,7 @@ void SdlCanvas::drawMesh(const SdlShapeMesh& mesh) {
     if (mesh.indices.empty()) {
         return;
     }
+    clearUnless(false);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, mesh.vertices.data(),
                        static_cast<int>(mesh.vertices.size()), mesh.indices.data(),

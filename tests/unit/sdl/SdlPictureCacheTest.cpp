@@ -20,7 +20,7 @@ class SdlPictureCacheTest : public testing::Test {
 protected:
     SdlSurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGB888)};
     SdlRendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
-    SdlPictureCache cache{renderer.get()};
+    SdlPictureCache cache{renderer.get(), true};
 };
 
 // A map image replaced between two frames: its texture goes before its successor's is made, so

@@ -1,4 +1,5 @@
-// Local map service: one 512 x 512 image of Paris with its pin and path, at zoom 5 and 18.
+// Local map service: one 512 x 512 image of Paris with its pin and path, at zoom 5 and 18, and
+// the same of open sea as the reference.
 // Needs the converted data in build/map-data (scripts/map-data.sh) or DOVREL_MAP_DATA.
 #include "MapLevels.hpp"
 #include "MapPainter.hpp"
@@ -36,6 +37,22 @@ void paintParis(benchmark::State& state) {
     }
 }
 BENCHMARK(paintParis)->Arg(5)->Arg(18)->Unit(benchmark::kMillisecond);
+
+// The reference: the same image of open sea, with no land, pin or path to draw.
+void paintOpenSea(benchmark::State& state) {
+    if (levels() == nullptr) {
+        state.SkipWithError("no map data: run scripts/map-data.sh");
+        return;
+    }
+    dovrel::mapd::StaticMapRequest request;
+    request.center = {-30.0, 0.0};
+    request.zoom = static_cast<int>(state.range(0));
+    request.width = request.height = 512;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dovrel::mapd::MapPainter::paintPng(request, *levels()));
+    }
+}
+BENCHMARK(paintOpenSea)->Arg(18)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

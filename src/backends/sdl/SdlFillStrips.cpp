@@ -1,15 +1,11 @@
 #include "backends/sdl/SdlFillStrips.hpp"
 
+#include "backends/sdl/SdlCaches.hpp"
+
 #include <algorithm>
 #include <vector>
 
 namespace dovrel {
-namespace {
-
-// Frames a strip survives without being used.
-constexpr std::uint64_t keepFrames = 60;
-
-} // namespace
 
 SDL_Texture* SdlFillStrips::strip(SDL_Color color) {
     const std::uint32_t rgb =
@@ -57,8 +53,9 @@ bool SdlFillStrips::fill(const SDL_Rect& rect, SDL_Color color) {
 }
 
 void SdlFillStrips::sweep() {
-    std::erase_if(strips_,
-                  [this](const auto& item) { return frame_ - item.second.lastUsed > keepFrames; });
+    std::erase_if(strips_, [this](const auto& item) {
+        return frame_ - item.second.lastUsed > cacheKeepFrames;
+    });
     ++frame_;
 }
 

@@ -2,21 +2,7 @@
 
 #include "backends/sdl/PixmanStretch.hpp"
 
-#include <algorithm>
-
 namespace dovrel {
-namespace {
-
-// Frames a texture survives without being drawn.
-constexpr std::uint64_t keepFrames = 60;
-
-bool wellFormed(const Picture& p) {
-    return p.width > 0 && p.height > 0 &&
-           p.rgba.size() ==
-               static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
-}
-
-} // namespace
 
 SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, const SDL_Rect& drawn,
                                                   const SDL_Rect& shown) {
@@ -69,9 +55,7 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
 }
 
 void SdlLivePictures::sweep() {
-    std::erase_if(entries_, [this](const auto& item) {
-        return item.second.source.expired() || frame_ - item.second.lastUsed > keepFrames;
-    });
+    sweepPictureTextures(entries_, frame_);
     ++frame_;
 }
 

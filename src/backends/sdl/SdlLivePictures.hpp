@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backends/sdl/SdlHandles.hpp"
-#include "platform/Picture.hpp"
+#include "backends/sdl/SdlPictureTextures.hpp"
 
 #include <array>
 #include <compare>
@@ -39,13 +38,7 @@ private:
         std::array<int, 8> rects; // drawn, then shown: x, y, w, h
         friend auto operator<=>(const Key&, const Key&) = default;
     };
-    struct Entry {
-        std::weak_ptr<Picture> source;
-        std::uint64_t revision = 0;
-        SdlTexturePtr texture;
-        bool opaque = false;
-        std::uint64_t lastUsed = 0;
-    };
+    using Entry = SdlPictureTexture;
 
     bool update(Entry& entry, const Picture& picture, const SDL_Rect& drawn, const SDL_Rect& shown);
 

@@ -8,15 +8,6 @@
 namespace dovrel {
 namespace {
 
-// Frames a texture survives without being drawn.
-constexpr std::uint64_t keepFrames = 60;
-
-bool wellFormed(const Picture& p) {
-    return p.width > 0 && p.height > 0 &&
-           p.rgba.size() ==
-               static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
-}
-
 bool opaque(const Picture& p) {
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
         if (p.rgba[i] != 255) {
@@ -132,9 +123,7 @@ SdlTexturePtr SdlPictureCache::reusable(const Entry& entry, int width, int heigh
 }
 
 void SdlPictureCache::sweep() {
-    std::erase_if(entries_, [this](const auto& item) {
-        return item.second.source.expired() || frame_ - item.second.lastUsed > keepFrames;
-    });
+    sweepPictureTextures(entries_, frame_);
     ++frame_;
 }
 

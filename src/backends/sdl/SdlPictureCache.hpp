@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backends/sdl/SdlHandles.hpp"
-#include "platform/Picture.hpp"
+#include "backends/sdl/SdlPictureTextures.hpp"
 
 #include <compare>
 #include <cstddef>
@@ -42,13 +41,7 @@ private:
         int height;
         friend auto operator<=>(const Key&, const Key&) = default;
     };
-    struct Entry {
-        std::weak_ptr<Picture> source;
-        std::uint64_t revision = 0;
-        SdlTexturePtr texture;
-        bool opaque = false;
-        std::uint64_t lastUsed = 0;
-    };
+    using Entry = SdlPictureTexture;
 
     bool update(Entry& entry, const Picture& picture, int width, int height);
     // The texture of a picture that is gone, of this size and kind, taken from its entry: a new

@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlTextCache.hpp"
 
+#include "backends/sdl/SdlCaches.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -7,11 +9,9 @@
 namespace dovrel {
 namespace {
 
-// Frames a text or a font size survives without being drawn.
-constexpr std::uint64_t keepFrames = 60;
 // Bytes of texts not drawn in the frame kept beyond it, for texts that come back (rows scrolled
 // out and in, a blinking hint); past it the texts drawn longest ago go first. Labels that change
-// size or value every frame (the sky view's) would otherwise keep up to keepFrames frames of
+// size or value every frame (the sky view's) would otherwise keep up to cacheKeepFrames frames of
 // them, tens of megabytes.
 constexpr std::size_t spareBytes = std::size_t{2} << 20;
 
@@ -104,7 +104,7 @@ void SdlTextCache::sweep() {
     };
     std::vector<std::map<Key, Entry>::iterator> spare; // not drawn in this frame
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > keepFrames) {
+        if (frame_ - it->second.lastUsed > cacheKeepFrames) {
             it = drop(it);
             continue;
         }
@@ -126,8 +126,9 @@ void SdlTextCache::sweep() {
             drop(*it);
         }
     }
-    std::erase_if(fonts_,
-                  [this](const auto& item) { return frame_ - item.second.lastUsed > keepFrames; });
+    std::erase_if(fonts_, [this](const auto& item) {
+        return frame_ - item.second.lastUsed > cacheKeepFrames;
+    });
     ++frame_;
 }
 

@@ -1,7 +1,7 @@
 #include "skyview/SkyChartScript.hpp"
 
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "core/ChosenSatellite.hpp"
+#include "catalogue/SatelliteFavoris.hpp"
 #include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -244,17 +244,9 @@ void SkyChartScript::loadDots() {
     }
     Services& services = runtime().services();
     Preferences& preferences = services.preferences;
-    std::vector<Satellite> favourites;
-    if (preferences.hasKey(PreferenceKeys::favorisSatellitesList)) {
-        favourites = SatelliteCatalogue::readEntries(
-            preferences.getString(PreferenceKeys::favorisSatellitesList));
-    }
-    std::optional<Satellite> chosen;
-    if (ChosenSatellite::isChosen(preferences)) {
-        chosen = Satellite{preferences.getString(PreferenceKeys::satName),
-                           preferences.getFloat(PreferenceKeys::satLongitude),
-                           preferences.getString(PreferenceKeys::satEW)};
-    }
+    const std::vector<Satellite> favourites =
+        SatelliteFavoris::FindFavorisSat(preferences).value_or(std::vector<Satellite>{});
+    const std::optional<Satellite> chosen = SatelliteFavoris::chosenSatellite(preferences);
     std::vector<Satellite> visible;
     if (const std::optional<std::string> catalogue = services.resources.text(m_SatellitesFile)) {
         visible = SatelliteCatalogue::LoadAllVisiblesSatellittes(*catalogue, site);

@@ -3,6 +3,7 @@
 #include "app/EarthField.hpp"
 #include "app/SystemToday.hpp"
 #include "backends/host/FileResources.hpp"
+#include "core/ParametreScript.hpp"
 
 namespace dovrel {
 
@@ -27,19 +28,28 @@ WebDevice::WebDevice(const HostConfig& config)
                 system_} {}
 
 void WebDevice::advance(float /*dt*/) {
-    motion_.pump();
     location_.pump();
     updateField();
+    motion_.pump(compass_.field().declination);
 }
 
 void WebDevice::updateField() {
     const LocationFix fix = location_.lastFix();
-    if (fix.timestamp == 0.0 || fix.timestamp == fieldAt_) {
+    if (fix.timestamp != 0.0) {
+        if (fix.timestamp != fieldAt_) {
+            fieldAt_ = fix.timestamp;
+            compass_.setField(
+                earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, systemToday()));
+        }
         return;
     }
-    fieldAt_ = fix.timestamp;
-    compass_.setField(
-        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, systemToday()));
+    // No fix (location refused or not yet found): the site on the map, where the phone stands.
+    const std::optional<GoogleMapLocation>& site = ParametreScript::centerLocation;
+    if (site && (!fieldSite_ || fieldSite_->latitude != site->latitude ||
+                 fieldSite_->longitude != site->longitude)) {
+        fieldSite_ = site;
+        compass_.setField(earthFieldAt(site->latitude, site->longitude, 0.0, systemToday()));
+    }
 }
 
 } // namespace dovrel

@@ -9,15 +9,18 @@
 #include "backends/web/WebLocation.hpp"
 #include "backends/web/WebMotion.hpp"
 #include "backends/web/WebSystem.hpp"
+#include "core/GoogleMapLocation.hpp"
 
 #include <memory>
+#include <optional>
 
 namespace dovrel {
 
 // The phone's browser as the application's device: the web host's store, resources and
 // fetch, and the browser's touches, location, motion sensors, camera, sound, vibration and
-// system. Once a frame it takes in the sensors' events and sets the compass's field (hence the
-// true heading's declination) from the magnetic model at the latest location fix.
+// system. Once a frame it sets the compass's field (hence the true heading's declination, which
+// also turns the browser's attitude to true north) from the magnetic model at the latest
+// location fix, else at the site of the map, and takes in the sensors' events.
 class WebDevice final : public Device {
 public:
     explicit WebDevice(const HostConfig& config);
@@ -47,7 +50,8 @@ private:
     WebAudio audio_;
     WebSystem system_;
     Services services_;
-    double fieldAt_ = -1.0; // the timestamp of the fix the field was set from
+    double fieldAt_ = -1.0;                      // the timestamp of the fix the field was set from
+    std::optional<GoogleMapLocation> fieldSite_; // or the site it was set from
 };
 
 } // namespace dovrel

@@ -249,6 +249,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operat
     return answer.c_str();
 }
 
+// Whether the running application shows a text that contains the given one, for the page's
+// tests: "yes" or "no".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownText(const char* text) {
+    return application && ScreenQuery::showsText(application->session.runtime(), text) ? "yes"
+                                                                                       : "no";
+}
+
 void WebShell::takePageSettings() {
     char* text = pageSettings();
     std::istringstream lines(text);

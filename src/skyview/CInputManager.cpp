@@ -79,6 +79,7 @@ void CInputManager::everyFrame() {
     if (!gyroscope.enabled()) {
         gyroscope.setEnabled(true);
     }
+    showSkyOnlyWithNorth();
     if (m_camAR == nullptr || camParent == nullptr || !m_camAR->object().activeInHierarchy()) {
         return;
     }
@@ -117,6 +118,17 @@ void CInputManager::watchLocation() {
     } else if (m_CanvasAlert->activeSelf() && !isCompassAlert &&
                status == LocationStatus::Running) {
         m_CanvasAlert->setActive(false);
+    }
+}
+
+void CInputManager::showSkyOnlyWithNorth() {
+    if (m_camAR == nullptr) {
+        return;
+    }
+    SceneObject& camera = m_camAR->object();
+    const bool north = runtime().services().gyroscope.northKnown();
+    if (camera.activeSelf() != north) {
+        camera.setActive(north);
     }
 }
 

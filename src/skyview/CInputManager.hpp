@@ -61,6 +61,9 @@ public:
 private:
     void watchCompass();
     void watchLocation();
+    // Where nothing ties the attitude to north (a browser that gives no heading), the view
+    // camera is off, so no marker stands at a wrong place; RASatDirectionScript says why.
+    void showSkyOnlyWithNorth();
     void turnCamera();
     void showAlert(const char* key);
 };

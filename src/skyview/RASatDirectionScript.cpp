@@ -1,6 +1,7 @@
 #include "skyview/RASatDirectionScript.hpp"
 
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "geometry/SatCalcul.hpp"
 #include "runtime/Label.hpp"
@@ -90,7 +91,7 @@ Task RASatDirectionScript::FindTargetSat() {
 }
 
 void RASatDirectionScript::everyFrame() {
-    if (compassDisturbed()) {
+    if (withoutNorth() || compassDisturbed()) {
         return;
     }
     if (satChoisie == nullptr || !isGyroavalaible) {
@@ -115,14 +116,35 @@ void RASatDirectionScript::everyFrame() {
     m_NeedleGO->localRotation = fromEuler(0.0f, 0.0f, -needleAngle(dAz, dEl));
 }
 
+bool RASatDirectionScript::withoutNorth() {
+    const Gyroscope& gyroscope = runtime().services().gyroscope;
+    const bool without = gyroscope.present() && !gyroscope.northKnown();
+    if (without == withoutNorth_) {
+        return without;
+    }
+    withoutNorth_ = without;
+    if (without) {
+        m_DisturbedText->text = InstallerTexts::text(runtime().services(), "NoNorth");
+        hideGuidance();
+    } else {
+        CompassWarning::setText(runtime(), *m_DisturbedText);
+    }
+    m_DisturbedWarning->setActive(without || compassWarning_.shown());
+    return without;
+}
+
 bool RASatDirectionScript::compassDisturbed() {
     if (compassWarning_.update(runtime(), *m_DisturbedWarning) && compassWarning_.shown()) {
-        showGuidance(false);
-        for (SceneObject* o : {m_fullCircle, m_EmptyCircle, m_Needle}) {
-            o->setActive(false);
-        }
+        hideGuidance();
     }
     return compassWarning_.shown();
+}
+
+void RASatDirectionScript::hideGuidance() {
+    showGuidance(false);
+    for (SceneObject* o : {m_fullCircle, m_EmptyCircle, m_Needle}) {
+        o->setActive(false);
+    }
 }
 
 void RASatDirectionScript::showGuidance(bool shown) {

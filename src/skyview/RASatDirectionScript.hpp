@@ -14,7 +14,9 @@ class Label;
 // A compass that cannot be trusted (CompassWarning) never guides: while it is disturbed, and for
 // one second after, m_DisturbedWarning stands in place of the needle, the rings and the hint,
 // and the state is forgotten, so that the guidance starts afresh (its vibration included) from
-// a compass trusted again.
+// a compass trusted again. Where nothing ties the attitude to north (a browser that gives no
+// heading), the same warning says so ("NoNorth" of the installer's texts) in their place, and
+// the sky view shows no marker (CInputManager).
 class RASatDirectionScript final : public Controller {
 public:
     enum class Guidance { Aligned, Near, Far };
@@ -62,8 +64,12 @@ private:
     void enter(Guidance state);
     // Hides the guidance while the compass is disturbed; whether it is.
     bool compassDisturbed();
+    // Hides the guidance and says why while north is not known; whether it is not.
+    bool withoutNorth();
+    void hideGuidance();
 
     CompassWarning compassWarning_;
+    bool withoutNorth_ = false;
 };
 
 } // namespace dovrel

@@ -144,15 +144,15 @@ EMSCRIPTEN_KEEPALIVE const char* probeMotion(float declination) {
     static WebCompass compass(motion);
     static WebAccelerometer accelerometer(motion);
     static WebDeviceOrientation orientation(motion);
-    motion.pump();
+    motion.pump(declination);
     gyroscope.setEnabled(true);
     compass.setEnabled(true);
     compass.setField({declination, 60.0f, 48.0f});
     const Quat a = gyroscope.attitude();
     return answer(std::string("{\"present\":") + (gyroscope.present() ? "true" : "false") +
-                  ",\"absolute\":" + (motion.absolute() ? "true" : "false") + ",\"attitude\":[" +
-                  number(a.x) + "," + number(a.y) + "," + number(a.z) + "," + number(a.w) +
-                  "],\"gravity\":" + vector(gyroscope.gravity()) +
+                  ",\"northKnown\":" + (gyroscope.northKnown() ? "true" : "false") +
+                  ",\"attitude\":[" + number(a.x) + "," + number(a.y) + "," + number(a.z) + "," +
+                  number(a.w) + "],\"gravity\":" + vector(gyroscope.gravity()) +
                   ",\"acceleration\":" + vector(accelerometer.acceleration()) +
                   ",\"compass\":" + (compass.enabled() ? "true" : "false") +
                   ",\"magneticHeading\":" + number(compass.magneticHeading()) +

@@ -90,3 +90,31 @@ export class Browsers {
         fs.rmSync(this.scratch, { recursive: true, force: true });
     }
 }
+
+// Orientation events dispatched in the page as a phone's browser sends them, 20 a second from
+// before the page's own script runs; the function it gives points the phone upright in
+// portrait, its back camera towards magneticHeading (degrees clockwise from magnetic north) at
+// pitch degrees above the horizon. style "android": "deviceorientationabsolute" (alpha from
+// magnetic north); "ios": "deviceorientation" whose alpha starts anywhere (offset by start
+// degrees), with webkitCompassHeading; "relative": the same without any heading.
+export async function orientationEvents(page, style, start = 0) {
+    await page.evaluateOnNewDocument((style, start) => {
+        window.dovrelAim = null;
+        setInterval(() => {
+            const aim = window.dovrelAim;
+            if (aim === null) {
+                return;
+            }
+            const alpha = (((360 - aim.heading + (style === "android" ? 0 : start)) % 360) + 360) % 360;
+            const init = { alpha, beta: 90 + aim.pitch, gamma: 0, absolute: style === "android" };
+            const type = style === "android" ? "deviceorientationabsolute" : "deviceorientation";
+            const event = new DeviceOrientationEvent(type, init);
+            if (style === "ios") {
+                Object.defineProperty(event, "webkitCompassHeading", { value: aim.heading });
+            }
+            window.dispatchEvent(event);
+        }, 50);
+    }, style, start);
+    return (magneticHeading, pitch) =>
+        page.evaluate((heading, pitch) => { window.dovrelAim = { heading, pitch }; }, magneticHeading, pitch);
+}

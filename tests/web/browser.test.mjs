@@ -8,7 +8,7 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { Browsers, orientationOverride } from "./browser.mjs";
+import { Browsers, orientationEvents, orientationOverride } from "./browser.mjs";
 
 const env = process.env;
 const web = env.DOVREL_WEB_BUILD;
@@ -236,6 +236,71 @@ describe("the web app", () => {
                                    { timeout: 15000 });
     });
 
+    // Held up at the chosen satellite, never lying screen up, where the declination is large:
+    // the sky view stands against true north from the first frame, on Android's absolute
+    // orientation and on iOS's relative one anchored by its compass heading.
+    const places = [["Cape Town", -33.9249, 18.4241], ["Reykjavik", 64.1466, -21.9426]];
+    for (const style of ["android", "ios"]) {
+        for (const [place, latitude, longitude] of places) {
+            test(`${style}-style orientation at ${place}: the sky view's ring closes held up at the satellite`, async () => {
+                const angles = spawnSync(env.DOVREL_NATIVE, ["angles", String(latitude), String(longitude), "19.2E"],
+                                         { encoding: "utf8" }).stdout;
+                const read = (name) => parseFloat(new RegExp(`^${name}: (-?[0-9.]+)`, "m").exec(angles)[1]);
+                const browser = await launch();
+                await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+                const page = await newPage(browser);
+                const centres = [];
+                page.on("request", (request) => {
+                    const url = new URL(request.url());
+                    if (url.pathname.endsWith("/maps/api/staticmap")) {
+                        centres.push(url.searchParams.get("center"));
+                    }
+                });
+                await page.setGeolocation({ latitude, longitude, accuracy: 5 });
+                const aim = await orientationEvents(page, style, 123);
+                const magneticAzimuth = read("magnetic azimuth");
+                await page.setViewport({ width: 540, height: 960 });
+                await page.goto(site + "/");
+                await aim(magneticAzimuth + 60, 20); // held up, away from the satellite
+                await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+                const fixed = String(latitude).slice(0, 5);
+                for (let i = 0; i < 100 && !centres.some((c) => c && c.startsWith(fixed)); ++i) {
+                    await settleFor(100);
+                }
+                await tapShown(page, "SelectSatScene", false);
+                await tapShown(page, "Astra 1KR", true);
+                await tapShown(page, "StartInstallation", false);
+                await tapShown(page, "CommencerPressed", false);
+                await settleFor(4000); // the sky view's fade-in
+                assert.equal(await page.evaluate(() => Module.dovrelVibrations || 0), 0);
+                await aim(magneticAzimuth, read("elevation"));
+                await page.waitForFunction(() => (Module.dovrelVibrations || 0) >= 1, { timeout: 15000 });
+                fs.mkdirSync(shots, { recursive: true });
+                await page.screenshot({ path: path.join(shots, `app-sky-view-${style}-${place.replace(" ", "-")}.png`) });
+            });
+        }
+    }
+
+    test("orientation without any heading: the sky view says so and shows no satellite", async () => {
+        const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+        const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
+        const aim = await orientationEvents(page, "relative", 40);
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await aim(200, 30);
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await tapShown(page, "SelectSatScene", false);
+        await tapShown(page, "Astra 1KR", true);
+        await tapShown(page, "StartInstallation", false);
+        await tapShown(page, "CommencerPressed", false);
+        await settleFor(4000);
+        const shown = await page.evaluate(() => Module.ccall("dovrelShownText", "string", ["string"], ["No compass in this browser"]));
+        assert.equal(shown, "yes", page.output.join("\n"));
+        await page.screenshot({ path: path.join(shots, "app-sky-view-no-north.png") });
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);
@@ -368,9 +433,10 @@ describe("the browser's services", () => {
         });
         await page.call("probeMotion", 2.5);
         const seen = await until(() => page.call("probeMotion", 2.5), (s) => s.present && s.compass, "orientation");
-        const expected = await page.call("probePose", 330, 0, 0);
+        // The attitude against true north: the magnetic heading turned by the declination.
+        const expected = await page.call("probePose", 332.5, 0, 0);
         seen.attitude.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < 1e-4, `attitude ${seen.attitude} ${expected}`));
-        assert.equal(seen.absolute, true);
+        assert.equal(seen.northKnown, true);
         assert.ok(Math.abs(seen.magneticHeading - 330) < 0.01, JSON.stringify(seen));
         assert.ok(Math.abs(seen.trueHeading - 332.5) < 0.01, JSON.stringify(seen));
         assert.ok(Math.abs(seen.gravity[1] + 1) < 1e-4, JSON.stringify(seen));

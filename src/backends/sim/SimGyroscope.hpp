@@ -22,6 +22,8 @@ public:
     bool present() const override { return present_; }
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override;
+    // The compass correction ties it.
+    bool northKnown() const override { return true; }
     Quat attitude() const override;
     Vec3 gravity() const override;
 

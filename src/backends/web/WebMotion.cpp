@@ -14,7 +14,7 @@ namespace {
 constexpr float standardGravity = 9.80665f;
 
 // The latest readings in Module.dovrelMotion: [orientation seen, absolute, alpha, beta, gamma,
-// compass heading seen, heading, motion seen, x, y, z].
+// the event's compass heading given, heading, motion seen, x, y, z].
 // clang-format off
 EM_JS(void, motionListen, (), {
     const m = {values : new Float32Array(11)};
@@ -26,10 +26,9 @@ EM_JS(void, motionListen, (), {
         if (!absolute && m.values[1] && !e.absolute) {
             return; // the absolute event is the better source once it has come
         }
-        m.values.set([ 1, absolute || e.absolute ? 1 : 0, e.alpha, e.beta, e.gamma ], 0);
-        if (typeof e.webkitCompassHeading === "number" && e.webkitCompassHeading >= 0) {
-            m.values.set([ 1, e.webkitCompassHeading ], 5);
-        }
+        const heading = e.webkitCompassHeading;
+        const given = typeof heading === "number" && heading >= 0;
+        m.values.set([ 1, absolute || e.absolute ? 1 : 0, e.alpha, e.beta, e.gamma, given ? 1 : 0, given ? heading : 0 ], 0);
     };
     m.relative = (e) => m.orientation(e, false);
     m.absolute = (e) => m.orientation(e, true);
@@ -55,28 +54,7 @@ EM_JS(void, motionForget, (), {
 EM_JS(void, motionRead, (float* out), { HEAPF32.set(Module.dovrelMotion.values, out >> 2); });
 // clang-format on
 
-// A vector of the east-north-up frame in the application's world axes (x east, y up, z north).
-Vec3 worldOf(Vec3 enu) {
-    return {enu.x, enu.z, enu.y};
-}
-
 } // namespace
-
-SimPose poseFromDeviceOrientation(float alpha, float beta, float gamma) {
-    const float a = toRadians(alpha);
-    const float b = toRadians(beta);
-    const float g = toRadians(gamma);
-    const float ca = std::cos(a), sa = std::sin(a);
-    const float cb = std::cos(b), sb = std::sin(b);
-    const float cg = std::cos(g), sg = std::sin(g);
-    // Columns of Rz(alpha) Rx(beta) Ry(gamma): the device's y and z axes in east-north-up.
-    const Vec3 deviceY{-sa * cb, ca * cb, sb};
-    const Vec3 deviceZ{ca * sg + sa * sb * cg, sa * sg - ca * sb * cg, cb * cg};
-    // The back camera looks along -z with the device's y as its up.
-    const Quat camera = lookRotation(worldOf(deviceZ * -1.0f), worldOf(deviceY));
-    const Vec3 e = toEuler(camera); // camera = E(-pitch, yaw, -roll)
-    return SimPose(e.y, -e.x, -e.z);
-}
 
 WebMotion::WebMotion() {
     motionListen();
@@ -86,29 +64,27 @@ WebMotion::~WebMotion() {
     motionForget();
 }
 
-void WebMotion::pump() {
+void WebMotion::pump(float declination) {
     float v[11] = {};
     motionRead(v);
     if (v[0] != 0.0f) {
-        pose_ = poseFromDeviceOrientation(v[2], v[3], v[4]);
-        absolute_ = v[1] != 0.0f;
-    }
-    if (v[5] != 0.0f) {
-        heading_ = wrapDegrees(v[6]);
-    } else if (pose_ && absolute_) {
-        heading_ = pose_->heading();
+        OrientationEvent event{v[2], v[3], v[4], v[1] != 0.0f, {}};
+        if (v[5] != 0.0f) {
+            event.compassHeading = v[6];
+        }
+        attitude_.take(event, declination);
     }
     if (v[7] != 0.0f) {
         motion_ = true;
         acceleration_ = Vec3{v[8], v[9], v[10]} * (-1.0f / standardGravity);
-    } else if (pose_) {
-        acceleration_ = pose_->gravity();
+    } else if (pose()) {
+        acceleration_ = pose()->gravity();
     }
 }
 
 Vec3 WebMotion::gravity() const {
-    if (pose_) {
-        return pose_->gravity();
+    if (pose()) {
+        return pose()->gravity();
     }
     return motion_ ? normalized(acceleration_) : Vec3{};
 }

@@ -2,6 +2,7 @@
 
 #include "backends/sim/SimCompass.hpp"
 #include "backends/sim/SimPose.hpp"
+#include "backends/web/BrowserAttitude.hpp"
 #include "math/Vector.hpp"
 #include "platform/Accelerometer.hpp"
 #include "platform/Compass.hpp"
@@ -14,14 +15,14 @@ namespace dovrel {
 
 // The browser's motion events, read once a frame by pump():
 //  - the phone's attitude from "deviceorientationabsolute" where the browser has it (Chrome on
-//    Android), else from "deviceorientation" (alpha, beta, gamma: the device frame turned from
-//    the earth's east-north-up frame by Rz(alpha) Rx(beta) Ry(gamma)). It becomes the same pose
-//    the simulated phone models (SimPose), so the gyroscope's attitude and gravity and the
-//    compass heading follow the same conventions on every platform;
-//  - the compass heading: "webkitCompassHeading" on iOS (degrees from magnetic north), else the
-//    heading of the absolute attitude. Both browsers measure it from magnetic north (Android's
-//    rotation vector and iOS's compass are magnetic), so the true heading adds the declination
-//    that the application sets from the magnetic model at the location fix;
+//    Android), else from "deviceorientation" anchored by its "webkitCompassHeading" (iOS).
+//    BrowserAttitude turns it into the pose against true north that the simulated phone models
+//    (SimPose), so the gyroscope's attitude and gravity and the compass heading follow the same
+//    conventions on every platform, on every pose of the phone. Both browsers measure from
+//    magnetic north (Android's rotation vector and iOS's compass are magnetic): the declination
+//    that the device sets from the magnetic model at the site turns it to true north. Without
+//    either, the attitude is the browser's own and north is not known;
+//  - the compass heading: that of the pose, while north is known;
 //  - the acceleration from "devicemotion" (accelerationIncludingGravity, m/s^2, which at rest
 //    points up out of a phone lying screen up) turned into g pointing down, as the platform's
 //    accelerometer reports it; without motion events, gravity from the attitude.
@@ -34,28 +35,24 @@ public:
     WebMotion(const WebMotion&) = delete;
     WebMotion& operator=(const WebMotion&) = delete;
 
-    void pump();
+    // declination: degrees, east positive, of magnetic north at the site.
+    void pump(float declination);
 
     // The attitude when the browser has sent one, else nothing.
-    const std::optional<SimPose>& pose() const { return pose_; }
-    bool absolute() const { return absolute_; }
+    const std::optional<SimPose>& pose() const { return attitude_.pose(); }
+    // The attitude is measured from true north.
+    bool northKnown() const { return attitude_.northKnown(); }
     // Degrees clockwise from magnetic north of the phone's heading, when known.
-    std::optional<float> magneticHeading() const { return heading_; }
+    std::optional<float> magneticHeading() const { return attitude_.magneticHeading(); }
     // Acceleration in g (device axes), gravity pointing down; zero before any event.
     Vec3 acceleration() const { return acceleration_; }
     Vec3 gravity() const;
 
 private:
-    std::optional<SimPose> pose_;
-    bool absolute_ = false;
-    std::optional<float> heading_;
+    BrowserAttitude attitude_;
     Vec3 acceleration_;
     bool motion_ = false;
 };
-
-// The pose of a phone whose browser reports the orientation angles alpha, beta and gamma in
-// degrees (W3C device orientation).
-SimPose poseFromDeviceOrientation(float alpha, float beta, float gamma);
 
 class WebGyroscope final : public Gyroscope {
 public:
@@ -64,6 +61,7 @@ public:
     bool present() const override { return motion_.pose().has_value(); }
     bool enabled() const override { return enabled_ && present(); }
     void setEnabled(bool on) override { enabled_ = on; }
+    bool northKnown() const override { return motion_.northKnown(); }
     Quat attitude() const override;
     Vec3 gravity() const override;
 
@@ -83,6 +81,7 @@ public:
 
     // The Earth's field at the site; until it is set, that of the simulated compass.
     void setField(const SimCompass::EarthField& field) { field_ = field; }
+    const SimCompass::EarthField& field() const { return field_; }
 
 private:
     const WebMotion& motion_;

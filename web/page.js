@@ -12,6 +12,18 @@
         message.textContent = text;
         message.hidden = false;
     };
+    // The page once the application has quit: its texts, in its language, and a button that
+    // loads it again.
+    const showClosed = (end) => {
+        const title = document.createElement("p");
+        title.textContent = end.closed;
+        const again = document.createElement("button");
+        again.id = "start-again";
+        again.textContent = end.startAgain;
+        again.addEventListener("click", () => location.reload());
+        message.replaceChildren(title, again);
+        message.hidden = false;
+    };
 
     const args = [];
     const scenario = query.get("scenario");
@@ -46,7 +58,7 @@
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
         onAbort: (what) => show("Dovrel stopped: " + what),
-        onApplicationEnd: (end) => { if (end.error) show("Dovrel stopped: " + end.error); },
+        onApplicationEnd: (end) => (end.error ? show("Dovrel stopped: " + end.error) : showClosed(end)),
         preRun: [() => {
             Module.addRunDependency("page");
             pageReady.then(() => Module.removeRunDependency("page"));

@@ -8,6 +8,7 @@
 #include "app/WebDevice.hpp"
 #include "backends/web/WebCanvas.hpp"
 #include "backends/web/WebPermissions.hpp"
+#include "core/InstallerTexts.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/ScreenRenderer.hpp"
@@ -73,8 +74,8 @@ EM_JS(void, handScenarioEnd, (int status, const char* output), {
     }
 });
 
-EM_JS(void, handApplicationEnd, (const char* error), {
-    Module.dovrelEnded = {error : UTF8ToString(error)};
+EM_JS(void, handApplicationEnd, (const char* error, const char* closed, const char* startAgain), {
+    Module.dovrelEnded = {error : UTF8ToString(error), closed : UTF8ToString(closed), startAgain : UTF8ToString(startAgain)};
     if (Module.onApplicationEnd) {
         Module.onApplicationEnd(Module.dovrelEnded);
     }
@@ -137,10 +138,15 @@ struct Application {
 
 std::unique_ptr<Application> application;
 
+// The page then shows that the application is closed, in its language, with a button that
+// starts it again.
 void endApplication(const std::string& error) {
     emscripten_cancel_main_loop();
-    handApplicationEnd(error.c_str());
+    const Services& services = application->session.runtime().services();
+    const std::string closed = InstallerTexts::text(services, "Closed");
+    const std::string startAgain = InstallerTexts::text(services, "StartAgain");
     application.reset();
+    handApplicationEnd(error.c_str(), closed.c_str(), startAgain.c_str());
 }
 
 void applicationFrame() {

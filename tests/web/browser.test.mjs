@@ -301,6 +301,50 @@ describe("the web app", () => {
         await page.screenshot({ path: path.join(shots, "app-sky-view-no-north.png") });
     });
 
+    test("the back button is the application's back key; after Quit a page of ours, and back leaves at once", async () => {
+        const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+        const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await page.reload(); // a reload finds its history entry there: no second one
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        // Through the sky view, after which the tools menu opens from the main screen.
+        await tapShown(page, "SelectSatScene", false);
+        await tapShown(page, "Astra 1KR", true);
+        await tapShown(page, "StartInstallation", false);
+        await tapShown(page, "CommencerPressed", false);
+        await settleFor(3000);
+        const backs = [];
+        for (const then of ["ToolsBtnDown", "ExitPressed", "ExitConfirmPressed"]) {
+            await page.goBack(); // the sky view's back, the main screen's tools, the menu's exit
+            backs.push(await page.evaluate(() => history.length));
+            if (then !== "ExitConfirmPressed") {
+                await page.waitForFunction((w) => {
+                    const area = JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [w]));
+                    return area && area.width > 0;
+                }, { timeout: 30000 }, then);
+                await settleFor(2500);
+            }
+        }
+        assert.deepEqual(backs, [backs[0], backs[0], backs[0]]); // one entry of ours, however many backs
+        assert.ok(page.url().startsWith(site));
+        await tapShown(page, "ExitConfirmPressed", false);
+        await page.waitForFunction(() => window.Module && Module.dovrelEnded, { timeout: 10000 });
+        const closed = await page.evaluate(() => ({ hidden: document.getElementById("message").hidden,
+                                                    text: document.getElementById("message").textContent }));
+        assert.equal(closed.hidden, false);
+        assert.match(closed.text, /Dovrel is closed/);
+        assert.match(closed.text, /Start again/);
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "app-closed.png") });
+        await settleFor(500);
+        await page.goBack();
+        assert.equal(page.url(), "about:blank");
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);

@@ -41,7 +41,13 @@ EM_JS(void, inputListen, (), {
             input.fingers.delete(e.pointerId);
         }
     };
-    input.back = () => {
+    // The back button leaves the entry of ours that guards the page: the application takes it
+    // as its back key, and the guard comes back (one entry, however many backs and reloads).
+    const ours = (state) => !!(state && state.dovrel);
+    input.back = (e) => {
+        if (ours(e.state)) {
+            return; // forward onto the guard
+        }
         input.events.push([ 3, 0, 0, 0 ]);
         history.pushState({dovrel : true}, "");
     };
@@ -57,7 +63,9 @@ EM_JS(void, inputListen, (), {
     canvas.addEventListener("pointercancel", input.up);
     window.addEventListener("popstate", input.back);
     window.addEventListener("keydown", input.key);
-    history.pushState({dovrel : true}, "");
+    if (!ours(history.state)) {
+        history.pushState({dovrel : true}, ""); // a reload finds it there already
+    }
 });
 
 EM_JS(void, inputForget, (), {
@@ -70,6 +78,10 @@ EM_JS(void, inputForget, (), {
     window.removeEventListener("popstate", input.back);
     window.removeEventListener("keydown", input.key);
     delete Module.dovrelInput;
+    // Without the application, the back button leaves at once.
+    if (history.state && history.state.dovrel) {
+        history.back();
+    }
 });
 
 // The queued events as four floats each into a malloc'd block; their count is returned.

@@ -29,6 +29,8 @@ public:
     // The field of view of the camera's picture as a portrait screen shows it filled, degrees
     // across the screen's height, when the platform knows it; nothing otherwise.
     virtual std::optional<float> fieldOfView(const std::string& device) const = 0;
+    // The user refused this application the camera (a browser's permission for the site).
+    virtual bool permissionRefused() const = 0;
 };
 
 } // namespace dovrel

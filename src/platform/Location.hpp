@@ -17,6 +17,9 @@ class Location {
 public:
     virtual ~Location() = default;
     virtual bool isEnabledByUser() const = 0;
+    // The user refused this application the location (a browser's permission for the site),
+    // rather than switching the device's location off.
+    virtual bool permissionRefused() const = 0;
     virtual LocationStatus status() const = 0;
     virtual void start() = 0;
     virtual void stop() = 0;

@@ -1,6 +1,7 @@
 #include "sitemap/MainScript.hpp"
 
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/KeyedLabels.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -77,6 +78,21 @@ void MainScript::everyFrame() {
     if (runtime().services().input.backKeyDown()) {
         ToolsBtnDown();
     }
+    showLocationCause();
+}
+
+void MainScript::showLocationCause() {
+    const Services& services = runtime().services();
+    const bool refused = services.location.permissionRefused();
+    if (refused == locationRefused_) {
+        return;
+    }
+    if (!locationRefused_) {
+        deviceLocationText_ = m_MessageGPS->text;
+    }
+    locationRefused_ = refused;
+    m_MessageGPS->text =
+        refused ? InstallerTexts::text(services, "BrowserLocationRefused") : deviceLocationText_;
 }
 
 void MainScript::quitting() {

@@ -67,6 +67,14 @@ public:
     std::string urlAppEn = ExternalAddresses::storePage("En");
     std::string urlAppPo = ExternalAddresses::storePage("Po");
     std::string urlAppEs = ExternalAddresses::storePage("Es");
+
+private:
+    // The location message says the browser's cause while the user refuses the permission
+    // (from the frame the refusal is known, so before the message shows), else the device's.
+    void showLocationCause();
+
+    bool locationRefused_ = false;
+    std::string deviceLocationText_;
 };
 
 } // namespace dovrel

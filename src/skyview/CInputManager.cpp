@@ -1,5 +1,6 @@
 #include "skyview/CInputManager.hpp"
 
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
@@ -108,7 +109,13 @@ void CInputManager::watchLocation() {
     const bool off = !location.isEnabledByUser() || status == LocationStatus::Stopped;
     if (off && !m_CanvasAlert->activeSelf() && !hasGPSbeenShown &&
         runtime().clock().timeSinceScreenLoaded() > locationAlertDelay) {
-        showAlert("ActivezvotreGPS");
+        if (location.permissionRefused()) {
+            m_AlertCanvasText->text =
+                InstallerTexts::text(runtime().services(), "BrowserLocationRefused");
+            m_CanvasAlert->setActive(true);
+        } else {
+            showAlert("ActivezvotreGPS");
+        }
         hasGPSbeenShown = true;
         isCompassAlert = false;
     }

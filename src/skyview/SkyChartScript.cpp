@@ -164,6 +164,11 @@ void SkyChartScript::refresh(float elapsed) {
         m_Toggle->setActive(!noPicture);
     }
     if (m_NoCamera->activeSelf() != noPicture) {
+        if (Label* note = m_NoCamera->getInChildren<Label>(); note && noPicture) {
+            const bool refused = runtime().services().camera.permissionRefused();
+            note->text = InstallerTexts::text(runtime().services(), refused ? "BrowserCameraRefused"
+                                                                            : "SkyChartNoCamera");
+        }
         m_NoCamera->setActive(noPicture);
     }
     const std::string& toggle = shown ? texts_.camera : texts_.chart;

@@ -345,6 +345,22 @@ describe("the web app", () => {
         assert.equal(page.url(), "about:blank");
     });
 
+    test("location refused by the browser: the message says to allow it for the site", async () => {
+        const browser = await launch(["--use-fake-device-for-media-stream"]);
+        const context = browser.defaultBrowserContext();
+        await context.overridePermissions(site, []);
+        const page = await newPage(browser);
+        const shows = (text) => page.evaluate((t) => Module.ccall("dovrelShownText", "string", ["string"], [t]) === "yes", text);
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await page.waitForFunction(() => Module.ccall("dovrelShownText", "string", ["string"], ["Allow location for this site"]) === "yes",
+                                   { timeout: 30000 });
+        assert.ok(!(await shows("location service")));
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "app-location-refused.png") });
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);

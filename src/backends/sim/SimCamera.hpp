@@ -27,6 +27,7 @@ public:
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
     // simCameraFieldOfView for the back camera while it is present.
     std::optional<float> fieldOfView(const std::string& device) const override;
+    bool permissionRefused() const override { return false; }
 
 private:
     friend class SimCameraFeed;

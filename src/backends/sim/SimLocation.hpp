@@ -35,6 +35,8 @@ public:
     void update();
 
     bool isEnabledByUser() const override { return enabledByUser_; }
+    // The simulated phone's switch is the device's own.
+    bool permissionRefused() const override { return false; }
     LocationStatus status() const override { return status_; }
     void start() override;
     void stop() override { status_ = LocationStatus::Stopped; }

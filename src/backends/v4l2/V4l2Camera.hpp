@@ -28,6 +28,7 @@ public:
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
     // Nothing: a capture device does not report its lens.
     std::optional<float> fieldOfView(const std::string&) const override { return std::nullopt; }
+    bool permissionRefused() const override { return false; }
 
 private:
     friend class V4l2Feed;

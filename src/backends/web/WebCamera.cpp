@@ -39,11 +39,13 @@ EM_JS(void, cameraStart, (int id, int width, int height), {
                 stream.getTracks().forEach((t) => t.stop());
                 return;
             }
+            Module.dovrelCameraRefused = false;
             video.srcObject = stream;
             return video.play();
         })
         .catch((e) => {
             video.wanted = false;
+            Module.dovrelCameraRefused = !!e && (e.name === "NotAllowedError" || e.name === "SecurityError");
             console.log("camera: " + (e && e.name ? e.name : e));
         });
 });
@@ -59,6 +61,8 @@ EM_JS(void, cameraStop, (int id), {
         video.srcObject = null;
     }
 });
+
+EM_JS(int, cameraRefused, (), { return Module.dovrelCameraRefused ? 1 : 0; });
 
 EM_JS(void, cameraDestroy, (int id), {
     Module.dovrelVideos.delete(id);
@@ -129,6 +133,10 @@ PicturePtr WebCameraFeed::frame() const {
         picture_->revision = static_cast<std::uint64_t>(state[3]);
     }
     return picture_;
+}
+
+bool WebCamera::permissionRefused() const {
+    return cameraRefused() != 0;
 }
 
 } // namespace dovrel

@@ -19,6 +19,8 @@ public:
     std::unique_ptr<CameraFeed> open(const std::string& device, int width, int height) override;
     // Nothing: browsers do not report it.
     std::optional<float> fieldOfView(const std::string&) const override { return std::nullopt; }
+    // The browser refused the camera to the site (NotAllowedError) at its latest request.
+    bool permissionRefused() const override;
 };
 
 class WebCameraFeed final : public CameraFeed {

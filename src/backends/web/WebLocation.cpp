@@ -67,7 +67,8 @@ void WebLocation::pump() {
     double v[9] = {};
     locationRead(v);
     const int error = static_cast<int>(v[6]);
-    enabledByUser_ = v[7] != 0.0 && v[8] == 0.0 && error != refused;
+    permissionRefused_ = v[8] != 0.0 || error == refused;
+    enabledByUser_ = v[7] != 0.0 && !permissionRefused_;
     if (lastFix_.timestamp != v[5] && v[0] > 0.0) {
         lastFix_.latitude = static_cast<float>(v[1]);
         lastFix_.longitude = static_cast<float>(v[2]);

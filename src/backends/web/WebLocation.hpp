@@ -21,6 +21,7 @@ public:
     void pump();
 
     bool isEnabledByUser() const override { return enabledByUser_; }
+    bool permissionRefused() const override { return permissionRefused_; }
     LocationStatus status() const override { return status_; }
     void start() override;
     void stop() override;
@@ -28,6 +29,7 @@ public:
 
 private:
     bool enabledByUser_ = true;
+    bool permissionRefused_ = false;
     LocationStatus status_ = LocationStatus::Stopped;
     LocationFix lastFix_;
     double fixesAtStart_ = 0.0; // running once a fix newer than start() has come

@@ -2,8 +2,9 @@
 // keeps the app for offline use, and dovrel.js at once; the fonts and settings.json load while
 // the module is fetched and compiled, and main() waits for them (a run dependency).
 //   ?scenario=NAME  plays resources/scenarios/NAME.txt on the simulated phone (for the tests)
-// settings.json beside the page (optional) holds settings by their DOVREL_ names; the static-map
-// endpoint defaults to this page's origin, where dovrel-mapd serves the maps.
+// settings.json beside the page holds settings by their DOVREL_ names (the build puts an empty one
+// there, for a deployment to replace); the static-map endpoint defaults to this page's origin,
+// where dovrel-mapd serves the maps.
 "use strict";
 (function () {
     const query = new URLSearchParams(location.search);

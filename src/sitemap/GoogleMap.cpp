@@ -389,7 +389,7 @@ void GoogleMap::Refresh() {
     startTask(_Refresh());
 }
 
-Task GoogleMap::_Refresh() {
+Task GoogleMap::_Refresh(bool sameAgain) {
     Services& services = runtime().services();
     std::string center;
     if (services.location.status() != LocationStatus::Running ||
@@ -405,8 +405,15 @@ Task GoogleMap::_Refresh() {
     }
     const std::string address = SiteMapSettings::installed.staticMapAddress() + "?" +
                                 query(center, services.http) + "&key=" + googleMapsKey;
+    if (!sameAgain && address == mapAddress_) {
+        co_return;
+    }
+    mapAddress_ = address;
     const HttpRequestPtr www = services.http.get(address, HttpBody::Image);
     co_await www;
+    if (!www->done || !www->error.empty()) {
+        mapAddress_.clear(); // asked for again, it is requested again
+    }
 
     while (squaredLength(velocity) > restSpeedSquared) {
         co_await endOfFrame();
@@ -490,7 +497,8 @@ Task GoogleMap::StartGPS() {
             } else if (location.status() == LocationStatus::Running) {
                 co_await seconds(1.0f);
                 raiseZoomForFix();
-                Refresh();
+                // The first frame that saw the location run has asked for the fix's map.
+                startTask(_Refresh(false));
             } else {
                 log.info("GPS not started after " + std::to_string(gpsWaits - maxWait) +
                          " seconds");

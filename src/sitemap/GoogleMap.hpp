@@ -54,7 +54,8 @@ public:
     // Starts a refresh task; any number may be in flight.
     void Refresh();
     // A new refresh task bound to this map, for the caller to start.
-    Task _Refresh();
+    // sameAgain false: not when the latest map requested (shown or coming) is the same one.
+    Task _Refresh(bool sameAgain = true);
     // Moves the site by an offset in map-plane units (x east, y south; 1 unit = 100 pixels at
     // the current zoom, truncated towards zero), takes it into the overlays and refreshes.
     void ReloadMapWith(Vec2 deltaPosition);
@@ -128,6 +129,9 @@ public:
     bool isSatSelected = false;   // "satLongitude" was stored when the screen started
 
 private:
+    // The address of the latest map requested, until its request fails.
+    std::string mapAddress_;
+
     void chooseKeyByLanguage();
     void touchBegan(const Touch& touch);
     void touchEnded(const Touch& touch);

@@ -361,6 +361,50 @@ describe("the web app", () => {
         await page.screenshot({ path: path.join(shots, "app-location-refused.png") });
     });
 
+    test("a first visit logs no console error and fetches each file once; the fix's map once", async () => {
+        const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+        const page = await browser.newPage();
+        const errors = [];
+        const fetched = new Map();
+        page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+        page.on("pageerror", (e) => errors.push("page error: " + e.message));
+        page.on("response", (r) => { if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`); });
+        // Every request that reached the network, the worker's own included.
+        const session = await page.createCDPSession();
+        await session.send("Network.enable");
+        const count = (url) => fetched.set(url, (fetched.get(url) || 0) + 1);
+        browser.on("targetcreated", async (target) => {
+            if (target.type() === "service_worker") {
+                const worker = await target.createCDPSession();
+                worker.on("Network.responseReceived", (e) => {
+                    if (e.response.status === 200 && !e.response.fromDiskCache) {
+                        count(e.response.url);
+                    }
+                });
+                await worker.send("Network.enable").catch(() => {});
+                await worker.send("Runtime.runIfWaitingForDebugger").catch(() => {});
+            }
+        });
+        session.on("Network.responseReceived", (e) => {
+            if (e.response.status === 200 && !e.response.fromDiskCache && !e.response.fromServiceWorker) {
+                count(e.response.url);
+            }
+        });
+        await page.setGeolocation({ latitude: 45.5017, longitude: -73.5673, accuracy: 10 });
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+        await settleFor(6000); // the fix, its map and the worker's copy of the site
+        assert.deepEqual(errors, [], page.url());
+        const twice = [...fetched].filter(([url, n]) => n > 1 && !url.includes("/maps/api/staticmap"));
+        assert.deepEqual(twice, [], JSON.stringify([...fetched]));
+        const fixMaps = [...fetched].filter(([url]) => url.includes("center=45.50"));
+        assert.equal(fixMaps.length, 1, JSON.stringify(fixMaps));
+        assert.equal(fixMaps[0][1], 1, JSON.stringify(fixMaps));
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);
@@ -553,8 +597,9 @@ describe("the browser's services", () => {
         const page = await open(await launch());
         const map = "/maps/api/staticmap?center=48.858258,2.295202&zoom=5&size=256x256&scale=1&maptype=roadmap";
         for (const get of [`${map} image`, "/missing.txt text", `${map}&key=another image`, "/large.bin text"]) {
-            await page.call("probeHttp", "get " + get);
+            await page.call("probeHttp", "get " + probe + get);
         }
+        await page.call("probeHttp", "get /dovrel/version/android/ text"); // a path alone
         const seen = await until(() => page.call("probeHttp", "pump"), (s) => s.pending === 0, "answers");
         const [image, missing, refused, large] = seen.requests;
         assert.deepEqual([image.status, image.error, image.image], [200, "", [256, 256]]);
@@ -562,6 +607,7 @@ describe("the browser's services", () => {
         assert.ok(missing.textBytes > 0); // the body of an error status is kept as text
         assert.deepEqual([refused.status, refused.error], [403, "HTTP 403 Forbidden"]);
         assert.equal(large.error, "the body is larger than 8 MB");
+        assert.equal(seen.requests[4].error, "URL using bad/illegal format or missing URL");
         assert.equal(seen.escaped, "Astra+1KR%2B19.2%C2%B0E%2F%C3%A4~");
         assert.equal(seen.decoded, "a b+c=%zz%4");
     });

@@ -48,6 +48,23 @@ TEST(LocationTest, AServiceRunningAtTheFirstCheckStillWaitsOneSecond) {
     EXPECT_TRUE(ParametreScript::isGPSRunning);
 }
 
+// The first frame that sees the service run and the location task both centre on the fix: its
+// map is requested once.
+TEST(LocationTest, TheFirstFixsMapIsRequestedOnce) {
+    MainScreen screen;
+    screen.location().setInitialisingTime(0.5f);
+    screen.startConnected();
+    screen.runFor(5.0);
+    const std::vector<std::string>& requests = screen.mapRequests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const std::string& url) {
+                                return url.find("center=48.85826,2.295202&zoom=18&") !=
+                                       std::string::npos;
+                            }),
+              1)
+        << requests.size() << " requests";
+}
+
 TEST(LocationTest, DisabledShowsTheMessageOnceAndTimesOutAfterAbout21Seconds) {
     MainScreen screen;
     screen.location().setEnabledByUser(false);

@@ -7,6 +7,7 @@
 # at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")"
+export DOVREL_TEST_BROWSERS=1 # the browsers of the web app's tests too
 source scripts/install-deps.sh
 
 build=build/test

@@ -15,11 +15,16 @@ packages=(
     clang libclang-rt-dev
     emscripten fonttools python3-brotli libstb-dev dpkg-dev
 )
-# The browser of the web app's tests: without it they are skipped, saying so.
-browser_packages=(chromium)
+# The browsers of the web app's tests (Chromium, Firefox, WebKit through its WebDriver), for
+# test.sh only (DOVREL_TEST_BROWSERS=1), never ./run.sh: without one, its tests are skipped,
+# saying so.
+browser_packages=()
+if [ -n "${DOVREL_TEST_BROWSERS:-}" ]; then
+    browser_packages=(chromium firefox-esr webkit2gtk-driver)
+fi
 
 # One query for every package: "installed NAME" for each one that is.
-installed=$'\n'$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" "${browser_packages[@]}" 2>/dev/null || true)$'\n'
+installed=$'\n'$(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" ${browser_packages[@]+"${browser_packages[@]}"} 2>/dev/null || true)$'\n'
 missing=()
 for p in "${packages[@]}"; do
     if [[ $installed != *$'\n'"installed $p"$'\n'* ]]; then
@@ -27,7 +32,7 @@ for p in "${packages[@]}"; do
     fi
 done
 missing_browser=()
-for p in "${browser_packages[@]}"; do
+for p in ${browser_packages[@]+"${browser_packages[@]}"}; do
     if [[ $installed != *$'\n'"installed $p"$'\n'* ]]; then
         missing_browser+=("$p")
     fi
@@ -57,10 +62,10 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_browser[@]} -gt 0 ]; then
     }
     if [ ${#missing_browser[@]} -gt 0 ]; then
         mkdir -p build/logs
-        echo "Installing the browser for the web app's tests (${missing_browser[*]})..."
+        echo "Installing the browsers for the web app's tests (${missing_browser[*]})..."
         if ! { [ ${#missing[@]} -gt 0 ] || "${sudo[@]}" apt-get update; } >build/logs/install-browser.log 2>&1 ||
             ! browser_install >>build/logs/install-browser.log 2>&1; then
-            echo "Chromium could not be installed (build/logs/install-browser.log): the browser tests will be skipped."
+            echo "The browsers could not be installed (build/logs/install-browser.log): their tests will be skipped."
         fi
     fi
 fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the browser tests' driver from the npm registry into build/npm-tools (version pinned
-# here), once: puppeteer-core, which drives the system's Chromium and never downloads a browser.
+# Installs the browser tests' drivers from the npm registry into build/npm-tools (versions pinned
+# here), once: puppeteer-core, which drives the system's Chromium (DevTools protocol) and Firefox
+# (WebDriver BiDi) and never downloads a browser, and selenium-webdriver, which drives WebKit
+# through the system's WebKitWebDriver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(puppeteer-core@25.16.0)
+packages=(puppeteer-core@25.16.0 selenium-webdriver@4.49.0)
 npm_dir=build/npm-tools
 log=build/logs/npm-tools.log
 mkdir -p "$npm_dir" build/logs

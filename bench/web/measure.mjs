@@ -10,6 +10,7 @@
 //   DOVREL_BENCH_SITE=FOLDER measures another build of the site (build/web/site by default).
 //   DOVREL_BENCH_LOAD_ONLY=1 times the cold loads only (for a page that is not the application,
 //   such as the empty module of build/web/floor).
+import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -22,14 +23,28 @@ const { Browsers, orientationOverride } = await import(path.join(root, "tests/we
 
 const runs = 5;
 const browsers = new Browsers();
-const site = await browsers.serve(env.DOVREL_BENCH_SITE || path.join(root, "build/web/site"));
+// The site, with the page that downloads its files alone beside it (the floor of its cold load).
+const served = path.join(browsers.scratch, "site");
+fs.cpSync(env.DOVREL_BENCH_SITE || path.join(root, "build/web/site"), served, { recursive: true });
+fs.copyFileSync(path.join(root, "bench/web/files-floor.html"), path.join(served, "files-floor.html"));
+const site = await browsers.serve(served);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)];
 const settle = (ms) => new Promise((done) => setTimeout(done, ms));
 
-async function coldLoad(throttled) {
-    const times = [];
+// The first frame of each cold load of the page, and of the page of its files alone, taken in
+// turns so that both see the same machine; their medians.
+async function coldLoads(throttled) {
+    const app = [], floor = [];
     for (let i = 0; i < runs; ++i) {
+        app.push(await coldLoad(throttled, "/"));
+        floor.push(await coldLoad(throttled, "/files-floor.html"));
+    }
+    return { app: median(app), floor: median(floor) };
+}
+
+async function coldLoad(throttled, address) {
+    {
         const browser = await browsers.launch();
         const page = await browser.newPage();
         const session = await page.createCDPSession();
@@ -41,12 +56,12 @@ async function coldLoad(throttled) {
             await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
         }
         await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
-        await page.goto(site + "/");
+        await page.goto(site + address);
         await page.waitForFunction(() => window.Module && Module.dovrelFirstFrameMs !== undefined, { timeout: 60000 });
-        times.push(await page.evaluate(() => Module.dovrelFirstFrameMs));
+        const ms = await page.evaluate(() => Module.dovrelFirstFrameMs);
         await browser.close();
+        return ms;
     }
-    return median(times);
 }
 
 // The frames drawn while moving runs: logic and draw calls, or with the canvas rasterised.
@@ -131,12 +146,13 @@ async function openSkyView() {
     return { page, turn };
 }
 
-const loopback = await coldLoad(false);
-const throttled = await coldLoad(true);
+const loopback = await coldLoads(false);
+const throttled = await coldLoads(true);
 const ms = (v) => v.toFixed(1) + " ms";
+const beside = (l) => `${ms(l.app)}; its files alone ${ms(l.floor)}; ratio ${(l.app / l.floor).toFixed(2)}`;
 console.log(`| measure | value |\n| --- | --- |`);
-console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${ms(loopback)} |`);
-console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${ms(throttled)} |`);
+console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${beside(loopback)} |`);
+console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${beside(throttled)} |`);
 if (env.DOVREL_BENCH_LOAD_ONLY) {
     await browsers.close();
     process.exit(0);

@@ -10,7 +10,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev zlib1g-dev libpixman-1-dev
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-    libsimdjson-dev libfreetype-dev zlib1g-dev
+    libsimdjson-dev libfreetype-dev zlib1g-dev libfast-float-dev libfmt-dev libdragonbox-dev
     fonts-dejavu-core xvfb xdotool locales clang-format-14 valgrind
     clang libclang-rt-dev
     emscripten fonttools python3-brotli libstb-dev dpkg-dev

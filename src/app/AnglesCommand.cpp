@@ -1,7 +1,7 @@
 #include "app/AnglesCommand.hpp"
 
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "core/ChosenSatellite.hpp"
+#include "core/Satellite.hpp"
 #include "geometry/MagneticModel.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
@@ -158,7 +158,7 @@ std::optional<float> AnglesCommand::parseSatellitePosition(std::string_view text
     if (!longitude) {
         return std::nullopt;
     }
-    return ChosenSatellite::signedLongitude(*longitude, last == 'W' || last == 'w' ? "W" : "E");
+    return signedLongitude(*longitude, last == 'W' || last == 'w' ? "W" : "E");
 }
 
 int AnglesCommand::run(std::span<const std::string_view> args, const Context& context,

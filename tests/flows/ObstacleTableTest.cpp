@@ -46,7 +46,7 @@ const Satellite farEast{"Far East", 140.0f, "E"};
 class ObstacleScreens {
 public:
     ObstacleScreens(const char* language, Unit unit)
-        : flow_(test::packagedResources(), settings(language, unit)) {
+        : flow_({.start = settings(language, unit)}) {
         EXPECT_GT(flow_.framesUntil(
                       [this] { return runtime().activeScreenIndex() == Screens::main.index; }, 600),
                   0);

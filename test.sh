@@ -8,7 +8,7 @@
 # warning an error in each build it configures.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/install-deps.sh
+source scripts/install-deps.sh --tests
 werror=-DDOVREL_WERROR=${DOVREL_WERROR:-OFF}
 
 build=build/test

@@ -81,6 +81,10 @@ int printOne(const Arguments& a, double latitude, double longitude, const Angles
         << "skew: " << formatDegrees(p.skew) << '\n'
         << "magnetic azimuth: " << formatDegrees(p.magneticAzimuth) << '\n'
         << "declination: " << number(p.declination) << "°\n";
+    // Not visible by the satellite list's rule: strictly above the horizon.
+    if (!(p.elevation > 0.0f)) {
+        out << "below the horizon\n";
+    }
     return 0;
 }
 

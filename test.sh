@@ -12,8 +12,11 @@ source scripts/install-deps.sh --tests
 werror=-DDOVREL_WERROR=${DOVREL_WERROR:-OFF}
 
 build=build/test
+# Line tables only (-g1): the sanitizers' reports keep their files and lines, and the folder a
+# third of the size it has with full debug information.
 build_steps test "the tests" "$build" all \
-    -DCMAKE_BUILD_TYPE=Debug -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF "$werror"
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF \
+    "$werror"
 # The fuzz targets, built with clang in their own folder.
 if command -v clang++ >/dev/null; then
     CXX=clang++ build_steps fuzz "the fuzz targets" build/fuzz dovrel_fuzz \

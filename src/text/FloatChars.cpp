@@ -71,12 +71,11 @@ std::string shortestScientific(float value) {
         return sign + "0e+00";
     }
     const auto decimal = jkj::dragonbox::to_decimal(value);
-    std::string digits = std::to_string(decimal.significand);
-    const int exponent = decimal.exponent + static_cast<int>(digits.size()) - 1;
-    if (digits.size() > 1) {
-        digits.insert(1, ".");
-    }
-    return fmt::format("{}{}e{}{:02}", sign, digits, exponent < 0 ? '-' : '+', std::abs(exponent));
+    const std::string digits = std::to_string(decimal.significand);
+    const std::string_view rest = std::string_view(digits).substr(1);
+    const int exponent = decimal.exponent + static_cast<int>(rest.size());
+    return fmt::format("{}{}{}{}e{}{:02}", sign, digits.front(), rest.empty() ? "" : ".", rest,
+                       exponent < 0 ? '-' : '+', std::abs(exponent));
 }
 
 } // namespace dovrel::floatchars

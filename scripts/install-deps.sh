@@ -65,10 +65,14 @@ if [ ${#missing[@]} -gt 0 ] || [ ${#missing_browser[@]} -gt 0 ]; then
     }
     if [ ${#missing_browser[@]} -gt 0 ]; then
         mkdir -p build/logs
-        echo "Installing the browser for the web app's tests (${missing_browser[*]})..."
+        browser_began=$SECONDS
+        printf '%s' "Installing the browser for the web app's tests (${missing_browser[*]})..."
         if ! { [ ${#missing[@]} -gt 0 ] || "${sudo[@]}" apt-get update; } >build/logs/install-browser.log 2>&1 ||
             ! browser_install >>build/logs/install-browser.log 2>&1; then
+            echo
             echo "Chromium could not be installed (build/logs/install-browser.log): the browser tests will be skipped."
+        else
+            echo " $(duration $((SECONDS - browser_began)))"
         fi
     fi
 fi

@@ -12,8 +12,8 @@ source scripts/install-deps.sh --tests
 werror=-DDOVREL_WERROR=${DOVREL_WERROR:-OFF}
 
 build=build/test
-# Line tables only (-g1): the sanitizers' reports keep their files and lines, and the folder a
-# third of the size it has with full debug information.
+# Line tables only (-g1): the sanitizers' reports keep their files and lines, and the folder
+# takes a quarter less room (1.25 GB, against 1.7 GB with full debug information).
 build_steps test "the tests" "$build" all \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDOVREL_SANITIZE=ON -DDOVREL_BENCH=OFF \
     "$werror"

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when some are missing; with --tests also
-# what only the tests and the checks need (the test and benchmark libraries, clang, valgrind,
-# Xvfb, the formatter, Chromium and the browser tests' driver). run.sh sources it as its first
-# set-up step, test.sh and .ci/run with --tests.
+# Installs the Debian packages the build needs, only when some are missing; with --web also the
+# web app's (Emscripten, the font and picture tools); with --tests the web app's and what only
+# the tests and the checks need (the test and benchmark libraries, clang, valgrind, Xvfb, the
+# formatter, Chromium and the browser tests' driver). run.sh sources it as its first set-up step
+# (with --web for the web app), test.sh and .ci/run with --tests.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/steps.sh
 
+for_web=0
 for_tests=0
-[ "${1:-}" = "--tests" ] && for_tests=1
+case "${1:-}" in
+--build) ;;
+--web) for_web=1 ;;
+--tests) for_web=1 for_tests=1 ;;
+esac
 
 packages=(
     cmake ninja-build g++ pkg-config
@@ -16,8 +22,10 @@ packages=(
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev
     libcpp-httplib-dev libsimdjson-dev libfreetype-dev libfast-float-dev libfmt-dev
     libdragonbox-dev fonts-dejavu-core
-    emscripten fonttools python3-brotli libstb-dev dpkg-dev
 )
+if [ $for_web -eq 1 ]; then
+    packages+=(emscripten fonttools python3-brotli libstb-dev dpkg-dev)
+fi
 browser_packages=()
 if [ $for_tests -eq 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format-14

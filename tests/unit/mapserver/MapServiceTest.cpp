@@ -31,7 +31,7 @@ constexpr const char* key = "fixture-key-123";
 // The service on a free loopback port, drawing the fixture's land.
 class MapServiceTest : public testing::Test {
 protected:
-    virtual MapServiceOptions options() { return {key, {}, {}, {}}; }
+    virtual MapServiceOptions options() { return {key, {}, {}, {}, {}}; }
     virtual std::unique_ptr<httplib::Client> client() {
         return std::make_unique<httplib::Client>("127.0.0.1", port_);
     }
@@ -219,7 +219,7 @@ protected:
             std::ofstream(site_.path() / name) << "contents of " << name;
         }
         std::ofstream(folder_.path() / "secret.txt") << "not served";
-        return {key, site_.path().string(), {}, {}};
+        return {key, site_.path().string(), {}, {}, {}};
     }
     test::TempDir site_;
 };
@@ -376,8 +376,8 @@ TEST_F(MapServiceTest, AStopAsTheServiceStartsEndsIt) {
 
 TEST_F(MapServiceTest, AnUnusableCertificateOrSiteIsReported) {
     const MapServiceOptions rows[] = {
-        {key, {}, "/nonexistent/cert.pem", "/nonexistent/key.pem"},
-        {key, "/nonexistent/site", {}, {}},
+        {key, {}, "/nonexistent/cert.pem", "/nonexistent/key.pem", {}},
+        {key, "/nonexistent/site", {}, {}, {}},
     };
     for (const MapServiceOptions& row : rows) {
         SCOPED_TRACE(row.certificate + row.site);

@@ -35,12 +35,6 @@ struct HttpServer::Daemon {
     MHD_Daemon* mhd = nullptr;
     std::mutex mutex;
     std::unordered_set<Connection*> connections;
-
-    ~Daemon() {
-        if (mhd != nullptr) {
-            MHD_stop_daemon(mhd);
-        }
-    }
 };
 
 namespace {
@@ -173,30 +167,19 @@ struct HttpServerCallbacks {
             if (auto refusal = admit(server, mhd, connection)) {
                 return queue(server, mhd, connection, std::move(*refusal), true);
             }
-            if (!hasBody(mhd)) {
-                return answer(server, mhd, connection);
-            }
+            // Answered on the next call: the daemon closes a connection whose answer came in
+            // the first.
             return MHD_YES;
         }
         if (*uploadSize > 0) {
-            std::string& body = connection.request.body;
-            if (connection.answered || body.size() + *uploadSize > server.limits_.bodyBytes) {
-                // A chunked body that grew past the limit: the connection ends here.
-                return connection.answered ? MHD_YES : refuseBody(server, mhd, connection);
+            // Within the limit: admit() checked the body's length.
+            if (!connection.answered) {
+                connection.request.body.append(upload, *uploadSize);
             }
-            body.append(upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
         return connection.answered ? MHD_YES : answer(server, mhd, connection);
-    }
-
-    static bool hasBody(MHD_Connection* mhd) {
-        const char* length =
-            MHD_lookup_connection_value(mhd, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        return MHD_lookup_connection_value(mhd, MHD_HEADER_KIND,
-                                           MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr ||
-               (length != nullptr && std::string_view(length) != "0");
     }
 
     // The server's own answer to a request it does not pass on, or nullopt.
@@ -209,10 +192,17 @@ struct HttpServerCallbacks {
             headerBytes(request.headers) > limits.headerBytes) {
             return refusal(server, 431, "The request's header is too large.");
         }
+        // A chunked body's length is only known once it is read, and the daemon cannot answer
+        // while it reads one: such a body is refused before any of it is.
+        if (request.header(MHD_HTTP_HEADER_TRANSFER_ENCODING) != nullptr) {
+            return refusal(server, 413, "A body without its length is not accepted.");
+        }
         if (const std::string* length = request.header(MHD_HTTP_HEADER_CONTENT_LENGTH)) {
             const auto bytes = readInt(*length);
             if (!bytes || *bytes < 0 || static_cast<std::size_t>(*bytes) > limits.bodyBytes) {
-                return bodyTooLarge(server);
+                return refusal(server, 413,
+                               "The request's body is over " + std::to_string(limits.bodyBytes) +
+                                   " bytes.");
             }
         }
         if (!readTarget(connection.target, request)) {
@@ -224,16 +214,6 @@ struct HttpServerCallbacks {
     static HttpResponse refusal(HttpServer& server, int status, const std::string& reason) {
         server.log_(std::to_string(status) + " " + reason);
         return textResponse(status, reason);
-    }
-
-    static HttpResponse bodyTooLarge(HttpServer& server) {
-        return refusal(server, 413,
-                       "The request's body is over " + std::to_string(server.limits_.bodyBytes) +
-                           " bytes.");
-    }
-
-    static MHD_Result refuseBody(HttpServer& server, MHD_Connection* mhd, Connection& connection) {
-        return queue(server, mhd, connection, bodyTooLarge(server), true);
     }
 
     static MHD_Result answer(HttpServer& server, MHD_Connection* mhd, Connection& connection) {
@@ -283,7 +263,9 @@ struct HttpServerCallbacks {
 HttpServer::HttpServer(Handler handler, HttpLimits limits, LogLine log)
     : handler_(std::move(handler)), limits_(std::move(limits)), log_(std::move(log)) {}
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    stopDaemon();
+}
 
 void HttpServer::useTls(std::string certificate, std::string privateKey, std::string source) {
     certificate_ = std::move(certificate);
@@ -358,7 +340,7 @@ int HttpServer::bind(const std::string& address, int port) {
     daemon_->mhd = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpServerCallbacks::access, this,
                                     MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
     if (daemon_->mhd == nullptr) {
-        daemon_.reset();
+        stopDaemon();
         error_ =
             tls ? "cannot use the certificate and key of " + tlsSource_ : "cannot serve on " + name;
         return -1;
@@ -376,7 +358,15 @@ void HttpServer::serve() {
         }
     }
     lock.unlock();
-    daemon_.reset();
+    stopDaemon();
+}
+
+// The daemon's callbacks, called as it closes its connections, still find it.
+void HttpServer::stopDaemon() {
+    if (daemon_ != nullptr) {
+        MHD_stop_daemon(std::exchange(daemon_->mhd, nullptr));
+        daemon_.reset();
+    }
 }
 
 void HttpServer::stop() {

@@ -57,6 +57,7 @@ private:
     struct Connection;
     struct Daemon;
     void sweep();
+    void stopDaemon();
 
     Handler handler_;
     HttpLimits limits_;

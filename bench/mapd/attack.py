@@ -2,15 +2,17 @@
 """The map service's latency under a mixed attack, beside its normal latency of the same run.
 
 Starts dovrel-mapd on a free loopback port, times map requests on one kept-alive connection
-(normal), then again while 150 connections send nothing and 20 send a header line every 3 s
-(reopened when the service closes them, from ten loopback addresses), and reports the median,
-the 99th percentile and the service's memory (resident now and at its peak).
+(normal), also with curl (the application's HTTP library) when it is installed, then again while
+150 connections send nothing and 20 send a header line every 3 s (reopened when the service
+closes them, from ten loopback addresses), and reports the median, the 99th percentile and the
+service's memory (resident now and at its peak).
 
 usage: bench/mapd/attack.py [DOVREL_MAPD] [--data DIR] [--requests N]
 """
 import argparse
 import http.client
 import selectors
+import shutil
 import socket
 import subprocess
 import threading
@@ -57,6 +59,16 @@ def timed_requests(port, count, pause):
         time.sleep(pause)
     connection.close()
     return latencies, failures
+
+
+def curl_requests(port, count):
+    """The same with libcurl (the application's client), in one curl run on one connection."""
+    arguments = ["curl", "-s", "-w", "%{http_code} %{time_total}\n"]
+    for _ in range(count):
+        arguments += [f"http://127.0.0.1:{port}{QUERY}", "-o", "/dev/null"]
+    lines = subprocess.run(arguments, capture_output=True, text=True).stdout.split()
+    codes, times = lines[0::2], lines[1::2]
+    return [float(t) * 1000 for t in times], sum(code != "200" for code in codes)
 
 
 class Attack:
@@ -135,10 +147,15 @@ def main():
         print(f"{'':30} {'p50 ms':>8} {'p99 ms':>8} {'failed':>7} {'RSS MB':>7} {'peak MB':>8}")
         normal, failures = timed_requests(port, args.requests, 0.05)
         report("normal (reference)", normal, failures, memory_mb(service.pid))
+        if shutil.which("curl"):
+            report("normal, curl", *curl_requests(port, args.requests), memory_mb(service.pid))
         with Attack(port) as attack:
             attacked, failures = timed_requests(port, args.requests, 0.05)
             report(f"{IDLE} idle + {SLOW} slow connections", attacked, failures,
                    memory_mb(service.pid))
+            if shutil.which("curl"):
+                report("the same, curl", *curl_requests(port, args.requests),
+                       memory_mb(service.pid))
         print(f"attack connections closed by the service and reopened: {attack.reopened}")
     finally:
         service.terminate()

@@ -5,7 +5,8 @@ Starts dovrel-mapd on a free loopback port, times map requests on one kept-alive
 (normal), also with curl (the application's HTTP library) when it is installed, then again while
 150 connections send nothing and 20 send a header line every 3 s (reopened when the service
 closes them, from ten loopback addresses), and reports the median, the 99th percentile and the
-service's memory (resident now and at its peak).
+service's resident memory: its own, its mapped files' pages (the map data, the program and its
+libraries), and its peak.
 
 usage: bench/mapd/attack.py [DOVREL_MAPD] [--data DIR] [--requests N]
 """
@@ -26,12 +27,13 @@ IDLE, SLOW, ADDRESSES = 150, 20, 10
 
 
 def memory_mb(pid):
+    """The service's own memory, the pages of its mapped files (the map data), its peak."""
     fields = {}
     with open(f"/proc/{pid}/status") as status:
         for line in status:
             name, _, value = line.partition(":")
             fields[name] = value.strip()
-    return int(fields["VmRSS"].split()[0]) / 1024, int(fields["VmHWM"].split()[0]) / 1024
+    return tuple(int(fields[name].split()[0]) / 1024 for name in ("RssAnon", "RssFile", "VmHWM"))
 
 
 def percentile(values, share):
@@ -129,7 +131,7 @@ class Attack:
 
 def report(name, latencies, failures, memory):
     print(f"{name:30} {percentile(latencies, 0.5):8.2f} {percentile(latencies, 0.99):8.2f} "
-          f"{failures:7d} {memory[0]:7.1f} {memory[1]:8.1f}", flush=True)
+          f"{failures:7d} {memory[0]:8.1f} {memory[1]:8.1f} {memory[2]:8.1f}", flush=True)
 
 
 def main():
@@ -144,7 +146,8 @@ def main():
     try:
         port = int(service.stdout.readline().rsplit(":", 1)[1])
         timed_requests(port, 20, 0)  # warm: the data's pages in memory
-        print(f"{'':30} {'p50 ms':>8} {'p99 ms':>8} {'failed':>7} {'RSS MB':>7} {'peak MB':>8}")
+        print(f"{'':30} {'p50 ms':>8} {'p99 ms':>8} {'failed':>7} {'own MB':>8} {'files MB':>8} "
+              f"{'peak MB':>8}")
         normal, failures = timed_requests(port, args.requests, 0.05)
         report("normal (reference)", normal, failures, memory_mb(service.pid))
         if shutil.which("curl"):

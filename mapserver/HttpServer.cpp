@@ -276,6 +276,8 @@ int HttpServer::bind(const std::string& address, int port) {
         {MHD_OPTION_CONNECTION_LIMIT, limits_.connections, nullptr},
         {MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerAddress, nullptr},
         {MHD_OPTION_CONNECTION_TIMEOUT, limits_.stallTime.count(), nullptr},
+        // MHD_OPTION_STRICT_FOR_CLIENT stays off: this version's answer to a request without a
+        // Host sends its header twice.
         // The header must fit in a connection's memory beside its buffers: twice the limit lets
         // the server answer a header over the limit itself.
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<intptr_t>(2 * limits_.headerBytes + 4096),

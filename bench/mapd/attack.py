@@ -65,7 +65,7 @@ def timed_requests(port, count, pause):
 
 def curl_requests(port, count):
     """The same with libcurl (the application's client), in one curl run on one connection."""
-    arguments = ["curl", "-s", "-w", "%{http_code} %{time_total}\n"]
+    arguments = ["curl", "-s", "-m", "30", "-w", "%{http_code} %{time_total}\n"]
     for _ in range(count):
         arguments += [f"http://127.0.0.1:{port}{QUERY}", "-o", "/dev/null"]
     lines = subprocess.run(arguments, capture_output=True, text=True).stdout.split()

@@ -248,7 +248,7 @@ TEST_F(MapServiceLimitsTest, EveryErrorIsAnsweredWithAOneLineBody) {
 
 // "/index.html%00.png" was served as a PNG, "/app.js%00" as its gzip copy labelled as the file.
 TEST_F(MapServiceLimitsTest, PathsWithControlCharactersGet400) {
-    for (const char* path : {"/index.html%00.png", "/app.js%00", "/a%0ab", "/%0d%0aX-Set: 1",
+    for (const char* path : {"/index.html%00.png", "/app.js%00", "/a%0ab", "/%0d%0aX-Set:%201",
                              "/x%1b[2J", "/%7f", "/index.html%09"}) {
         SCOPED_TRACE(path);
         const std::string answer = ask(get(path, "Accept-Encoding: gzip\r\nConnection: close\r\n"));

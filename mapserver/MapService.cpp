@@ -6,9 +6,11 @@
 #include "StaticMapRequest.hpp"
 #include "text/NumberWriter.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace dovrel::mapd {
 
@@ -42,6 +44,10 @@ bool readText(const std::string& path, std::string& text) {
 
 bool routeMatches(const HttpRoute& route, const std::string& path) {
     return route.path.ends_with('/') ? path.starts_with(route.path) : path == route.path;
+}
+
+std::size_t specificity(const HttpRoute& route) {
+    return route.path.ends_with('/') ? route.path.size() : std::numeric_limits<std::size_t>::max();
 }
 
 bool methodMatches(const HttpRoute& route, const std::string& method) {
@@ -79,16 +85,21 @@ MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLi
 MapService::~MapService() = default;
 
 HttpResponse MapService::answer(const HttpRequest& request) const {
-    bool pathKnown = false;
+    // The routes of the most specific path win, in any order of the table: an exact path, then
+    // the longest prefix.
+    std::size_t best = 0;
     for (const HttpRoute& route : routes_) {
         if (routeMatches(route, request.path)) {
-            if (methodMatches(route, request.method)) {
-                return route.answer(request);
-            }
-            pathKnown = true;
+            best = std::max(best, specificity(route));
         }
     }
-    if (pathKnown) {
+    for (const HttpRoute& route : routes_) {
+        if (specificity(route) == best && routeMatches(route, request.path) &&
+            methodMatches(route, request.method)) {
+            return route.answer(request);
+        }
+    }
+    if (best > 0) {
         log("405 " + request.method + " " + request.path.substr(0, 80));
         return textResponse(405, "This method is not allowed here.");
     }

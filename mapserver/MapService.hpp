@@ -27,7 +27,8 @@ struct MapServiceOptions {
 };
 
 // One route: the requests of a method ("GET" takes HEAD too) at a path, or under it when the
-// path ends with "/".
+// path ends with "/". A request goes to the routes of the most specific path that holds it (an
+// exact path, then the longest prefix), whatever their order; 405 when none takes its method.
 struct HttpRoute {
     std::string method;
     std::string path;

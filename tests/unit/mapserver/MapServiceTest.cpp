@@ -320,6 +320,30 @@ TEST_F(MapServiceSiteTest, ThePagesMapsNeedNoKeyButAnotherKeyIsStillRefused) {
     }
 }
 
+// The routes answer without a server: the most specific path decides, then the method.
+TEST_F(MapServiceSiteTest, RoutesAnswerWithoutAServerByTheirMostSpecificPath) {
+    struct Row {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    const Row rows[] = {
+        {"GET", "/maps/api/staticmap", 400}, // the map route, whose query lacks its values
+        {"POST", "/maps/api/staticmap", 405},     {"HEAD", "/index.html", 200},
+        {"GET", "/maps/api/staticmap/more", 404}, // under the site's prefix, no such file
+        {"DELETE", "/index.html", 405},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + " " + row.path);
+        HttpRequest request;
+        request.method = row.method;
+        request.path = row.path;
+        const HttpResponse response = service_->answer(request);
+        EXPECT_EQ(response.status, row.status);
+        EXPECT_EQ(response.file.has_value(), row.status == 200);
+    }
+}
+
 // The service over HTTPS, as a phone on the local network reaches it.
 class MapServiceTlsTest : public MapServiceSiteTest {
 protected:

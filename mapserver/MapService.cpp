@@ -1,5 +1,6 @@
 #include "MapService.hpp"
 
+#include "MapComposer.hpp"
 #include "MapPainter.hpp"
 #include "StaticMapRequest.hpp"
 #include "text/NumberWriter.hpp"
@@ -140,7 +141,9 @@ MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLi
             log_("400 staticmap: " + reason);
             return;
         }
-        response.set_content(MapPainter::paintPng(*parsed, levels_), "image/png");
+        response.set_content(options_.composer ? options_.composer->compose(*parsed)
+                                               : MapPainter::paintPng(*parsed, levels_),
+                             "image/png");
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();

@@ -13,6 +13,8 @@ class Server;
 
 namespace dovrel::mapd {
 
+class MapComposer;
+
 // How the service is reached and what else it serves.
 struct MapServiceOptions {
     std::string key; // the key map requests must carry; empty: none is accepted
@@ -23,6 +25,8 @@ struct MapServiceOptions {
     // PEM files of the certificate and its private key: HTTPS when both are set.
     std::string certificate;
     std::string privateKey;
+    // Makes the maps (street tiles, a pack); null: the land map.
+    const MapComposer* composer = nullptr;
 };
 
 // The static-map service: "/maps/api/staticmap" answers a PNG, 403 for a key other than its

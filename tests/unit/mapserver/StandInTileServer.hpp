@@ -1,0 +1,146 @@
+#pragma once
+
+#include "PngCodec.hpp"
+#include "TileSource.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace dovrel::mapd::test {
+
+// The colour of a stand-in tile, 0xRRGGBB: its zoom (with 0x80 for a 512-pixel tile), its
+// column and its row, each modulo 256.
+inline std::uint32_t tileColour(const TileKey& key, bool highDensity) {
+    return static_cast<std::uint32_t>(((key.z | (highDensity ? 0x80 : 0)) << 16) |
+                                      ((key.x & 0xff) << 8) | (key.y & 0xff));
+}
+
+inline std::string tilePng(const TileKey& key, bool highDensity) {
+    const int side = highDensity ? 512 : 256;
+    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side));
+    cairo_t* cr = cairo_create(surface.get());
+    const std::uint32_t c = tileColour(key, highDensity);
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                         (c & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return encodePng(surface.get());
+}
+
+// A tile server on a free loopback port: /Z/X/Y.png and /Z/X/Y@2x.png, with an ETag and a
+// Cache-Control header; counts what it is asked, and fails or stalls the tiles it is told to.
+class StandInTileServer {
+public:
+    StandInTileServer() {
+        server_.Get(R"(/(\d+)/(\d+)/(\d+)(@2x)?\.png)", [this](const httplib::Request& request,
+                                                               httplib::Response& response) {
+            const TileKey key{std::stoi(request.matches[1]), std::stoi(request.matches[2]),
+                              std::stoi(request.matches[3])};
+            const bool highDensity = request.matches[4].length() > 0;
+            const int inFlight = ++inFlight_;
+            for (int seen = maxInFlight_; inFlight > seen;) {
+                maxInFlight_.compare_exchange_weak(seen, inFlight);
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                userAgent_ = request.get_header_value("User-Agent");
+            }
+            ++requests_;
+            std::this_thread::sleep_for(delay_.load());
+            answer(key, highDensity, request, response);
+            --inFlight_;
+        });
+        server_.set_keep_alive_max_count(1000);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~StandInTileServer() { stop(); }
+    StandInTileServer(const StandInTileServer&) = delete;
+    StandInTileServer& operator=(const StandInTileServer&) = delete;
+
+    void stop() {
+        if (thread_.joinable()) {
+            while (!server_.is_running()) { // a stop before the loop runs would be lost
+                std::this_thread::yield();
+            }
+            server_.stop();
+            thread_.join();
+        }
+    }
+
+    std::string urlTemplate(bool highDensity = false) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/{z}/{x}/{y}" +
+               (highDensity ? "{r}" : "") + ".png";
+    }
+    int requests() const { return requests_; }
+    int notModified() const { return notModified_; }
+    int maxInFlight() const { return maxInFlight_; }
+    std::string userAgent() {
+        const std::lock_guard lock(mutex_);
+        return userAgent_;
+    }
+
+    // Tiles of this column answer 503 the next `times` times they are asked.
+    void failColumn(int x, int times) {
+        const std::lock_guard lock(mutex_);
+        failing_[x] = times;
+    }
+    // Tiles of this column are answered only after `stall`.
+    void stallColumn(int x, std::chrono::milliseconds stall) {
+        const std::lock_guard lock(mutex_);
+        stalled_[x] = stall;
+    }
+    void delayEach(std::chrono::milliseconds delay) { delay_ = delay; }
+    // "no-cache": each use revalidates (the ETag answers 304); otherwise an hour of freshness.
+    void revalidateEachTime(bool on) { noCache_ = on; }
+
+private:
+    void answer(const TileKey& key, bool highDensity, const httplib::Request& request,
+                httplib::Response& response) {
+        std::chrono::milliseconds stall{0};
+        {
+            const std::lock_guard lock(mutex_);
+            if (auto failing = failing_.find(key.x);
+                failing != failing_.end() && failing->second > 0) {
+                --failing->second;
+                response.status = 503;
+                return;
+            }
+            if (auto stalled = stalled_.find(key.x); stalled != stalled_.end()) {
+                stall = stalled->second;
+            }
+        }
+        std::this_thread::sleep_for(stall);
+        const std::string etag = "\"" + std::to_string(tileColour(key, highDensity)) + "\"";
+        response.set_header("ETag", etag);
+        response.set_header("Cache-Control", noCache_ ? "no-cache" : "max-age=3600");
+        if (request.get_header_value("If-None-Match") == etag) {
+            ++notModified_;
+            response.status = 304;
+            return;
+        }
+        response.set_content(tilePng(key, highDensity), "image/png");
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string userAgent_;
+    std::map<int, int> failing_;
+    std::map<int, std::chrono::milliseconds> stalled_;
+    std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
+    std::atomic<bool> noCache_ = false;
+    std::atomic<int> requests_ = 0;
+    std::atomic<int> notModified_ = 0;
+    std::atomic<int> inFlight_ = 0;
+    std::atomic<int> maxInFlight_ = 0;
+};
+
+} // namespace dovrel::mapd::test

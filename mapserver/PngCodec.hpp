@@ -12,7 +12,7 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-// cairo's PNG reader and writer on bytes in memory.
+// PNG images in memory: written by libpng (a fast setting), read by cairo.
 std::string encodePng(cairo_surface_t* surface);
 // Null when the bytes are not a PNG image.
 Surface decodePng(std::string_view bytes);

@@ -22,7 +22,7 @@ const std::string usage =
     "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]\n"
     "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data "
     "DIR]\n"
-    "       (either form) " +
+    "       tile sources, for both: " +
     std::string(dovrel::mapd::tileOptionsUsage) +
     "\n"
     "       dovrel-mapd pack --tiles URL_TEMPLATE|osm --around LAT,LON --radius-km R --zooms "
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     const dovrel::mapd::MapComposer composer(*levels, tiles.source.get());
     options.composer = &composer;
     if (tiles.source) {
-        std::cout << "dovrel-mapd: maps from " << tiles.description << std::endl;
+        logLine("maps from " + tiles.description);
     }
     dovrel::mapd::MapService service(*levels, options, logLine);
     if (!service.valid()) {

@@ -14,11 +14,15 @@
 
 namespace dovrel::mapd::test {
 
-// The colour of a stand-in tile, 0xRRGGBB: its zoom (with 0x80 for a 512-pixel tile), its
-// column and its row, each modulo 256.
+// The colour of a stand-in tile, 0xRRGGBB: red from its zoom (6 more for a 512-pixel tile),
+// green from its column and blue from its row, each times an odd factor modulo 256 (one colour
+// per value, neighbours far apart on the screen).
 inline std::uint32_t tileColour(const TileKey& key, bool highDensity) {
-    return static_cast<std::uint32_t>(((key.z | (highDensity ? 0x80 : 0)) << 16) |
-                                      ((key.x & 0xff) << 8) | (key.y & 0xff));
+    const auto spread = [](int value, int factor) {
+        return static_cast<std::uint32_t>((value * factor) & 0xff);
+    };
+    return spread(key.z * 12 + (highDensity ? 6 : 0), 1) << 16 | spread(key.x, 67) << 8 |
+           spread(key.y, 101);
 }
 
 inline std::string tilePng(const TileKey& key, bool highDensity) {

@@ -373,6 +373,9 @@ void paintScaleBar(cairo_t* cr, const View& view, const StaticMapRequest& reques
 }
 
 void paintAttribution(cairo_t* cr, const View& view, const char* attribution) {
+    if (*attribution == '\0') {
+        return;
+    }
     cairo_set_font_size(cr, 9.0);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, attribution, &extents);

@@ -40,11 +40,8 @@ std::string plainAttribution(const std::string& html) {
 } // namespace
 
 std::unique_ptr<MbtilesPack> MbtilesPack::open(const std::string& path, std::string& error) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-        SQLITE_OK) {
-        error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
-        sqlite3_close(db);
+    sqlite3* db = openSqlite(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, error);
+    if (db == nullptr) {
         return nullptr;
     }
     std::unique_ptr<MbtilesPack> pack(new MbtilesPack(db));

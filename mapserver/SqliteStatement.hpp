@@ -43,4 +43,15 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// The database at `path` opened with `flags`, or null with the file and the reason.
+inline sqlite3* openSqlite(const std::string& path, int flags, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot be opened");
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
 } // namespace dovrel::mapd

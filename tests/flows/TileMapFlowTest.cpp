@@ -40,7 +40,7 @@ protected:
     }
 
     test::TempDir folder_;
-    mapd::test::StandInTileServer stand_;
+    test::StandInTileServer stand_;
     std::unique_ptr<mapd::TileCache> cache_;
     std::unique_ptr<mapd::RemoteTileSource> tiles_;
     std::unique_ptr<test::LocalMapService> maps_;
@@ -66,7 +66,7 @@ TEST_F(TileMapFlowTest, TheMainScreenAtZoom18ShowsTheStreetTilesUnderThePin) {
             (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4;
         const std::uint32_t colour = static_cast<std::uint32_t>(
             image.rgba[at] << 16 | image.rgba[at + 1] << 8 | image.rgba[at + 2]);
-        EXPECT_EQ(colour, mapd::test::tileColour(key, false)) << x << "," << y;
+        EXPECT_EQ(colour, test::tileColour(key, false)) << x << "," << y;
     }
     EXPECT_TRUE(test::writeScreenPicture(flow_->runtime(), "main-zoom18-stand-in-tiles"));
 }

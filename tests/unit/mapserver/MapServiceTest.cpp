@@ -1,6 +1,6 @@
 #include "MapService.hpp"
 
-#include "CellTiler.hpp"
+#include "FixtureLand.hpp"
 #include "GeoJsonReader.hpp"
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
@@ -38,11 +38,8 @@ protected:
     }
 
     void SetUp() override {
-        MapDataWriter::write(
-            CellTiler::tile(readGeoJson(std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
-            (folder_ / "world-110m.dmap").string());
         std::string error;
-        levels_ = MapLevels::open(folder_.path().string(), error);
+        levels_ = test::fixtureLand(folder_.path(), error);
         ASSERT_TRUE(levels_) << error;
         service_ =
             std::make_unique<MapService>(*levels_, options(), [this](const std::string& line) {

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-namespace dovrel::mapd::test {
+namespace dovrel::test {
 
 // The colour of a stand-in tile, 0xRRGGBB: red from its zoom (6 more for a 512-pixel tile),
 // green from its column and blue from its row, each times an odd factor modulo 256 (one colour
 // per value, neighbours far apart on the screen).
-inline std::uint32_t tileColour(const TileKey& key, bool highDensity) {
+inline std::uint32_t tileColour(const mapd::TileKey& key, bool highDensity) {
     const auto spread = [](int value, int factor) {
         return static_cast<std::uint32_t>((value * factor) & 0xff);
     };
@@ -25,16 +25,16 @@ inline std::uint32_t tileColour(const TileKey& key, bool highDensity) {
            spread(key.y, 101);
 }
 
-inline std::string tilePng(const TileKey& key, bool highDensity) {
+inline std::string tilePng(const mapd::TileKey& key, bool highDensity) {
     const int side = highDensity ? 512 : 256;
-    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side));
+    const mapd::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side));
     cairo_t* cr = cairo_create(surface.get());
     const std::uint32_t c = tileColour(key, highDensity);
     cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
                          (c & 0xff) / 255.0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return encodePng(surface.get());
+    return mapd::encodePng(surface.get());
 }
 
 // A tile server on a free loopback port: /Z/X/Y.png and /Z/X/Y@2x.png, with an ETag and a
@@ -44,8 +44,8 @@ public:
     StandInTileServer() {
         server_.Get(R"(/(\d+)/(\d+)/(\d+)(@2x)?\.png)", [this](const httplib::Request& request,
                                                                httplib::Response& response) {
-            const TileKey key{std::stoi(request.matches[1]), std::stoi(request.matches[2]),
-                              std::stoi(request.matches[3])};
+            const mapd::TileKey key{std::stoi(request.matches[1]), std::stoi(request.matches[2]),
+                                    std::stoi(request.matches[3])};
             const bool highDensity = request.matches[4].length() > 0;
             const int inFlight = ++inFlight_;
             for (int seen = maxInFlight_; inFlight > seen;) {
@@ -105,7 +105,7 @@ public:
     void revalidateEachTime(bool on) { noCache_ = on; }
 
 private:
-    void answer(const TileKey& key, bool highDensity, const httplib::Request& request,
+    void answer(const mapd::TileKey& key, bool highDensity, const httplib::Request& request,
                 httplib::Response& response) {
         std::chrono::milliseconds stall{0};
         {
@@ -147,4 +147,4 @@ private:
     std::atomic<int> maxInFlight_ = 0;
 };
 
-} // namespace dovrel::mapd::test
+} // namespace dovrel::test

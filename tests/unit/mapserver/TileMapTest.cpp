@@ -1,4 +1,4 @@
-#include "CellTiler.hpp"
+#include "FixtureLand.hpp"
 #include "GeoJsonReader.hpp"
 #include "MapComposer.hpp"
 #include "MapDataWriter.hpp"
@@ -30,11 +30,8 @@ constexpr std::uint32_t land = 0xf2efe9;
 class TileMapTest : public testing::Test {
 protected:
     void SetUp() override {
-        MapDataWriter::write(
-            CellTiler::tile(readGeoJson(std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
-            (folder_ / "world-110m.dmap").string());
         std::string error;
-        levels_ = MapLevels::open(folder_.path().string(), error);
+        levels_ = test::fixtureLand(folder_.path(), error);
         ASSERT_TRUE(levels_) << error;
     }
 
@@ -59,7 +56,7 @@ protected:
                                                   });
     }
 
-    dovrel::test::TempDir folder_;
+    test::TempDir folder_;
     std::unique_ptr<MapLevels> levels_;
     StandInTileServer server_;
     std::unique_ptr<TileCache> cache_;

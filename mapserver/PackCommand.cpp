@@ -144,6 +144,10 @@ int runPackCommand(int argc, char** argv) {
             options, [](const std::string& line) { std::cerr << line << "\n"; }, setup, error)) {
         return fail(error);
     }
+    if (zooms->second > setup.source->maxZoom()) {
+        return fail("--zooms: the source's tiles go to zoom " +
+                    std::to_string(setup.source->maxZoom()));
+    }
     auto writer = MbtilesWriter::create(out, error);
     if (!writer) {
         return fail(error);

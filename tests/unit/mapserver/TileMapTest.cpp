@@ -287,6 +287,11 @@ TEST_F(TileMapTest, APackMadeByPackIsServedWithTheNetworkCut) {
     ASSERT_EQ(runPackCommand(static_cast<int>(std::size(argv)), const_cast<char**>(argv)), 0);
     const auto expected = tilesAround(48.858258, 2.295202, 0.3, 15, 16);
     EXPECT_EQ(server_.requests(), static_cast<int>(expected.size()));
+    // A second pack of the same site, its tiles still fresh in the cache, asks for none.
+    const std::string again = (folder_ / "again.mbtiles").string();
+    argv[std::size(argv) - 1] = again.c_str();
+    ASSERT_EQ(runPackCommand(static_cast<int>(std::size(argv)), const_cast<char**>(argv)), 0);
+    EXPECT_EQ(server_.requests(), static_cast<int>(expected.size()));
     server_.stop();
 
     std::string error;
@@ -358,6 +363,28 @@ TEST_F(TileMapTest, AnUnusablePackIsRefusedWithTheFileAndTheReason) {
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(TileUrlTemplate, ExpandsItsPlaceholdersAndRefusesWhatIsNoTileAddress) {
+    std::string reason;
+    const auto url =
+        TileUrlTemplate::parse("https://{s}.tiles.example.org/{z}/{x}/{y}{r}.png", reason);
+    ASSERT_TRUE(url) << reason;
+    EXPECT_EQ(url->url({18, 132744, 90184}, false),
+              "https://b.tiles.example.org/18/132744/90184.png");
+    EXPECT_EQ(url->url({18, 132745, 90184}, true),
+              "https://c.tiles.example.org/18/132745/90184@2x.png");
+    EXPECT_TRUE(url->hasHighDensity());
+    for (const char* bad : {"ftp://example.org/{z}/{x}/{y}.png", "https://example.org/{z}/{x}.png",
+                            "https://example.org/{z}/{x}/{y}.png?a=b c", "/{z}/{x}/{y}.png"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(TileUrlTemplate::parse(bad, reason));
+        EXPECT_FALSE(reason.empty());
+    }
+    const TilePreset* osm = findTilePreset("osm");
+    ASSERT_NE(osm, nullptr);
+    EXPECT_STREQ(osm->attribution, "© OpenStreetMap contributors");
+    EXPECT_EQ(findTilePreset("OSM"), nullptr);
 }
 
 TEST_F(TileMapTest, WithoutASourceTheMapIsTheLandMap) {

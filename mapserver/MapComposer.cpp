@@ -2,6 +2,7 @@
 
 #include "MapPainter.hpp"
 #include "PngCodec.hpp"
+#include "TileImage.hpp"
 #include "WebMercator.hpp"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ std::string MapComposer::compose(const StaticMapRequest& request) const {
     bool whole =
         layout.top >= 0 && layout.top + request.height * request.scale <= tiles * layout.tileSide;
     for (const auto& bytes : tiles_->tiles(keys, layout.highDensity)) {
-        decoded.push_back(bytes ? decodePng(*bytes) : nullptr);
+        decoded.push_back(bytes ? decodeTileImage(*bytes) : nullptr);
         whole = whole && decoded.back();
     }
 

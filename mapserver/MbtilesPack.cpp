@@ -85,9 +85,9 @@ bool MbtilesPack::check(std::string& error) {
             attribution_ = plainAttribution(metadata.columnBytes(1));
         }
     }
-    if (format != "png") {
+    if (format != "png" && format != "jpg") {
         error = "tiles of format \"" + plainAttribution(format).substr(0, 20) +
-                "\" (only png tiles are drawn)";
+                "\" (only png and jpg tiles are drawn)";
         return false;
     }
     SqliteStatement zooms(db_, "SELECT MIN(zoom_level), MAX(zoom_level), COUNT(*),"

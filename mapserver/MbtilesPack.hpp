@@ -9,7 +9,7 @@ struct sqlite3;
 
 namespace dovrel::mapd {
 
-// An MBTiles file of PNG tiles, served as a tile source. The file comes from outside: it is
+// An MBTiles file of PNG or JPEG tiles, served as a tile source. The file comes from outside: it is
 // opened read-only, with SQLite's defensive settings (no untrusted functions from its schema,
 // bounded values) and checked whole at open.
 class MbtilesPack : public TileSource {

@@ -59,7 +59,7 @@ TEST_F(TileMapFlowTest, TheMainScreenAtZoom18ShowsTheStreetTilesUnderThePin) {
     const double world = mapd::WebMercator::worldSize(19);
     const long left = std::lround(mapd::WebMercator::x(site.longitude, world) - 640.0);
     const long top = std::lround(mapd::WebMercator::y(site.latitude, world) - 640.0);
-    for (const auto [x, y] : {std::pair{100, 100}, std::pair{1100, 300}, std::pair{300, 1100}}) {
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{1100, 300}, std::pair{300, 1100}}) {
         const mapd::TileKey key{19, static_cast<int>((left + x) / 256),
                                 static_cast<int>((top + y) / 256)};
         const std::size_t at =

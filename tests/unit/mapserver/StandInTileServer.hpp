@@ -6,11 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <httplib.h>
+#include <jpeglib.h>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace dovrel::test {
 
@@ -25,8 +29,40 @@ inline std::uint32_t tileColour(const mapd::TileKey& key, bool highDensity) {
            spread(key.y, 101);
 }
 
-inline std::string tilePng(const mapd::TileKey& key, bool highDensity) {
-    const int side = highDensity ? 512 : 256;
+// A JPEG of one colour (0xRRGGBB), `side` pixels square, at quality 95.
+inline std::string solidJpeg(std::uint32_t colour, int side) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr error{};
+    jpeg.err = jpeg_std_error(&error);
+    jpeg_create_compress(&jpeg);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &out, &size);
+    jpeg.image_width = jpeg.image_height = static_cast<JDIMENSION>(side);
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, 95, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<unsigned char> row;
+    for (int x = 0; x < side; ++x) {
+        row.insert(row.end(),
+                   {static_cast<unsigned char>(colour >> 16),
+                    static_cast<unsigned char>(colour >> 8), static_cast<unsigned char>(colour)});
+    }
+    while (jpeg.next_scanline < jpeg.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&jpeg, &line, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    return bytes;
+}
+
+inline std::string tilePng(const mapd::TileKey& key, bool highDensity, int side = 0) {
+    side = side > 0 ? side : highDensity ? 512 : 256;
     const mapd::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side));
     cairo_t* cr = cairo_create(surface.get());
     const std::uint32_t c = tileColour(key, highDensity);
@@ -103,6 +139,9 @@ public:
     void delayEach(std::chrono::milliseconds delay) { delay_ = delay; }
     // "no-cache": each use revalidates (the ETag answers 304); otherwise an hour of freshness.
     void revalidateEachTime(bool on) { noCache_ = on; }
+    // Tiles as JPEG, or PNG tiles of another side than their source's.
+    void serveJpeg(bool on) { jpeg_ = on; }
+    void serveSide(int side) { side_ = side; }
 
 private:
     void answer(const mapd::TileKey& key, bool highDensity, const httplib::Request& request,
@@ -129,7 +168,12 @@ private:
             response.status = 304;
             return;
         }
-        response.set_content(tilePng(key, highDensity), "image/png");
+        if (jpeg_) {
+            response.set_content(solidJpeg(tileColour(key, highDensity), highDensity ? 512 : 256),
+                                 "image/jpeg");
+        } else {
+            response.set_content(tilePng(key, highDensity, side_), "image/png");
+        }
     }
 
     httplib::Server server_;
@@ -141,6 +185,8 @@ private:
     std::map<int, std::chrono::milliseconds> stalled_;
     std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
     std::atomic<bool> noCache_ = false;
+    std::atomic<bool> jpeg_ = false;
+    std::atomic<int> side_ = 0;
     std::atomic<int> requests_ = 0;
     std::atomic<int> notModified_ = 0;
     std::atomic<int> inFlight_ = 0;

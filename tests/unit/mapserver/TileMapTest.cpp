@@ -16,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace dovrel::mapd {
 namespace {
@@ -121,6 +122,22 @@ TEST_F(TileMapTest, EveryTileIsInItsPlaceToThePixelAtScale1And2) {
         EXPECT_EQ(server_.requests() - before, c.tiles);
     }
     EXPECT_TRUE(server_.userAgent().starts_with("Dovrel/")) << server_.userAgent();
+}
+
+TEST_F(TileMapTest, JpegTilesAreDrawnAndTooLargeTilesGiveWayToTheLandMap) {
+    server_.serveJpeg(true);
+    const Picture jpeg(
+        MapComposer(*levels_, source().get()).compose(atTileCorner(12, 2074, 1409, 512, 1)));
+    for (const auto& [x, y, key] : {std::tuple{100, 100, TileKey{12, 2073, 1408}},
+                                    std::tuple{400, 300, TileKey{12, 2074, 1409}}}) {
+        EXPECT_TRUE(near(jpeg.at(x, y), tileColour(key, false))) << std::hex << jpeg.at(x, y);
+    }
+    // A tile of 2048 pixels a side (16 MB once decoded) from a source of 256-pixel tiles.
+    server_.serveJpeg(false);
+    server_.serveSide(2048);
+    const Picture large(
+        MapComposer(*levels_, source().get()).compose(atTileCorner(10, 518, 352, 256, 1)));
+    EXPECT_EQ(large.at(128, 100), land) << std::hex << large.at(128, 100);
 }
 
 TEST_F(TileMapTest, MarkersAndPathAreDrawnOverTheTiles) {
@@ -339,7 +356,7 @@ TEST_F(TileMapTest, AnUnusablePackIsRefusedWithTheFileAndTheReason) {
     } cases[] = {
         {"text", "", "not an SQLite file"},
         {"no-metadata", "CREATE TABLE tiles (x);", "no metadata table"},
-        {"jpeg", schema + "INSERT INTO metadata VALUES ('format', 'jpg');", "only png"},
+        {"vector", schema + "INSERT INTO metadata VALUES ('format', 'pbf');", "only png and jpg"},
         {"no-tiles",
          "CREATE TABLE metadata (name TEXT, value TEXT);"
          "INSERT INTO metadata VALUES ('format', 'png');",

@@ -85,7 +85,17 @@ int main(int argc, char** argv) {
     if (port < 0 || (options.key.empty() && options.site.empty())) {
         return fail(std::string(usage));
     }
+    std::mutex logMutex;
+    const auto logLine = [&logMutex](const std::string& line) {
+        const std::lock_guard lock(logMutex);
+        std::cerr << "dovrel-mapd: " << line << "\n";
+    };
+    // Without --tiles or --mbtiles, the land map alone: no request leaves the machine.
     std::string error;
+    dovrel::mapd::TileSetup tiles;
+    if (!dovrel::mapd::openTiles(tileOptions, logLine, tiles, error)) {
+        return fail(error);
+    }
     const auto levels = dovrel::mapd::MapLevels::open(folder, error);
     if (!levels) {
         return fail(error + "; run scripts/map-data.sh to install the map data");
@@ -98,16 +108,6 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::mutex logMutex;
-    const auto logLine = [&logMutex](const std::string& line) {
-        const std::lock_guard lock(logMutex);
-        std::cerr << "dovrel-mapd: " << line << "\n";
-    };
-    // Without --tiles or --mbtiles, the land map alone: no request leaves the machine.
-    dovrel::mapd::TileSetup tiles;
-    if (!dovrel::mapd::openTiles(tileOptions, logLine, tiles, error)) {
-        return fail(error);
-    }
     const dovrel::mapd::MapComposer composer(*levels, tiles.source.get());
     options.composer = &composer;
     if (tiles.source) {

@@ -17,7 +17,6 @@ namespace {
 struct TileLayout {
     int zoom;         // of the tiles
     bool highDensity; // 512-pixel tiles
-    double drawScale; // image pixels per tile pixel
     double tileSide;  // image pixels per tile
     double left, top; // the image's corner on the tile zoom's world, in image pixels
     int firstX, lastX, firstY, lastY;
@@ -33,8 +32,7 @@ TileLayout layoutOf(const StaticMapRequest& request, const TileSource& source) {
     const int wanted = request.zoom + (doubled && !layout.highDensity ? 1 : 0);
     layout.zoom = std::min(wanted, source.maxZoom());
     const double tilePixels = layout.highDensity ? 512.0 : 256.0;
-    layout.drawScale = std::ldexp(1.0, wanted - layout.zoom);
-    layout.tileSide = tilePixels * layout.drawScale;
+    layout.tileSide = tilePixels * std::ldexp(1.0, wanted - layout.zoom);
     const double world = layout.tileSide * std::ldexp(1.0, layout.zoom);
     const double width = request.width * request.scale;
     const double height = request.height * request.scale;
@@ -60,9 +58,12 @@ void paintTiles(cairo_t* cr, const TileLayout& layout, const std::vector<TileKey
         cairo_save(cr);
         cairo_translate(cr, places[i].x * layout.tileSide - layout.left,
                         places[i].y * layout.tileSide - layout.top);
-        cairo_scale(cr, layout.drawScale, layout.drawScale);
+        // Scaled by its own size: a source may send tiles of another size than it says.
+        const double scaleX = layout.tileSide / cairo_image_surface_get_width(tile);
+        const double scaleY = layout.tileSide / cairo_image_surface_get_height(tile);
+        cairo_scale(cr, scaleX, scaleY);
         cairo_set_source_surface(cr, tile, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), layout.drawScale == 1.0
+        cairo_pattern_set_filter(cairo_get_source(cr), scaleX == 1.0 && scaleY == 1.0
                                                            ? CAIRO_FILTER_NEAREST
                                                            : CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);

@@ -124,7 +124,7 @@ TEST_F(TileMapTest, EveryTileIsInItsPlaceToThePixelAtScale1And2) {
     EXPECT_TRUE(server_.userAgent().starts_with("Dovrel/")) << server_.userAgent();
 }
 
-TEST_F(TileMapTest, JpegTilesAreDrawnAndTooLargeTilesGiveWayToTheLandMap) {
+TEST_F(TileMapTest, JpegAndOtherSizedTilesAreDrawnAndTooLargeOnesGiveWayToTheLandMap) {
     server_.serveJpeg(true);
     const Picture jpeg(
         MapComposer(*levels_, source().get()).compose(atTileCorner(12, 2074, 1409, 512, 1)));
@@ -132,8 +132,13 @@ TEST_F(TileMapTest, JpegTilesAreDrawnAndTooLargeTilesGiveWayToTheLandMap) {
                                     std::tuple{400, 300, TileKey{12, 2074, 1409}}}) {
         EXPECT_TRUE(near(jpeg.at(x, y), tileColour(key, false))) << std::hex << jpeg.at(x, y);
     }
-    // A tile of 2048 pixels a side (16 MB once decoded) from a source of 256-pixel tiles.
+    // Tiles of 512 pixels from a source of 256-pixel tiles: each still fills its place.
     server_.serveJpeg(false);
+    server_.serveSide(512);
+    const Picture halved(
+        MapComposer(*levels_, source().get()).compose(atTileCorner(11, 1037, 704, 512, 1)));
+    EXPECT_EQ(misplacedPixels(halved, 11, 256, 1036 * 256, 703 * 256, false, 1), 0);
+    // A tile of 2048 pixels a side (16 MB once decoded) from a source of 256-pixel tiles.
     server_.serveSide(2048);
     const Picture large(
         MapComposer(*levels_, source().get()).compose(atTileCorner(10, 518, 352, 256, 1)));

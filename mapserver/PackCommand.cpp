@@ -11,6 +11,7 @@
 #include <iostream>
 #include <numbers>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 
@@ -42,6 +43,14 @@ std::optional<std::pair<Number, Number>> readPair(std::string_view text, char se
         return std::nullopt;
     }
     return std::pair{*first, *second};
+}
+
+constexpr std::size_t batch = 16;
+constexpr int maxRounds = 3;
+
+bool isJpeg(const std::string& image) {
+    return image.size() >= 2 && static_cast<unsigned char>(image[0]) == 0xff &&
+           static_cast<unsigned char>(image[1]) == 0xd8;
 }
 
 int tileIndex(double worldPixels) {
@@ -153,26 +162,39 @@ int runPackCommand(int argc, char** argv) {
         return fail(error);
     }
     std::cerr << "Packing " << keys.size() << " tiles from " << setup.description << "\n";
-    std::size_t done = 0;
-    std::size_t missing = 0;
-    constexpr std::size_t batch = 16;
-    for (std::size_t first = 0; first < keys.size(); first += batch) {
-        const std::vector<TileKey> part(
-            keys.begin() + static_cast<std::ptrdiff_t>(first),
-            keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), first + batch)));
-        const auto images = setup.source->tiles(part, false);
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            if (images[i]) {
+    // Tiles the source failed to give are asked again, after its pause, while failures come.
+    std::vector<TileKey> pending = keys;
+    std::size_t packed = 0;
+    bool jpeg = false;
+    for (int round = 0; round < maxRounds && !pending.empty(); ++round) {
+        std::vector<TileKey> failed;
+        bool paused = false;
+        for (std::size_t first = 0; first < pending.size(); first += batch) {
+            std::this_thread::sleep_for(setup.source->pausedFor());
+            const std::vector<TileKey> part(pending.begin() + static_cast<std::ptrdiff_t>(first),
+                                            pending.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                  pending.size(), first + batch)));
+            const auto images = setup.source->tiles(part, false);
+            paused = paused || setup.source->pausedFor().count() > 0;
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                if (!images[i]) {
+                    failed.push_back(part[i]);
+                    continue;
+                }
+                jpeg = jpeg || (packed == 0 && isJpeg(*images[i]));
                 writer->add(part[i], *images[i]);
-            } else {
-                ++missing;
+                showProgress(++packed, keys.size());
             }
-            showProgress(++done, keys.size());
         }
+        pending = paused ? std::move(failed) : std::vector<TileKey>{};
+    }
+    const std::size_t missing = keys.size() - packed;
+    if (missing > 0 && isatty(STDERR_FILENO)) {
+        std::cerr << "\n"; // ends the progress line
     }
     const std::string name = writeFixed(around->first, 6) + "," + writeFixed(around->second, 6);
     writer->metadata("name", "Dovrel " + name);
-    writer->metadata("format", "png");
+    writer->metadata("format", jpeg ? "jpg" : "png");
     writer->metadata("type", "baselayer");
     writer->metadata("minzoom", std::to_string(zooms->first));
     writer->metadata("maxzoom", std::to_string(zooms->second));

@@ -43,12 +43,18 @@ bool RemoteTileSource::paused() const {
     return steadyNow() < pausedUntil_.load();
 }
 
+std::chrono::milliseconds RemoteTileSource::pausedFor() const {
+    const std::int64_t left = pausedUntil_.load() - steadyNow();
+    return std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(std::max<std::int64_t>(0, left)));
+}
+
 void RemoteTileSource::failed(const std::string& error) {
     const int inRow = std::min(++failuresInRow_, 16);
     const std::chrono::milliseconds pause =
         std::min<std::chrono::milliseconds>(options_.pause * (1 << (inRow - 1)), options_.maxPause);
     pausedUntil_ = steadyNow() + std::chrono::nanoseconds(pause).count();
-    log_("tiles: " + host_ + " unreachable (" + error + "); cached tiles and the land map for " +
+    log_("tiles: " + host_ + " failed (" + error + "); cached tiles and the land map for " +
          std::to_string(pause.count() / 1000) + " s");
 }
 

@@ -40,6 +40,7 @@ public:
     int minZoom() const override { return 0; }
     int maxZoom() const override { return options_.maxZoom; }
     const std::string& attribution() const override { return options_.attribution; }
+    std::chrono::milliseconds pausedFor() const override;
 
 private:
     struct Slot;

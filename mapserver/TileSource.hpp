@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     virtual int minZoom() const = 0;
     virtual int maxZoom() const = 0;
     virtual const std::string& attribution() const = 0;
+    // How long the source is left alone after failures (nothing is asked of it meanwhile).
+    virtual std::chrono::milliseconds pausedFor() const { return {}; }
 };
 
 } // namespace dovrel::mapd

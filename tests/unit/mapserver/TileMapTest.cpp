@@ -12,6 +12,7 @@
 #include "TempDir.hpp"
 #include "WebMercator.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -221,7 +222,7 @@ TEST_F(TileMapTest, ADeadSourceStillGetsAMapFromCachedTilesAndTheLandMap) {
     const std::lock_guard lock(logMutex_);
     ASSERT_FALSE(log_.empty());
     EXPECT_NE(log_.front().find("127.0.0.1"), std::string::npos) << log_.front();
-    EXPECT_NE(log_.front().find("unreachable"), std::string::npos) << log_.front();
+    EXPECT_NE(log_.front().find("failed (Couldn't connect"), std::string::npos) << log_.front();
 }
 
 TEST_F(TileMapTest, AStalledTileGivesWayToTheLandMap) {
@@ -330,6 +331,26 @@ TEST_F(TileMapTest, APackMadeByPackIsServedWithTheNetworkCut) {
     const TileKey centre{16, static_cast<int>(WebMercator::x(2.295202, world) / 256),
                          static_cast<int>(WebMercator::y(48.858258, world) / 256)};
     EXPECT_EQ(picture.at(128, 128), tileColour(centre, false)) << std::hex << picture.at(128, 128);
+}
+
+TEST_F(TileMapTest, APackWaitsOutTheSourcesPauseAndAsksAgainForWhatFailed) {
+    const auto expected = tilesAround(48.858258, 2.295202, 0.3, 16, 16);
+    ASSERT_EQ(expected.size(), 4u); // 2 columns of 2
+    // Both tiles of a column fail their first try and both retries: the source pauses.
+    server_.failColumn(expected.front().x, 6);
+    const std::string out = (folder_ / "paris.mbtiles").string();
+    const std::string cacheFile = (folder_ / "pack-cache.sqlite").string();
+    const std::string url = server_.urlTemplate();
+    const char* argv[] = {
+        "pack", "--tiles", url.c_str(), "--around",      "48.858258,2.295202", "--radius-km",
+        "0.3",  "--zooms", "16-16",     "--tiles-cache", cacheFile.c_str(),    out.c_str()};
+    ASSERT_EQ(runPackCommand(static_cast<int>(std::size(argv)), const_cast<char**>(argv)), 0);
+    std::string error;
+    const auto pack = MbtilesPack::open(out, error);
+    ASSERT_TRUE(pack) << error;
+    const auto tiles = pack->tiles(expected, false);
+    EXPECT_TRUE(
+        std::all_of(tiles.begin(), tiles.end(), [](const auto& t) { return t.has_value(); }));
 }
 
 TEST_F(TileMapTest, APackOfMoreThan5000TilesIsRefused) {

@@ -84,4 +84,7 @@ if [ -z "$keys" ] && [ -z "${DOVREL_STATICMAP_ENDPOINT:-}" ]; then
     "$build/src/app/dovrel" "${args[@]}"
     exit $?
 fi
+if [ ${#tiles[@]} -gt 0 ]; then
+    echo "${tiles[0]} is for the local map service; with a static-map key or endpoint set, the maps come from that service." >&2
+fi
 exec "$build/src/app/dovrel" "${args[@]}"

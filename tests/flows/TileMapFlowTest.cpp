@@ -30,7 +30,7 @@ protected:
             [](const std::string&) {});
         maps_ = std::make_unique<test::LocalMapService>(tiles_.get());
         flow_ =
-            std::make_unique<test::FlowSession>(test::packagedResources(), maps_->processStart());
+            std::make_unique<test::FlowSession>(test::FlowOptions{.start = maps_->processStart()});
         flow_->device().phone().location().setFix(48.858258, 2.295202);
     }
 

@@ -72,7 +72,7 @@ protected:
     }
 
     test::AppLaunch launch(const std::filesystem::path& scenario) const {
-        const std::string nowhere = "http://127.0.0.1:" + std::to_string(test::unusedPort());
+        const std::string nowhere = nowhere_.url();
         test::AppLaunch out;
         out.arguments = {"--scenario", scenario.string(), "--screenshots",
                          (folder_ / "shots").string()};
@@ -85,6 +85,7 @@ protected:
     }
 
     test::TempDir folder_;
+    test::RefusedPort nowhere_;
 };
 
 TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {

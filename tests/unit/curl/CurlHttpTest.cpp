@@ -473,8 +473,8 @@ TEST_F(CurlHttpTest, CurlHttp_DestroyedWithRequestsInFlight) {
 TEST(CurlHttpNoServer, CurlHttp_RefusedConnectionGivesError) {
     const ImageCodec codec;
     CurlHttp http("2.2", codec);
-    const auto request =
-        http.get("http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/", HttpBody::Image);
+    const test::RefusedPort nowhere;
+    const auto request = http.get(nowhere.url() + "/", HttpBody::Image);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error, "");

@@ -2,7 +2,7 @@
 #include "ForeignWriteLock.hpp"
 #include "LogLines.hpp"
 #include "SqliteSleeps.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/PreferenceKeys.hpp"

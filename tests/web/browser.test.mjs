@@ -174,7 +174,7 @@ describe("the web app", () => {
         await page.setViewport({ width: 540, height: 960 });
         await page.goto(site + "/");
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        for (let i = 0; i < 100 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
+        for (let i = 0; i < 300 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
             await new Promise((done) => setTimeout(done, 100));
         }
         assert.ok(centres.some((c) => c && c.startsWith("45.50")), `map centres: ${centres.join(" ")}`);
@@ -319,8 +319,10 @@ describe("the browser's services", () => {
         return page;
     }
     const settle = (ms = 400) => new Promise((done) => setTimeout(done, ms));
+    // Reads until check holds: the browser answers in its own time, so the 30 s only end a test
+    // that would wait for ever, however loaded the machine.
     async function until(read, check, what) {
-        for (let i = 0; i < 50; ++i) {
+        for (let i = 0; i < 300; ++i) {
             const value = await read();
             if (check(value)) {
                 return value;

@@ -49,7 +49,7 @@ TEST_P(LockedPreferencesTest, ChoosingASatelliteUnderAForeignLockKeepsThePaceAnd
     test::ForeignWriteLock lock(file); // before the session starts any thread
     SqlitePreferences store(file, storeLog);
     const long long sleptBeforeFrames = test::sqliteSleptMicroseconds();
-    test::FlowSession flow(test::packagedResources(), {}, &store);
+    test::FlowSession flow({.store = &store});
 
     ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == 1; }, 600), 0);
     EXPECT_FALSE(flow.preferences().hasKey(PreferenceKeys::satName))

@@ -1,4 +1,4 @@
-#include "app/WindowShell.hpp"
+#include "app/desktop/WindowShell.hpp"
 
 #include "MemoryPreferences.hpp"
 #include "ScopedEnvironment.hpp"
@@ -6,8 +6,8 @@
 #include "XvfbServer.hpp"
 #include "app/AppSession.hpp"
 #include "app/ApplicationTones.hpp"
-#include "app/DeferredAudio.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/desktop/DeferredAudio.hpp"
 #include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "runtime/Controller.hpp"
@@ -111,9 +111,10 @@ protected:
     }
 
     // Runs frames until done holds; false when it still does not at the deadline or the
-    // application ended first.
+    // application ended first. What it waits for comes from other programs (the X server,
+    // xdotool): the deadline only ends a test that would wait for ever, however slow the machine.
     bool frameUntil(const std::function<bool()>& done,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(4)) {
+                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
             if (!shell_->frame(FrameClock::defaultStep)) {

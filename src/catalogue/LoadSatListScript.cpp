@@ -12,6 +12,7 @@
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScrollArea.hpp"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ constexpr float buttonPause = 0.01f;   // seconds between two buttons
 constexpr float contentScreens = 5.0f; // screen heights the content reaches below its area
 // Reference pixels a button's band keeps at least, however many satellites there are: a row's
 // text fits in it and the template's margins leave the button a height.
-constexpr float minimumBand = 80.0f;
+// 160 keeps a row 148 tall within its margins: 9 mm on a phone.
+constexpr float minimumBand = 160.0f;
 
 constexpr std::string_view buttonTag = "satButton";
 constexpr std::string_view contentTag = "content";
@@ -155,6 +157,14 @@ void LoadSatListScript::CreateSatButton(const std::string& name, float longitude
         select->satName = name;
         select->satLongitude = longitude;
         select->satEW = orientation;
+        select->isChosen = isDisabled;
+    }
+    if (isDisabled) {
+        chosenRow_ = &button;
+    }
+    // The list grows below the chosen row: keep it in the middle until the user scrolls.
+    if (chosenRow_ != nullptr) {
+        scrollTo(*chosenRow_);
     }
     Button* control = button.get<Button>();
     if (control == nullptr) {
@@ -167,17 +177,38 @@ void LoadSatListScript::CreateSatButton(const std::string& name, float longitude
 }
 
 void LoadSatListScript::ToutSelectionner() {
+    markAll(true);
+}
+
+void LoadSatListScript::ToutDeselectionner() {
+    markAll(false);
+}
+
+void LoadSatListScript::markAll(bool marked) {
     for (SceneObject* o : runtime().scene().findAllWithTag(buttonTag)) {
         if (Button* b = o->get<Button>()) {
-            FavouriteMark::set(*b, true);
+            FavouriteMark::set(*b, marked);
+        }
+        if (auto* select = o->get<SelectSatScript>()) {
+            select->refreshTick();
         }
     }
 }
 
-void LoadSatListScript::ToutDeselectionner() {
-    for (SceneObject* o : runtime().scene().findAllWithTag(buttonTag)) {
-        if (Button* b = o->get<Button>()) {
-            FavouriteMark::set(*b, false);
+void LoadSatListScript::scrollTo(const SceneObject& button) {
+    for (SceneObject* o = content_ != nullptr ? content_->parent() : nullptr; o != nullptr;
+         o = o->parent()) {
+        if (auto* scroll = o->get<ScrollArea>()) {
+            if (scrolledTo_ && *scrolledTo_ != scroll->offset()) {
+                chosenRow_ = nullptr; // scrolled by the user since
+                return;
+            }
+            // The chosen row in the middle of the list's area, as far as the list reaches.
+            const ScreenRect view = runtime().screenRect(*o);
+            const ScreenRect row = runtime().screenRect(button);
+            scroll->scrollBy((view.y + view.height * 0.5f) - (row.y + row.height * 0.5f));
+            scrolledTo_ = scroll->offset();
+            return;
         }
     }
 }

@@ -72,9 +72,14 @@ private:
     // satellites whose buttons do not exist yet.
     std::vector<Satellite> markedSatellites() const;
     void setSelectionButtonsInteractable(bool interactable);
+    void markAll(bool marked);
+    // Scrolls the list so that the chosen satellite's row stands in its middle.
+    void scrollTo(const SceneObject& button);
 
     SceneObject* content_ = nullptr;
     std::size_t buttonsCreated_ = 0;
+    const SceneObject* chosenRow_ = nullptr;
+    std::optional<float> scrolledTo_; // the list's offset after the last scroll to chosenRow_
 };
 
 } // namespace dovrel

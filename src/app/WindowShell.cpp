@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace dovrel {
@@ -28,6 +29,13 @@ WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow
       input_(device.phone(), device.log()), folder_(std::move(folder)), speaker_(speaker) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
+    device_.phone().system().onShare = [this](const std::string&, const std::string& text) {
+        share(text);
+    };
+}
+
+WindowShell::~WindowShell() {
+    device_.phone().system().onShare = nullptr;
 }
 
 bool WindowShell::frame(float measured) {
@@ -110,6 +118,26 @@ void WindowShell::screenshot() {
         device_.log().info("screenshot " + file.string());
     } else {
         device_.log().error("cannot write " + file.string());
+    }
+}
+
+void WindowShell::share(const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    std::filesystem::path file;
+    do {
+        file = folder_ / ("shared-" + std::to_string(++shares_) + ".txt");
+    } while (std::filesystem::exists(file, error));
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    if (out) {
+        device_.log().info("shared " + file.string());
+    } else {
+        device_.log().error("cannot write " + file.string());
+    }
+    if (!window_.setClipboardText(text)) {
+        device_.log().error("the clipboard cannot take the shared text");
     }
 }
 

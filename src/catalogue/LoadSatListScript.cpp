@@ -5,6 +5,7 @@
 #include "catalogue/SatelliteFavoris.hpp"
 #include "catalogue/SelectSatScript.hpp"
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
@@ -78,6 +79,8 @@ void LoadSatListScript::beforeFirstFrame() {
     }
     allSatVsbl = SatelliteCatalogue::LoadAllVisiblesSatellittes(catalogue.value_or(std::string()),
                                                                 ParametreScript::centerLocation);
+    elevationPattern_ = InstallerTexts::text(runtime().services(), "ListElevation");
+    azimuthPattern_ = InstallerTexts::text(runtime().services(), "ListAzimuth");
     content_ = runtime().scene().findWithTag(contentTag);
     if (content_ == nullptr) {
         log.error("LoadSatListScript: no shown object carries the tag \"content\"; the buttons "
@@ -158,6 +161,8 @@ void LoadSatListScript::CreateSatButton(const std::string& name, float longitude
         select->satLongitude = longitude;
         select->satEW = orientation;
         select->isChosen = isDisabled;
+        select->elevationPattern = elevationPattern_;
+        select->azimuthPattern = azimuthPattern_;
     }
     if (isDisabled) {
         chosenRow_ = &button;

@@ -78,6 +78,8 @@ private:
 
     SceneObject* content_ = nullptr;
     std::size_t buttonsCreated_ = 0;
+    std::string elevationPattern_; // the rows' angle texts, read once
+    std::string azimuthPattern_;
     const SceneObject* chosenRow_ = nullptr;
     std::optional<float> scrolledTo_; // the list's offset after the last scroll to chosenRow_
 };

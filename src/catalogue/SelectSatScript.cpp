@@ -56,7 +56,7 @@ void SelectSatScript::writeAngles() {
     Label* elevationLabel = labelOn(object(), elevationName);
     Label* azimuthLabel = labelOn(object(), azimuthName);
     const auto& site = ParametreScript::centerLocation;
-    if (!site) {
+    if (!site || elevationPattern.empty() || azimuthPattern.empty()) {
         for (Label* l : {elevationLabel, azimuthLabel}) {
             if (l != nullptr) {
                 l->text.clear();
@@ -67,15 +67,13 @@ void SelectSatScript::writeAngles() {
     const float longitude = ChosenSatellite::signedLongitude(satLongitude, satEW);
     const float elevation = SatCalcul::getElevation(site->latitude, site->longitude, longitude);
     const float azimuth = SatCalcul::getAzimuth(site->latitude, site->longitude, longitude);
-    const auto& services = runtime().services();
     if (elevationLabel != nullptr) {
-        elevationLabel->text =
-            InstallerTexts::fill(InstallerTexts::text(services, "ListElevation"),
-                                 {{"elevation", formatFixed(elevation, 1) + "°"}});
+        elevationLabel->text = InstallerTexts::fill(
+            elevationPattern, {{"elevation", formatFixed(elevation, 1) + "°"}});
     }
     if (azimuthLabel != nullptr) {
-        azimuthLabel->text = InstallerTexts::fill(InstallerTexts::text(services, "ListAzimuth"),
-                                                  {{"azimuth", formatFixed(azimuth, 1) + "°"}});
+        azimuthLabel->text =
+            InstallerTexts::fill(azimuthPattern, {{"azimuth", formatFixed(azimuth, 1) + "°"}});
     }
     if (elevation < lowElevation) {
         for (Label* l : {labelOn(object(), labelName), elevationLabel, azimuthLabel}) {

@@ -34,6 +34,9 @@ public:
     float satLongitude = 0.0f; // degrees, unsigned: the side is in satEW
     std::string satEW;
     bool isChosen = false; // the satellite stored as the chosen one
+    // The angle texts with their "{elevation}" and "{azimuth}"; no angles without them.
+    std::string elevationPattern;
+    std::string azimuthPattern;
 
 private:
     void writeAngles();

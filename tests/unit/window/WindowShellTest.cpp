@@ -241,6 +241,19 @@ TEST_F(WindowShellTest, TheLayoutsFollowTheWindowSizeAndPWritesAScreenshot) {
     EXPECT_TRUE(device_->log().contains("screenshot " + shot.string()));
 }
 
+// A shared text goes to a file beside the screenshots and to the clipboard.
+TEST_F(WindowShellTest, ASharedTextIsWrittenToAFileAndTheClipboard) {
+    device_->services().system.shareText("Dish installation", "Astra 1KR at 19.2° E\n");
+    const std::filesystem::path file = dir_ / "shots" / "shared-1.txt";
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, "Astra 1KR at 19.2° E\n");
+    EXPECT_TRUE(device_->log().contains("shared " + file.string()));
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "Astra 1KR at 19.2° E\n");
+    SDL_free(clipboard);
+}
+
 TEST_F(WindowShellTest, AStillWindowIsNotDrawnUntilItsPixelsAreLost) {
     EXPECT_TRUE(device_->log().contains("first frame shown"));
     const auto frames = [&](int count) {

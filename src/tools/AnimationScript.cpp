@@ -1,12 +1,17 @@
 #include "tools/AnimationScript.hpp"
 
+#include "core/InstallerTexts.hpp"
 #include "core/KeyedLabels.hpp"
+#include "core/MagneticAzimuthText.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "core/ToolToLoad.hpp"
 #include "geometry/NumberText.hpp"
+#include "platform/Services.hpp"
+#include "platform/System.hpp"
 #include "runtime/AnimationPlayer.hpp"
+#include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "tools/CompassCheck.hpp"
 #include "tools/PointingInputs.hpp"
@@ -41,13 +46,27 @@ void AnimationScript::bind(Binder& binder) {
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("MessageCompassOkPressed", [this] { MessageCompassOkPressed(); });
     binder.operation("PlayPause", [this] { PlayPause(); });
+    binder.operation("ShowMapLine", [this] { ShowMapLine(); });
+    binder.field("m_HandCompassText", m_HandCompassText, Need::Optional);
+    binder.field("m_MapLineText", m_MapLineText, Need::Optional);
 }
 
 void AnimationScript::created() {
-    if (const auto inputs = PointingInputs::chosen(runtime().services().preferences)) {
+    Services& services = runtime().services();
+    std::optional<std::string> magnetic;
+    if (const auto inputs = PointingInputs::chosen(services.preferences)) {
         m_azimutText->text = formatDegrees(inputs->azimuth());
+        magnetic = MagneticAzimuthText::line(services, inputs->azimuth(), inputs->siteLatitude,
+                                             inputs->siteLongitude, services.system.today());
     }
-    setKeyedLabels<AnimationScript>(*this, labels, runtime().services());
+    setKeyedLabels<AnimationScript>(*this, labels, services);
+    if (m_HandCompassText != nullptr) {
+        m_HandCompassText->text = InstallerTexts::text(services, "HandCompass") +
+                                  (magnetic ? "\n" + *magnetic : std::string());
+    }
+    if (m_MapLineText != nullptr) {
+        m_MapLineText->text = InstallerTexts::text(services, "MapLine");
+    }
 }
 
 void AnimationScript::becameActive() {
@@ -81,6 +100,11 @@ void AnimationScript::BackBtnPressed() {
 
 void AnimationScript::MessageCompassOkPressed() {
     m_MessageCompass->setActive(false);
+}
+
+void AnimationScript::ShowMapLine() {
+    m_MessageCompass->setActive(false);
+    SceneFadeInOut2::fadeTo(runtime(), Screens::main.index);
 }
 
 void AnimationScript::PlayPause() {

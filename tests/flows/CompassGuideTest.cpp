@@ -1,6 +1,7 @@
 #include "ToolsFlow.hpp"
 #include "app/ApplicationTones.hpp"
 #include "app/ScenarioRunner.hpp"
+#include "core/Screens.hpp"
 #include "core/ToolToLoad.hpp"
 #include "math/Quaternion.hpp"
 #include "runtime/Image.hpp"
@@ -210,6 +211,24 @@ TEST(CompassGuideTest, NoCompassMessageOneSecondAfterOpening) {
             EXPECT_TRUE(flow.isShown("CompassCanvas"));
         }
     }
+}
+
+// Without a compass the orientation screen's message offers the way round: the magnetic
+// azimuth for a hand compass, and the map's line, a tap away.
+TEST(CompassGuideTest, WithoutACompassTheOrientationOffersAHandCompassAndTheMap) {
+    test::ToolsFlow flow;
+    flow.choose("Astra 1KR", 19.2f, "E");
+    flow.phone().setPose(100.0f, 0.0f, 0.0f);
+    flow.phone().compass().setMode(SimCompass::Mode::Off);
+    flow.openOrientation(true);
+    flow.run(1.2);
+    ASSERT_TRUE(flow.isShown("MessageCompass"));
+    const std::string hand = flow.text("HandCompassText");
+    EXPECT_NE(hand.find("hand compass"), std::string::npos) << hand;
+    EXPECT_NE(hand.find("Magnetic: 155.9°"), std::string::npos) << hand;
+    EXPECT_EQ(flow.text("MapLineText"), "Show the line on the map");
+    ASSERT_TRUE(flow.tap("ShowMapLine"));
+    EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
 }
 
 TEST(CompassGuideTest, WithoutASatelliteTheDialStillFollowsTheHeading) {

@@ -1,19 +1,15 @@
 #include "tools/AnimationScript.hpp"
 
-#include "core/InstallerTexts.hpp"
 #include "core/KeyedLabels.hpp"
-#include "core/MagneticAzimuthText.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "core/ToolToLoad.hpp"
 #include "geometry/NumberText.hpp"
-#include "platform/Services.hpp"
-#include "platform/System.hpp"
 #include "runtime/AnimationPlayer.hpp"
-#include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "tools/CompassCheck.hpp"
+#include "tools/CompassFallback.hpp"
 #include "tools/PointingInputs.hpp"
 
 #include <array>
@@ -52,21 +48,11 @@ void AnimationScript::bind(Binder& binder) {
 }
 
 void AnimationScript::created() {
-    Services& services = runtime().services();
-    std::optional<std::string> magnetic;
-    if (const auto inputs = PointingInputs::chosen(services.preferences)) {
+    if (const auto inputs = PointingInputs::chosen(runtime().services().preferences)) {
         m_azimutText->text = formatDegrees(inputs->azimuth());
-        magnetic = MagneticAzimuthText::line(services, inputs->azimuth(), inputs->siteLatitude,
-                                             inputs->siteLongitude, services.system.today());
     }
-    setKeyedLabels<AnimationScript>(*this, labels, services);
-    if (m_HandCompassText != nullptr) {
-        m_HandCompassText->text = InstallerTexts::text(services, "HandCompass") +
-                                  (magnetic ? "\n" + *magnetic : std::string());
-    }
-    if (m_MapLineText != nullptr) {
-        m_MapLineText->text = InstallerTexts::text(services, "MapLine");
-    }
+    setKeyedLabels<AnimationScript>(*this, labels, runtime().services());
+    CompassFallback::describe(runtime(), m_HandCompassText, m_MapLineText);
 }
 
 void AnimationScript::becameActive() {
@@ -103,8 +89,7 @@ void AnimationScript::MessageCompassOkPressed() {
 }
 
 void AnimationScript::ShowMapLine() {
-    m_MessageCompass->setActive(false);
-    SceneFadeInOut2::fadeTo(runtime(), Screens::main.index);
+    CompassFallback::showMapLine(runtime(), *m_MessageCompass);
 }
 
 void AnimationScript::PlayPause() {

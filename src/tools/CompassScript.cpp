@@ -12,6 +12,7 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/SoundPlayer.hpp"
 #include "tools/CompassCheck.hpp"
+#include "tools/CompassFallback.hpp"
 #include "tools/GuidanceBeeps.hpp"
 #include "tools/PointingInputs.hpp"
 
@@ -64,10 +65,14 @@ void CompassScript::bind(Binder& binder) {
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("SoundPressed", [this] { SoundPressed(); });
     binder.operation("MessageCompassOkPressed", [this] { MessageCompassOkPressed(); });
+    binder.operation("ShowMapLine", [this] { ShowMapLine(); });
+    binder.field("m_HandCompassText", m_HandCompassText, Need::Optional);
+    binder.field("m_MapLineText", m_MapLineText, Need::Optional);
 }
 
 void CompassScript::created() {
     CompassWarning::setText(runtime(), *m_DisturbedText);
+    CompassFallback::describe(runtime(), m_HandCompassText, m_MapLineText);
     if (ParametreScript::language != "Fr") {
         m_CompassMSGTXT->text =
             ParametreScript::getString(runtime().services(), "NecessiteBoussole");
@@ -174,6 +179,10 @@ void CompassScript::SoundPressed() {
     m_SoundOn = true;
     startBeeps();
     m_soundButton->picture = m_AudioOnSprite->picture;
+}
+
+void CompassScript::ShowMapLine() {
+    CompassFallback::showMapLine(runtime(), *m_MessageCompass);
 }
 
 void CompassScript::MessageCompassOkPressed() {

@@ -231,6 +231,21 @@ TEST(CompassGuideTest, WithoutACompassTheOrientationOffersAHandCompassAndTheMap)
     EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
 }
 
+// The compass guide's own message offers the same.
+TEST(CompassGuideTest, WithoutACompassTheGuideOffersAHandCompassAndTheMap) {
+    test::ToolsFlow flow;
+    flow.choose("Astra 1KR", 19.2f, "E");
+    flow.phone().setPose(100.0f, 0.0f, 0.0f);
+    flow.phone().compass().setMode(SimCompass::Mode::Off);
+    flow.openTools(ToolToLoad::compass, false);
+    flow.run(1.2);
+    ASSERT_TRUE(flow.isShown("CompassMessage"));
+    EXPECT_NE(flow.text("CompassHandText").find("Magnetic: 155.9°"), std::string::npos);
+    EXPECT_EQ(flow.text("CompassMapLineText"), "Show the line on the map");
+    ASSERT_TRUE(flow.tap("ShowMapLine"));
+    EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
+}
+
 TEST(CompassGuideTest, WithoutASatelliteTheDialStillFollowsTheHeading) {
     CompassGuide guide(false);
     const double before = guide.now();

@@ -2,7 +2,8 @@
 # Plays a scenario with the application as a user runs it, against the local map service on
 # loopback drawing the map service tests' land, on a preference file of its own; then checks the
 # map service's log for every pattern given (grep -E), one request line matching each.
-# With PUBLISHED_VERSION set, the service also publishes that version at the version endpoint.
+# With PUBLISHED_VERSION set, the service also publishes that version at the version endpoint;
+# SCREEN_SIZE (WxH) sets the screen's size.
 # usage: play-with-map-service.sh DOVREL DOVREL-MAPD DOVREL-MAPDATA LAND.geo.json SCENARIO WORKDIR [PATTERN...]
 set -eu
 dovrel=$1 mapd=$2 mapdata=$3 land=$4 scenario=$5 work=$6
@@ -36,7 +37,8 @@ endpoint=${line##* }
 DOVREL_STATICMAP_ENDPOINT=$endpoint DOVREL_PREFS=$work/prefs.sqlite \
     DOVREL_MAPS_KEY_FR=$DOVREL_MAPD_KEY DOVREL_MAPS_KEY_ES=$DOVREL_MAPD_KEY \
     DOVREL_MAPS_KEY_EN=$DOVREL_MAPD_KEY DOVREL_MAPS_KEY_FALLBACK=$DOVREL_MAPD_KEY \
-    "$dovrel" --scenario "$scenario" --screenshots "$work/screenshots" || status=$?
+    "$dovrel" --scenario "$scenario" --screenshots "$work/screenshots" \
+    ${SCREEN_SIZE:+--size "$SCREEN_SIZE"} || status=$?
 kill "$mapd_pid"
 wait "$mapd_pid" || true
 trap - EXIT

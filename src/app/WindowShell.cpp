@@ -20,6 +20,18 @@ Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
 }
 
+// The next "STEM-N.EXTENSION" of the folder that does not exist yet, the folder made first.
+std::filesystem::path nextFile(const std::filesystem::path& folder, const std::string& stem,
+                               const std::string& extension, int& counter) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::path file;
+    do {
+        file = folder / (stem + "-" + std::to_string(++counter) + "." + extension);
+    } while (std::filesystem::exists(file, error));
+    return file;
+}
+
 } // namespace
 
 WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
@@ -110,12 +122,7 @@ void WindowShell::screenshot() {
     const Vec2 size = session_.runtime().screenSize();
     HeadlessScreen screen(static_cast<int>(size.x), static_cast<int>(size.y));
     ScreenRenderer(screen.canvas()).render(session_.runtime());
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    std::filesystem::path file;
-    do {
-        file = folder_ / ("window-" + std::to_string(++screenshots_) + ".png");
-    } while (std::filesystem::exists(file, error));
+    const std::filesystem::path file = nextFile(folder_, "window", "png", screenshots_);
     if (screen.savePng(file.string())) {
         device_.log().info("screenshot " + file.string());
     } else {
@@ -124,12 +131,7 @@ void WindowShell::screenshot() {
 }
 
 void WindowShell::share(const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    std::filesystem::path file;
-    do {
-        file = folder_ / ("shared-" + std::to_string(++shares_) + ".txt");
-    } while (std::filesystem::exists(file, error));
+    const std::filesystem::path file = nextFile(folder_, "shared", "txt", shares_);
     std::ofstream out(file, std::ios::binary);
     out << text;
     out.close();

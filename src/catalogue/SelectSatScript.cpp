@@ -2,10 +2,10 @@
 
 #include "catalogue/FavouriteMark.hpp"
 #include "catalogue/LoadSatListScript.hpp"
-#include "core/ChosenSatellite.hpp"
 #include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "core/Satellite.hpp"
 #include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
@@ -64,7 +64,7 @@ void SelectSatScript::writeAngles() {
         }
         return;
     }
-    const float longitude = ChosenSatellite::signedLongitude(satLongitude, satEW);
+    const float longitude = signedLongitude(satLongitude, satEW);
     const float elevation = SatCalcul::getElevation(site->latitude, site->longitude, longitude);
     const float azimuth = SatCalcul::getAzimuth(site->latitude, site->longitude, longitude);
     if (elevationLabel != nullptr) {
@@ -119,7 +119,7 @@ void SelectSatScript::SelectSat() {
 
 void SelectSatScript::choose() {
     LoadSatListScript* screen = LoadSatListScript::find(runtime());
-    const float longitude = ChosenSatellite::signedLongitude(satLongitude, satEW);
+    const float longitude = signedLongitude(satLongitude, satEW);
     if (const auto& site = ParametreScript::centerLocation;
         site && SatCalcul::getElevation(site->latitude, site->longitude, longitude) < 0.0f) {
         if (screen != nullptr) {

@@ -93,12 +93,7 @@ void AnimationScript::ShowMapLine() {
 }
 
 void AnimationScript::PlayPause() {
-    for (SceneObject* o : runtime().scene().all()) {
-        AnimationPlayer* player = o->get<AnimationPlayer>();
-        if (player != nullptr && o->activeInHierarchy()) {
-            player->playPause();
-        }
-    }
+    AnimationPlayer::playPauseAll(runtime().scene(), true);
 }
 
 } // namespace dovrel

@@ -4,7 +4,7 @@
 #include "FlowSession.hpp"
 #include "PackagedResources.hpp"
 #include "RecordingCanvas.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "core/ParametreScript.hpp"

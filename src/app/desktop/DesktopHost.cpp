@@ -1,5 +1,5 @@
 #include "app/HostServices.hpp"
-#include "app/SettleRequests.hpp"
+#include "app/desktop/SettleRequests.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/sdl/ImageCodec.hpp"

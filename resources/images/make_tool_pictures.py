@@ -148,27 +148,6 @@ def curved_arrow(pic, c, r, start, end, width, head, colour):
     pic.polygon([tip, (base[0] + nx, base[1] + ny), (base[0] - nx, base[1] - ny)], colour)
 
 
-# Letters of the compass rose, strokes in a unit box (0..1, y down).
-LETTERS = {
-    "N": [[(0, 1), (0, 0), (1, 1), (1, 0)]],
-    "E": [[(1, 0), (0, 0), (0, 1), (1, 1)], [(0, 0.5), (0.8, 0.5)]],
-    "W": [[(0, 0), (0.25, 1), (0.5, 0.35), (0.75, 1), (1, 0)]],
-}
-
-
-def letter(pic, char, centre, height, width, colour):
-    w = height * 0.7
-    x0, y0 = centre[0] - w / 2, centre[1] - height / 2
-    if char == "S":
-        r = height / 4
-        top, bottom = (centre[0], y0 + r), (centre[0], y0 + 3 * r)
-        pic.arc(top, r, 70, -180, width, colour, steps=40)
-        pic.arc(bottom, r, 0, 250, width, colour, steps=40)
-        return
-    for stroke in LETTERS[char]:
-        pic.polyline([(x0 + u * w, y0 + v * height) for u, v in stroke], width, colour)
-
-
 def icon_plumb():
     p = Picture(192)
     p.segment((96, 18), (96, 92), 8, WHITE)
@@ -307,8 +286,7 @@ def compass_rose():
         length = 30 if major else (20 if angle % 10 == 0 else 12)
         p.segment(at(c, 336 - length, angle), at(c, 334, angle), 5 if major else 3,
                   NAVY if major else GREY)
-    for char, angle in (("N", 0), ("E", 90), ("S", 180), ("W", 270)):
-        letter(p, char, at(c, 262, angle), 52, 8, RED if char == "N" else NAVY)
+    # The cardinal letters are the layout's labels, in the language's letters.
     for angle in (45, 135, 225, 315):
         p.disc(at(c, 270, angle), 6, GREY)
     p.ring(c, 196, 3, LIGHT)

@@ -3,6 +3,8 @@
 #include "core/CompassWarning.hpp"
 #include "runtime/Controller.hpp"
 
+#include <vector>
+
 namespace dovrel {
 
 class Image;
@@ -49,6 +51,8 @@ public:
     // Optional, in the no-compass message: the hand compass's way and the map button's caption.
     Label* m_HandCompassText = nullptr;
     Label* m_MapLineText = nullptr;
+    // Optional: the rose's letters, north, east, south and west, in the language's letters.
+    std::vector<SceneObject*> m_RoseLetters;
     // Hold the sound button's pictures (inactive objects of the layout).
     Image* m_AudioOnSprite = nullptr;
     Image* m_AudioOffSprite = nullptr;

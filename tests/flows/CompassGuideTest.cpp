@@ -231,6 +231,32 @@ TEST(CompassGuideTest, WithoutACompassTheOrientationOffersAHandCompassAndTheMap)
     EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
 }
 
+// The rose's letters are the language's (O for the west in French and Spanish, L for the east
+// in Portuguese) and turn with the rose.
+TEST(CompassGuideTest, TheRoseWritesTheLanguagesLetters) {
+    const struct {
+        const char* language;
+        const char* letters[4];
+    } cases[] = {{"En", {"N", "E", "S", "W"}},
+                 {"Fr", {"N", "E", "S", "O"}},
+                 {"Po", {"N", "L", "S", "O"}},
+                 {"Es", {"N", "E", "S", "O"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ToolsFlow flow(c.language);
+        flow.choose("Astra 1KR", 19.2f, "E");
+        flow.openTools(ToolToLoad::compass, false);
+        const char* names[] = {"RoseNorth", "RoseEast", "RoseSouth", "RoseWest"};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(flow.text(names[i]), c.letters[i]) << names[i];
+        }
+        // Each letter is the rose turned by its own quarter.
+        const float body = toEuler(flow.shown("CompassBody").rotation()).z;
+        const float east = toEuler(flow.shown("RoseEast").rotation()).z;
+        EXPECT_NEAR(std::remainder(east - body + 90.0f, 360.0f), 0.0f, 0.01f);
+    }
+}
+
 // The compass guide's own message offers the same.
 TEST(CompassGuideTest, WithoutACompassTheGuideOffersAHandCompassAndTheMap) {
     test::ToolsFlow flow;

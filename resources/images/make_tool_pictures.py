@@ -293,6 +293,33 @@ def compass_rose():
     p.save("compass_rose")
 
 
+def calibrate_eight():
+    """How to calibrate a compass: the phone drawn along a figure eight. White, tinted by the
+    layout."""
+    size = 480
+    p = Picture(size)
+    c = (size / 2, size / 2)
+    a = 200.0  # half the eight's width
+
+    def point(t):
+        d = 1.0 + math.sin(t) ** 2
+        return (c[0] + a * math.cos(t) / d, c[1] + a * math.sin(t) * math.cos(t) / d)
+
+    p.polyline([point(2 * math.pi * i / 160) for i in range(161)], 14, WHITE)
+    # Arrowheads along the way, pointing where the phone goes next.
+    for t in (math.pi / 4, 5 * math.pi / 4):
+        tip, back = point(t + 0.12), point(t - 0.12)
+        dx, dy = tip[0] - back[0], tip[1] - back[1]
+        n = math.hypot(dx, dy)
+        nx, ny = -dy / n * 22, dx / n * 22
+        p.polygon([tip, (back[0] + nx, back[1] + ny), (back[0] - nx, back[1] - ny)], WHITE)
+    # The phone, upright, at the right-hand end of the eight.
+    x, y = point(0.0)
+    p.rounded_rect((x - 30, y - 52, x + 30, y + 52), 10, WHITE)
+    p.rounded_rect((x - 21, y - 40, x + 21, y + 36), 5, NAVY)
+    p.save("calibrate_eight")
+
+
 def compass_needle():
     """The phone's heading: a long needle from the centre, seen over the rose."""
     size = 720
@@ -345,6 +372,7 @@ if __name__ == "__main__":
     turn_picture(True)
     turn_picture(False)
     compass_rose()
+    calibrate_eight()
     compass_needle()
     satellite_marker()
     orientation_dish()

@@ -370,6 +370,7 @@ TEST(CompassGuideTest, DisturbedCompassShowsTheWarningAndSilencesTheSound) {
                                     "expect-text Compass disturbed: move away from metal, or "
                                     "calibrate\nwait 1\nexpect-sound none\ncompass on\n";
         ASSERT_EQ(runner.run(disturb, out), 0) << out.str();
+        EXPECT_TRUE(guide.flow().isShown("CalibrateEight")) << "how to calibrate, shown";
         EXPECT_FALSE(guide.flow().isShown("CompassTarget"));
         EXPECT_FALSE(guide.flow().isShown("SatImage"));
         const double metalGone = guide.now();

@@ -471,6 +471,7 @@ TEST_F(NeedleTest, DisturbedCompassWarningInFrench) {
     EXPECT_EQ(needle().m_DisturbedText->text,
               "Boussole perturb\u00e9e\u00a0: \u00e9loignez-vous du m\u00e9tal, ou calibrez-la");
     EXPECT_TRUE(needle().m_DisturbedWarning->activeSelf());
+    EXPECT_TRUE(flow_.find("CalibrateEight")->activeInHierarchy()) << "how to calibrate, shown";
 }
 
 TEST_F(SkyViewTest, NoNeedleWithoutAChosenSatellite) {

@@ -282,6 +282,9 @@ TEST_F(SatelliteListTest, RowsShowTheirAnglesGreyLowOnesAndTickTheChosenOneInVie
     EXPECT_EQ(partLabel(chosen, "SatElevation").text, "El 31.6°");
     EXPECT_EQ(partLabel(chosen, "SatAzimuth").text, "Az 158.0°");
     EXPECT_TRUE(partShown(chosen, "SatTick"));
+    EXPECT_GT(runtime().screenRect(*chosen.findChild("SatAzimuth")).y,
+              runtime().screenRect(*chosen.findChild("SatElevation")).y)
+        << "azimuth first, as on every screen";
     EXPECT_FALSE(partShown(buttonOf("Astra 1M"), "SatTick")) << "same longitude, not chosen";
 
     const SceneObject& low = buttonOf("Nimiq 5"); // 1.1 degrees up

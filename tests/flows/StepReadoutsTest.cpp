@@ -136,6 +136,12 @@ TEST(StepReadoutsTest, SummaryNamesTheSatelliteAndTheSiteKeepsAndSharesIt) {
         EXPECT_EQ(flow.text("RecapDish"), c.dish);
         EXPECT_EQ(flow.text("RecapMagneticCaption"), c.magnetic);
         EXPECT_EQ(flow.text("RecapMagnetic"), "155.9°");
+        // The angles in the one order of every screen: azimuth, elevation, skew, top down.
+        const auto top = [&](const char* name) {
+            return flow.runtime().screenRect(flow.shown(name)).y;
+        };
+        EXPECT_GT(top("RecapAzimuth"), top("RecapElevation"));
+        EXPECT_GT(top("RecapElevation"), top("RecapSkew"));
         EXPECT_EQ(flow.shown("RecapMagnetic").get<Label>()->fontSize,
                   flow.shown("RecapAzimuth").get<Label>()->fontSize);
 

@@ -82,9 +82,9 @@ TEST_P(MainScreenLanguageTest, LabelsTakeTheLanguagesTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, MainScreenLanguageTest,
-    ::testing::Values(LanguageCase{"Fr", "Localisation", "Outils", "Élévation", "Satellite",
+    ::testing::Values(LanguageCase{"Fr", "Localisation", "Outils", "Azimut", "Satellite",
                                    "Détails"},
-                      LanguageCase{"En", "Location", "Tools", "Elevation", "Satellite", "Details"},
+                      LanguageCase{"En", "Location", "Tools", "Azimuth", "Satellite", "Details"},
                       LanguageCase{"Es", "Ubicación", "Herramientas", "", "Satélite", "Detalles"},
                       LanguageCase{"Po", "Localização", "Ferramentas", "", "Satélite", "Detalhes"}),
     [](const auto& info) { return std::string(info.param.language); });
@@ -142,6 +142,11 @@ TEST(MainScriptTest, TheInformationPanelShowsTheSiteTheSatelliteAndTheAngles) {
     EXPECT_EQ(text(screen, "Elevation"), "31.61°");
     EXPECT_EQ(text(screen, "Azimuth"), "158.02°");
     EXPECT_EQ(text(screen, "Skew"), "-14.25°");
+    const auto top = [&](const char* name) {
+        return screen.runtime().screenRect(screen.object(name)).y;
+    };
+    EXPECT_GT(top("Azimuth"), top("Elevation")) << "azimuth first, as on every screen";
+    EXPECT_GT(top("Elevation"), top("Skew"));
     // Beside the true azimuth, what a hand compass reads on the phone's date (15 January 2027).
     EXPECT_TRUE(screen.shown("Magnetic"));
     EXPECT_EQ(text(screen, "Magnetic"), "Magnetic: 155.9° (declination 2.1° E)");

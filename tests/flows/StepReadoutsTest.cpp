@@ -120,10 +120,9 @@ TEST(StepReadoutsTest, SummaryNamesTheSatelliteAndTheSiteKeepsAndSharesIt) {
         {"En", "Astra 1KR at 19.2° E", "Site: 48.858258° N, 2.295202° E",
          "Dish offset: 24°   Bracket scale: 31.61°", "Magnetic azimuth:"},
         {"Fr", "Astra 1KR à 19.2° E", "Site\u00a0: 48.858258° N, 2.295202° E",
-         "Offset de l'antenne\u00a0: 24°   Échelle du support\u00a0: 31.61°",
-         "Azimut magnétique\u00a0:"},
+         "Déport\u00a0: 24°   Graduation du support\u00a0: 31.61°", "Azimut magnétique\u00a0:"},
         {"Po", "Astra 1KR a 19.2° L", "Local: 48.858258° N, 2.295202° L",
-         "Offset da antena: 24°   Escala do suporte: 31.61°", "Azimute magnético:"},
+         "Offset: 24°   Escala do suporte: 31.61°", "Azimute magnético:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);

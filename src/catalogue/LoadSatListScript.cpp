@@ -23,9 +23,8 @@ namespace {
 
 constexpr float buttonPause = 0.01f;   // seconds between two buttons
 constexpr float contentScreens = 5.0f; // screen heights the content reaches below its area
-// Reference pixels a button's band keeps at least, however many satellites there are: a row's
-// text fits in it and the template's margins leave the button a height.
-// 160 keeps a row 148 tall within its margins: 9 mm on a phone.
+// Reference pixels a button's band keeps at least, however many satellites there are: within the
+// template's margins a row stays 148 tall, 9 mm on a phone.
 constexpr float minimumBand = 160.0f;
 
 constexpr std::string_view buttonTag = "satButton";
@@ -204,7 +203,7 @@ void LoadSatListScript::scrollTo(const SceneObject& button) {
     for (SceneObject* o = content_ != nullptr ? content_->parent() : nullptr; o != nullptr;
          o = o->parent()) {
         if (auto* scroll = o->get<ScrollArea>()) {
-            if (scrolledTo_ && *scrolledTo_ != scroll->offset()) {
+            if (scrolledTo_ != scroll->offset()) {
                 chosenRow_ = nullptr; // scrolled by the user since
                 return;
             }

@@ -81,7 +81,7 @@ private:
     std::string elevationPattern_; // the rows' angle texts, read once
     std::string azimuthPattern_;
     const SceneObject* chosenRow_ = nullptr;
-    std::optional<float> scrolledTo_; // the list's offset after the last scroll to chosenRow_
+    float scrolledTo_ = 0.0f; // the list's offset as this screen last left it: unscrolled at first
 };
 
 } // namespace dovrel

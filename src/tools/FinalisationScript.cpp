@@ -14,8 +14,10 @@
 #include "runtime/Runtime.hpp"
 #include "tools/PointingInputs.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace dovrel {
 
@@ -62,6 +64,9 @@ void FinalisationScript::becameActive() {
         magnetic = MagneticAzimuthText::line(services, azimuth, inputs->siteLatitude,
                                              inputs->siteLongitude, services.system.today());
         describe(azimuth, elevation, skew, inputs->siteLatitude, inputs->siteLongitude, magnetic);
+    }
+    if (summaryText.empty()) {
+        showLastInstallation();
     }
     if (m_ShareButton != nullptr) {
         if (auto* caption = m_ShareButton->getInChildren<Label>()) {
@@ -117,6 +122,28 @@ void FinalisationScript::describe(float azimuth, float elevation, float skew, do
                   (magnetic ? *magnetic + "\n" : "") + dish + "\n";
     if (ParametreScript::isInstallation) {
         preferences.setString(PreferenceKeys::lastInstallation, summaryText);
+    }
+}
+
+void FinalisationScript::showLastInstallation() {
+    Services& services = runtime().services();
+    if (!services.preferences.hasKey(PreferenceKeys::lastInstallation)) {
+        return;
+    }
+    summaryText = services.preferences.getString(PreferenceKeys::lastInstallation);
+    // Its lines: the title, the satellite, the site, then the rest.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < summaryText.size();) {
+        const std::size_t end = std::min(summaryText.find('\n', at), summaryText.size());
+        lines.push_back(summaryText.substr(at, end - at));
+        at = end + 1;
+    }
+    if (m_SatelliteText != nullptr && lines.size() > 1) {
+        m_SatelliteText->text = InstallerTexts::fill(
+            InstallerTexts::text(services, "LastInstallation"), {{"satellite", lines[1]}});
+    }
+    if (m_SiteText != nullptr && lines.size() > 2) {
+        m_SiteText->text = lines[2];
     }
 }
 

@@ -48,6 +48,8 @@ public:
     std::string summaryText;
 
 private:
+    // Without a satellite chosen: the kept last installation named, and summaryText its text.
+    void showLastInstallation();
     // The additions of a satellite and a site shown, and summaryText.
     void describe(float azimuth, float elevation, float skew, double latitude, double longitude,
                   const std::optional<std::string>& magnetic);

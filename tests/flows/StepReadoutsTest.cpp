@@ -170,5 +170,25 @@ TEST(StepReadoutsTest, SummaryOutsideTheInstallationIsNotKeptAndWithoutASatellit
     EXPECT_FALSE(none.preferences().hasKey(PreferenceKeys::lastInstallation));
 }
 
+// In a later run, with no satellite chosen, the summary names the last installation kept and
+// shares it.
+TEST(StepReadoutsTest, WithoutASatelliteTheSummaryOffersTheLastInstallation) {
+    std::string kept;
+    {
+        test::ToolsFlow installing;
+        installing.choose("Astra 1KR", 19.2f, "E");
+        installing.openTools(ToolToLoad::summary, true);
+        kept = installing.preferences().getString(PreferenceKeys::lastInstallation);
+    }
+    test::ToolsFlow later;
+    later.preferences().setString(PreferenceKeys::lastInstallation, kept);
+    later.openTools(ToolToLoad::summary, false);
+    EXPECT_EQ(later.text("RecapSatellite"), "Last installation: Astra 1KR at 19.2° E");
+    EXPECT_EQ(later.text("RecapSite").substr(0, 17), "Site: 48.858258°");
+    EXPECT_EQ(later.text("RecapAzimuth"), "—") << "the readouts wait for a satellite";
+    ASSERT_TRUE(later.tap("ShareInstallation"));
+    EXPECT_EQ(later.phone().system().sharedTexts(), std::vector<std::string>{kept});
+}
+
 } // namespace
 } // namespace dovrel

@@ -364,6 +364,26 @@ describe("the web app", () => {
         await page.screenshot({ path: path.join(shots, "app-location-refused.png") });
     });
 
+    test("the camera refused by the browser: the sky chart's note says to allow it for the site", async () => {
+        const browser = await launch(["--use-fake-device-for-media-stream"]); // a camera, no permission
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
+        const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
+        const aim = await orientationEvents(page, "android");
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await aim(150, 30);
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await tapShown(page, "SelectSatScene", false);
+        await tapShown(page, "Astra 1KR", true);
+        await tapShown(page, "StartInstallation", false);
+        await tapShown(page, "CommencerPressed", false);
+        await page.waitForFunction(() => Module.ccall("dovrelShownText", "string", ["string"],
+                                                      ["Allow the camera for this site"]) === "yes", { timeout: 20000 });
+        fs.mkdirSync(shots, { recursive: true });
+        await page.screenshot({ path: path.join(shots, "app-camera-refused.png") });
+    });
+
     test("a first visit logs no console error and fetches each file once; the fix's map once", async () => {
         const browser = await launch();
         await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);

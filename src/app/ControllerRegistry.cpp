@@ -29,6 +29,7 @@
 #include "tools/FilAPlombScript.hpp"
 #include "tools/FinalisationScript.hpp"
 #include "tools/PolarisationScript.hpp"
+#include "tools/SignalScript.hpp"
 #include "tools/ToolsScript.hpp"
 
 namespace dovrel {
@@ -60,6 +61,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<DishTiltScript>("DishTiltScript");
     registry.add<FinalisationScript>("FinalisationScript");
     registry.add<CompassScript>("CompassScript");
+    registry.add<SignalScript>("SignalScript");
     registry.add<AnimationScript>("AnimationScript");
     registry.add<ToolsMessagesScript>("ToolsMessagesScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");

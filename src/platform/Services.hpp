@@ -11,6 +11,7 @@
 #include "platform/Location.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
+#include "platform/Receiver.hpp"
 #include "platform/Resources.hpp"
 #include "platform/System.hpp"
 #include "platform/Vibration.hpp"
@@ -34,6 +35,7 @@ struct Services {
     Camera& camera;
     Audio& audio;
     System& system;
+    Receiver& receiver;
 };
 
 } // namespace dovrel

@@ -68,6 +68,7 @@ void Runtime::step(float measured) {
     clock_.beginFrame(measured);
     services_.input.pump();
     services_.http.pump();
+    services_.receiver.pump();
     services_.preferences.pump();
     if (pump_) {
         pump_(clock_.deltaTime());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Http.hpp"
+#include "platform/Receiver.hpp"
 #include "runtime/Coroutine.hpp"
 
 #include <exception>
@@ -12,8 +13,9 @@ namespace dovrel {
 struct TaskWait {
     enum class Kind { None, Seconds, EndOfFrame, Request };
     Kind kind = Kind::None;
-    float seconds = 0.0f;   // Seconds: how long, counted from the frame time when it suspended
-    HttpRequestPtr request; // Request: resumes once done
+    float seconds = 0.0f; // Seconds: how long, counted from the frame time when it suspended
+    // Request: resumes once the flag (a request's done, sharing the request's ownership) is set
+    std::shared_ptr<const bool> done;
 };
 
 // A timed task: a lazy, move-only C++20 coroutine. Calling a task function creates it
@@ -80,9 +82,23 @@ inline detail::WaitAwaiter endOfFrame() {
     return {TaskWait{TaskWait::Kind::EndOfFrame, 0.0f, {}}};
 }
 
+namespace detail {
+// Waits on a request's done flag, keeping the request alive while the task waits.
+template <typename Request> WaitAwaiter untilDone(const std::shared_ptr<Request>& request) {
+    return {TaskWait{TaskWait::Kind::Request, 0.0f,
+                     std::shared_ptr<const bool>(request, &request->done)}};
+}
+} // namespace detail
+
 // co_await request: resumes in the first frame after the request completed.
 inline detail::WaitAwaiter operator co_await(const HttpRequestPtr& request) {
-    return {TaskWait{TaskWait::Kind::Request, 0.0f, request}};
+    return detail::untilDone(request);
+}
+inline detail::WaitAwaiter operator co_await(const SignalRequestPtr& request) {
+    return detail::untilDone(request);
+}
+inline detail::WaitAwaiter operator co_await(const ReceiverSearchPtr& search) {
+    return detail::untilDone(search);
 }
 
 } // namespace dovrel

@@ -181,8 +181,7 @@ void CompassScript::MessageCompassOkPressed() {
 }
 
 void CompassScript::NextBtnPressed() {
-    ParametreScript::toolToLoad = ToolToLoad::summary;
-    SceneFadeInOut2::fadeTo(runtime(), Screens::tools.index);
+    SceneFadeInOut2::fadeTo(runtime(), Screens::signal.index);
 }
 
 void CompassScript::BackBtnPressed() {

@@ -69,6 +69,8 @@ void SignalScript::bind(Binder& binder) {
     binder.field("m_NoReadingText", m_NoReadingText);
     binder.field("m_SearchText", m_SearchText);
     binder.field("m_ResetText", m_ResetText);
+    binder.field("m_FoundPanel", m_FoundPanel);
+    binder.field("m_FoundTitle", m_FoundTitle);
     binder.field("m_FoundButtons", m_FoundButtons);
     binder.field("m_NextBtn", m_NextBtn);
     binder.field("m_TitleBarProgression", m_TitleBarProgression);
@@ -82,6 +84,7 @@ void SignalScript::bind(Binder& binder) {
     binder.operation("ChooseFound1", [this] { ChooseFound1(); });
     binder.operation("ChooseFound2", [this] { ChooseFound2(); });
     binder.operation("ChooseFound3", [this] { ChooseFound3(); });
+    binder.operation("CloseFoundPressed", [this] { CloseFoundPressed(); });
     binder.operation("ResetBestPressed", [this] { ResetBestPressed(); });
 }
 
@@ -95,6 +98,7 @@ void SignalScript::created() {
     m_LockText->text = text("SignalLocked");
     m_NoReadingText->text = text("SignalNoReading");
     m_ResetText->text = text("SignalResetBest");
+    m_FoundTitle->text = text("SignalFound");
     sourcePattern_ = text("SignalReceiver");
     noSourceText_ = text("SignalNoReceiver");
     levelPattern_ = text("SignalLevel");
@@ -122,9 +126,7 @@ void SignalScript::created() {
 void SignalScript::becameActive() {
     m_NextBtn->setActive(ParametreScript::isInstallation);
     m_TitleBarProgression->setActive(ParametreScript::isInstallation);
-    for (SceneObject* button : m_FoundButtons) {
-        button->setActive(false);
-    }
+    m_FoundPanel->setActive(false);
     source_ = !settingSource.empty()
                   ? settingSource
                   : runtime().services().preferences.getString(PreferenceKeys::receiverSource, "");
@@ -208,6 +210,7 @@ void SignalScript::show() {
         m_LevelText->text = InstallerTexts::fill(levelPattern_, {{"level", "—"}});
         m_QualityText->text = InstallerTexts::fill(qualityPattern_, {{"quality", "—"}});
         sleepTime = 1.0f;
+        stopTone();
         return;
     }
     const float level = static_cast<float>(reading->level) / fullLevel;
@@ -220,6 +223,16 @@ void SignalScript::show() {
     const bool nearTheBest = reading->lock && static_cast<float>(reading->level) >=
                                                   nearBest * static_cast<float>(bestLevel);
     sleepTime = nearTheBest ? 0.0f : std::clamp(1.0f - level, GuidanceBeeps::onTarget, 1.0f);
+    if (!nearTheBest) {
+        stopTone();
+    }
+}
+
+void SignalScript::stopTone() {
+    // At once, not at the next pass: the tone's end is what says the lock or the best is lost.
+    if (m_Tone->isPlaying()) {
+        m_Tone->stop();
+    }
 }
 
 void SignalScript::quitting() {
@@ -250,6 +263,7 @@ Task SignalScript::searching() {
         }
         m_FoundButtons[i]->setActive(shown);
     }
+    m_FoundPanel->setActive(!found_.empty());
 }
 
 void SignalScript::choose(std::size_t index) {
@@ -258,9 +272,7 @@ void SignalScript::choose(std::size_t index) {
     }
     source_ = found_[index];
     runtime().services().preferences.setString(PreferenceKeys::receiverSource, source_);
-    for (SceneObject* button : m_FoundButtons) {
-        button->setActive(false);
-    }
+    m_FoundPanel->setActive(false);
     runtime().services().receiver.release();
     showSource();
     startReading();
@@ -276,6 +288,10 @@ void SignalScript::ChooseFound2() {
 
 void SignalScript::ChooseFound3() {
     choose(2);
+}
+
+void SignalScript::CloseFoundPressed() {
+    m_FoundPanel->setActive(false);
 }
 
 void SignalScript::ResetBestPressed() {

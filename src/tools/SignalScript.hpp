@@ -39,6 +39,7 @@ public:
     void ChooseFound1();
     void ChooseFound2();
     void ChooseFound3();
+    void CloseFoundPressed();
     // Forgets the best level: the peak search starts again.
     void ResetBestPressed();
 
@@ -58,6 +59,8 @@ public:
     Label* m_NoReadingText = nullptr;
     Label* m_SearchText = nullptr;
     Label* m_ResetText = nullptr;
+    SceneObject* m_FoundPanel = nullptr; // over the readings while it offers what was found
+    Label* m_FoundTitle = nullptr;
     std::vector<SceneObject*> m_FoundButtons; // up to three, each with a label child
     SceneObject* m_NextBtn = nullptr;
     SceneObject* m_TitleBarProgression = nullptr;
@@ -83,6 +86,7 @@ private:
     Task searching();
     void take(const SignalRequest& answer);
     void show();
+    void stopTone();
     void choose(std::size_t index);
     void showSource();
 

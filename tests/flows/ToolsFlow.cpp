@@ -19,8 +19,9 @@ namespace {
 constexpr int setUpFrames = 3;
 } // namespace
 
-ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize) {
+ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize, Receiver* receiver) {
     SimulatedDevice::Config config;
+    config.receiver = receiver;
     config.preferenceStore = &store_;
     config.resources = packagedResources();
     device_ = std::make_unique<SimulatedDevice>(config);

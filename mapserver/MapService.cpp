@@ -118,6 +118,9 @@ MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLi
     if (!options_.site.empty()) {
         serveSite(*server_, options_.site, valid_);
     }
+    if (options_.routes) {
+        options_.routes(*server_);
+    }
     server_->Get("/maps/api/staticmap", [this](const httplib::Request& request,
                                                httplib::Response& response) {
         const auto start = std::chrono::steady_clock::now();

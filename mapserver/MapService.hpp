@@ -23,6 +23,8 @@ struct MapServiceOptions {
     // PEM files of the certificate and its private key: HTTPS when both are set.
     std::string certificate;
     std::string privateKey;
+    // More routes on the same server (the receiver relay), added before the map's.
+    std::function<void(httplib::Server&)> routes;
 };
 
 // The static-map service: "/maps/api/staticmap" answers a PNG, 403 for a key other than its

@@ -1,12 +1,14 @@
 // dovrel-mapd: the local static-map service.
 #include "MapLevels.hpp"
 #include "MapService.hpp"
+#include "ReceiverRelay.hpp"
 #include "text/NumberReader.hpp"
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <string_view>
@@ -18,7 +20,9 @@ namespace {
 constexpr const char* usage =
     "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]\n"
     "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data "
-    "DIR]";
+    "DIR]\n"
+    "       [--receiver satip://HOST[:PORT] | http://HOST[:PORT]]: relays that receiver's signal "
+    "to the web app";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
     dovrel::mapd::MapServiceOptions options;
     std::string address = "127.0.0.1";
     std::string folder = DOVREL_MAP_DATA_DIR;
+    std::optional<dovrel::ReceiverAddress> receiver;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         const int values = option == "--tls" ? 2 : 1;
@@ -54,6 +59,11 @@ int main(int argc, char** argv) {
             options.site = value;
         } else if (option == "--listen") {
             address = value;
+        } else if (option == "--receiver") {
+            receiver = dovrel::ReceiverAddress::parse(value);
+            if (!receiver) {
+                return fail("--receiver: not satip://HOST[:PORT] or http://HOST[:PORT]");
+            }
         } else if (option == "--tls") {
             options.certificate = value;
             options.privateKey = argv[++i];
@@ -84,10 +94,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::mutex logMutex;
-    dovrel::mapd::MapService service(*levels, options, [&logMutex](const std::string& line) {
+    const auto log = [&logMutex](const std::string& line) {
         const std::lock_guard lock(logMutex);
         std::cerr << "dovrel-mapd: " << line << "\n";
-    });
+    };
+    std::optional<dovrel::mapd::ReceiverRelay> relay;
+    if (receiver) {
+        relay.emplace(*receiver, log);
+        options.routes = [&relay](httplib::Server& server) { relay->addRoutes(server); };
+    }
+    dovrel::mapd::MapService service(*levels, options, log);
     if (!service.valid()) {
         return fail(options.certificate.empty()
                         ? "cannot serve the folder " + options.site

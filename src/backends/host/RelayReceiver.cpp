@@ -3,10 +3,13 @@
 #include "backends/host/ReceiverAddress.hpp"
 #include "backends/host/RelayProtocol.hpp"
 
+#include <algorithm>
+
 namespace dovrel {
 
 namespace {
 constexpr long httpOk = 200;
+constexpr std::size_t longestWhy = 160;
 } // namespace
 
 SignalRequestPtr RelayReceiver::read(std::string_view source,
@@ -41,9 +44,10 @@ void RelayReceiver::pump() {
             request->reading = RelayProtocol::parseReading(http->text);
             request->error = request->reading ? "" : "the relay's answer is not a reading";
         } else {
-            request->error = http->error.empty()
-                                 ? "the relay answered " + std::to_string(http->status)
-                                 : http->error;
+            // The relay says why in its answer's first line (a refusal, the receiver's fault).
+            const std::string why =
+                http->text.substr(0, std::min(http->text.find('\n'), longestWhy));
+            request->error = why.empty() ? http->error : "the relay: " + why;
         }
         request->done = true;
         return true;

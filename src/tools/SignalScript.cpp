@@ -108,19 +108,8 @@ void SignalScript::created() {
     searchingText_ = text("SignalSearching");
     noneFoundText_ = text("SignalNoneFound");
     m_SearchText->text = searchText_;
-    std::string tuning = text("SignalTunerInUse");
-    Preferences& preferences = runtime().services().preferences;
-    if (preferences.hasKey(PreferenceKeys::satName)) {
-        transponder_ = SignalTransponders::find(preferences,
-                                                preferences.getString(PreferenceKeys::satName, ""));
-    }
-    if (transponder_) {
-        tuning = InstallerTexts::fill(text("SignalTransponder"),
-                                      {{"frequency", std::to_string(transponder_->frequency)},
-                                       {"polarisation", std::string(1, transponder_->polarisation)},
-                                       {"rate", std::to_string(transponder_->symbolRate)}});
-    }
-    m_TuningText->text = tuning;
+    tunerInUseText_ = text("SignalTunerInUse");
+    transponderPattern_ = text("SignalTransponder");
 }
 
 void SignalScript::becameActive() {
@@ -130,7 +119,31 @@ void SignalScript::becameActive() {
     source_ = !settingSource.empty()
                   ? settingSource
                   : runtime().services().preferences.getString(PreferenceKeys::receiverSource, "");
+    load();
+    startReading();
+}
+
+void SignalScript::load() {
+    Preferences& preferences = runtime().services().preferences;
+    transponder_.reset();
+    if (preferences.hasKey(PreferenceKeys::satName)) {
+        transponder_ = SignalTransponders::find(preferences,
+                                                preferences.getString(PreferenceKeys::satName, ""));
+    }
+    m_TuningText->text =
+        !transponder_
+            ? tunerInUseText_
+            : InstallerTexts::fill(transponderPattern_,
+                                   {{"frequency", std::to_string(transponder_->frequency)},
+                                    {"polarisation", std::string(1, transponder_->polarisation)},
+                                    {"rate", std::to_string(transponder_->symbolRate)}});
     showSource();
+}
+
+void SignalScript::reload() {
+    runtime().services().receiver.release();
+    source_ = runtime().services().preferences.getString(PreferenceKeys::receiverSource, "");
+    load();
     startReading();
 }
 
@@ -274,7 +287,7 @@ void SignalScript::choose(std::size_t index) {
     runtime().services().preferences.setString(PreferenceKeys::receiverSource, source_);
     m_FoundPanel->setActive(false);
     runtime().services().receiver.release();
-    showSource();
+    load();
     startReading();
 }
 

@@ -42,6 +42,9 @@ public:
     void CloseFoundPressed();
     // Forgets the best level: the peak search starts again.
     void ResetBestPressed();
+    // The source and transponder stored anew (the settings): reads them from now on.
+    void reload();
+    const std::string& source() const { return source_; }
 
     Label* m_TitleText = nullptr;
     Label* m_SourceText = nullptr;
@@ -81,6 +84,8 @@ public:
     static void restoreStartValues();
 
 private:
+    // The source and the chosen satellite's transponder, and their texts.
+    void load();
     void startReading();
     Task readings(unsigned generation);
     Task searching();
@@ -98,7 +103,7 @@ private:
     bool searchingNow_ = false;
     // The texts that change while the step is open, read once.
     std::string sourcePattern_, noSourceText_, levelPattern_, bestPattern_, qualityPattern_;
-    std::string searchText_, searchingText_, noneFoundText_;
+    std::string searchText_, searchingText_, noneFoundText_, tunerInUseText_, transponderPattern_;
 };
 
 } // namespace dovrel

@@ -56,4 +56,29 @@ std::optional<Transponder> SignalTransponders::find(Preferences& preferences,
     return std::nullopt;
 }
 
+void SignalTransponders::store(Preferences& preferences, std::string_view satellite,
+                               const std::optional<Transponder>& transponder) {
+    if (satellite.find_first_of(";|") != std::string_view::npos) {
+        return;
+    }
+    const std::string text = preferences.getString(PreferenceKeys::receiverTransponders, "");
+    std::string kept;
+    std::string_view rest = text;
+    for (std::size_t bar = rest.find('|'); bar != rest.npos; bar = rest.find('|')) {
+        const std::string_view entry = rest.substr(0, bar);
+        rest.remove_prefix(bar + 1);
+        if (entry.substr(0, entry.find(';')) != satellite) {
+            kept.append(entry).append("|");
+        }
+    }
+    if (transponder) {
+        kept.append(satellite)
+            .append(";" + std::to_string(transponder->frequency) + ";")
+            .append(1, transponder->polarisation)
+            .append(";" + std::to_string(transponder->symbolRate) + ";")
+            .append(transponder->dvbs2 ? "dvbs2|" : "dvbs|");
+    }
+    preferences.setString(PreferenceKeys::receiverTransponders, kept);
+}
+
 } // namespace dovrel

@@ -26,8 +26,9 @@ const std::string percent = "\u00a0%";
 // The signal step on the simulated phone, reading its receiver, or the one handed in.
 class SignalStep {
 public:
-    explicit SignalStep(Receiver* receiver = nullptr, std::string language = "En")
-        : flow_(std::move(language), Runtime::referenceSize, receiver) {}
+    explicit SignalStep(Receiver* receiver = nullptr, std::string language = "En",
+                        Vec2 screenSize = Runtime::referenceSize)
+        : flow_(std::move(language), screenSize, receiver) {}
     void open(bool installation = false) {
         ParametreScript::isInstallation = installation;
         flow_.open(Screens::signal.index);
@@ -204,6 +205,72 @@ TEST(SignalStepTest, TheSettingWinsOverTheStoredSourceAndTheStoredTransponderIsT
     EXPECT_EQ(*step.phoneReceiver().lastTransponder(), (Transponder{11494, 'h', 22000, true}));
 }
 
+// Typed on the keypad: the receiver's address and the chosen satellite's transponder, checked,
+// stored, and read from then on; an entry out of form says so and stores nothing.
+TEST(SignalStepTest, TheSettingsTypeTheAddressAndTheTransponderAndCheckThem) {
+    SignalStep step;
+    step.flow().choose("Astra 1KR", 19.2f, "E");
+    Preferences& preferences = step.flow().preferences();
+    preferences.setString(PreferenceKeys::receiverTransponders, "Hot Bird 13G;10992;v;27500;dvbs|");
+    step.open();
+    const auto type = [&step](std::string_view keys) {
+        for (const char key : keys) {
+            const std::string operation = key == '.'   ? "KeyDot"
+                                          : key == ':' ? "KeyColon"
+                                          : key == '<' ? "KeyBack"
+                                                       : std::string("Key") + key;
+            ASSERT_TRUE(step.flow().tap(operation)) << operation;
+        }
+    };
+    ASSERT_TRUE(step.flow().tap("SettingsPressed"));
+    EXPECT_EQ(step.text("TransponderCaption"), "Transponder of Astra 1KR");
+    type("192.168.1.2000<<");
+    EXPECT_EQ(step.text("AddressText"), "192.168.1.20");
+    ASSERT_TRUE(step.flow().tap("FrequencyFieldPressed"));
+    type("11.494:"); // the dot and the colon belong to the address only
+    EXPECT_EQ(step.text("FrequencyText"), "11494 MHz");
+    ASSERT_TRUE(step.flow().tap("RateFieldPressed"));
+    type("220");
+    ASSERT_TRUE(step.flow().tap("PolV"));
+    ASSERT_TRUE(step.flow().tap("DvbsPressed"));
+    ASSERT_TRUE(step.flow().tap("SettingsSavePressed"));
+    EXPECT_EQ(step.text("SettingsError"),
+              "Frequency 10700 to 12750 MHz, symbol rate 1000 to 45000 kS/s");
+    EXPECT_FALSE(preferences.hasKey(PreferenceKeys::receiverSource)) << "nothing stored";
+    type("00");
+    ASSERT_TRUE(step.flow().tap("AddressFieldPressed"));
+    type(":");
+    ASSERT_TRUE(step.flow().tap("SettingsSavePressed"));
+    EXPECT_EQ(step.text("SettingsError"),
+              "The address is four numbers from 0 to 255, and maybe a port");
+    type("8554");
+    ASSERT_TRUE(step.flow().tap("SettingsSavePressed"));
+    EXPECT_FALSE(step.flow().isShown("SettingsPanel"));
+    EXPECT_EQ(preferences.getString(PreferenceKeys::receiverSource), "satip://192.168.1.20:8554");
+    EXPECT_EQ(preferences.getString(PreferenceKeys::receiverTransponders),
+              "Hot Bird 13G;10992;v;27500;dvbs|Astra 1KR;11494;v;22000;dvbs|");
+    EXPECT_EQ(step.text("SourceText"), "Receiver: satip://192.168.1.20:8554");
+    EXPECT_EQ(step.text("TuningText"), "Transponder 11494 MHz v, 22000 kS/s");
+    step.set(100, true);
+    step.flow().run(0.5);
+    EXPECT_EQ(step.phoneReceiver().lastTransponder(), (Transponder{11494, 'v', 22000, false}));
+
+    // An empty frequency: the tuner in use again; cancel stores nothing.
+    ASSERT_TRUE(step.flow().tap("SettingsPressed"));
+    EXPECT_EQ(step.text("FrequencyText"), "11494 MHz");
+    ASSERT_TRUE(step.flow().tap("FrequencyFieldPressed"));
+    type("<<<<<");
+    ASSERT_TRUE(step.flow().tap("SettingsSavePressed"));
+    EXPECT_EQ(preferences.getString(PreferenceKeys::receiverTransponders),
+              "Hot Bird 13G;10992;v;27500;dvbs|");
+    EXPECT_EQ(step.text("TuningText"),
+              "The tuner in use: tune the receiver to a channel of the satellite");
+    ASSERT_TRUE(step.flow().tap("SettingsPressed"));
+    ASSERT_TRUE(step.flow().tap("HttpPressed"));
+    ASSERT_TRUE(step.flow().tap("SettingsCancelPressed"));
+    EXPECT_EQ(preferences.getString(PreferenceKeys::receiverSource), "satip://192.168.1.20:8554");
+}
+
 // The acceptance run: a SAT>IP server on loopback whose tuner the test sets, read through the
 // network back end; frames of the fixed step wait for its answers as for the map's.
 TEST(SignalStepTest, WithAStandInSatIpServerTheStepFollowsItsTuner) {
@@ -278,6 +345,13 @@ TEST(SignalStepTest, PicturesInBothLanguages) {
              s.flow().run(0.5);
              s.set(214, true, 12);
          }},
+        {"settings",
+         [](SignalStep& s) {
+             s.flow().preferences().setString(PreferenceKeys::receiverTransponders,
+                                              "Astra 1KR;11494;h;22000;dvbs2|");
+             s.flow().tap("SettingsPressed");
+             s.flow().tap("FrequencyFieldPressed");
+         }},
         {"searched",
          [](SignalStep& s) {
              s.phoneReceiver().setFound({"satip://192.168.1.20:554", "satip://192.168.1.21:554"});
@@ -285,18 +359,27 @@ TEST(SignalStepTest, PicturesInBothLanguages) {
              s.flow().tap("SearchPressed");
          }},
     };
-    for (const char* language : {"En", "Fr"}) {
+    const struct {
+        const char* language;
+        Vec2 size;
+        const char* suffix;
+    } screens[] = {{"En", Runtime::referenceSize, ""},
+                   {"Fr", Runtime::referenceSize, ""},
+                   {"En", {360.0f, 640.0f}, "-360x640"},
+                   {"Fr", {1080.0f, 2400.0f}, "-1080x2400"}};
+    for (const auto& [language, size, suffix] : screens) {
         for (const auto& view : views) {
-            SCOPED_TRACE(std::string(language) + " " + view.name);
-            SignalStep step(nullptr, language);
+            SCOPED_TRACE(std::string(language) + " " + view.name + suffix);
+            SignalStep step(nullptr, language, size);
             step.flow().choose("Astra 1KR", 19.2f, "E");
             step.open(true);
             view.show(step);
             step.flow().run(2.5);
             const std::string texts = ScreenQuery::shownTexts(step.flow().runtime());
             EXPECT_EQ(texts.find("???????"), std::string::npos) << texts;
-            EXPECT_TRUE(test::writeScreenPicture(
-                step.flow().runtime(), std::string("signal-") + language + "-" + view.name));
+            EXPECT_TRUE(test::writeScreenPicture(step.flow().runtime(), std::string("signal-") +
+                                                                            language + "-" +
+                                                                            view.name + suffix));
         }
     }
 }

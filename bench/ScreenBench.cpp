@@ -5,7 +5,7 @@
 // time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
 #include "BenchMapService.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"

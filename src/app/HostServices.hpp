@@ -58,6 +58,8 @@ public:
     // Waits, where the platform can, until the requests in flight through http (the client or a
     // network in front of it) have completed (settleRequests, SettleRequests.hpp).
     virtual void settleRequests(Http& http) = 0;
+    // The same for a receiver's readings and searches.
+    virtual void settleRequests(Receiver& receiver) = 0;
     // The platform's real camera for the simulated phone when the configuration asks for one
     // and there is one, else null.
     virtual Camera* camera() = 0;

@@ -1,7 +1,6 @@
 #include "app/SimulatedDevice.hpp"
 
 #include "app/EarthField.hpp"
-#include "app/SettleRequests.hpp"
 #include "app/SystemToday.hpp"
 
 namespace dovrel {
@@ -36,7 +35,7 @@ SimulatedDevice::SimulatedDevice(const Config& config)
 
 void SimulatedDevice::settleRequests() {
     host_->settleRequests(network_);
-    dovrel::settleRequests(receiver_);
+    host_->settleRequests(receiver_);
 }
 
 void SimulatedDevice::advance(float dt) {

@@ -1,6 +1,6 @@
 #include "FlowSession.hpp"
 #include "TempDir.hpp"
-#include "app/Gestures.hpp"
+#include "app/scenario/Gestures.hpp"
 #include "core/AutoFadeInOutScript.hpp"
 #include "core/CompassCalibrationScript.hpp"
 #include "core/PreferenceKeys.hpp"

@@ -3,7 +3,7 @@
 #include "RawResponseServer.hpp"
 #include "SamplePicture.hpp"
 #include "TempDir.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"

@@ -1,7 +1,7 @@
 #include "FlowSession.hpp"
 #include "ForeignWriteLock.hpp"
 #include "LogLines.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/PreferenceKeys.hpp"

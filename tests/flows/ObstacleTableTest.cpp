@@ -5,8 +5,8 @@
 
 #include "FlowSession.hpp"
 #include "ScreenPictures.hpp"
-#include "app/ScenarioRunner.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"

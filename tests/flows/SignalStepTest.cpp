@@ -3,7 +3,7 @@
 #include "StandInSatIpServer.hpp"
 #include "ToolsFlow.hpp"
 #include "app/ApplicationTones.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "backends/receiver/CurlReceiver.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"

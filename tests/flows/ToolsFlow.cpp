@@ -1,8 +1,8 @@
 #include "ToolsFlow.hpp"
 
 #include "PackagedResources.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"

@@ -1,4 +1,4 @@
-#include "app/CatalogueCommand.hpp"
+#include "app/commands/CatalogueCommand.hpp"
 
 #include "PackagedResources.hpp"
 #include "TempDir.hpp"

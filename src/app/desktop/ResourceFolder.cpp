@@ -1,4 +1,4 @@
-#include "app/ResourceFolder.hpp"
+#include "app/desktop/ResourceFolder.hpp"
 
 #include "app/Settings.hpp"
 #include "backends/host/FileResources.hpp"

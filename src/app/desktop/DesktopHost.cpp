@@ -1,5 +1,5 @@
 #include "app/HostServices.hpp"
-#include "app/SettleRequests.hpp"
+#include "app/desktop/SettleRequests.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
 #include "backends/receiver/CurlReceiver.hpp"
@@ -46,6 +46,7 @@ public:
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
     void settleRequests(Http& http) override { dovrel::settleRequests(http); }
+    void settleRequests(Receiver& receiver) override { dovrel::settleRequests(receiver); }
     Camera* camera() override { return v4l2_.get(); }
     Receiver* receiver() override { return receiver_.get(); }
     void advance() override {

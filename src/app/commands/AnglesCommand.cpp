@@ -1,4 +1,4 @@
-#include "app/AnglesCommand.hpp"
+#include "app/commands/AnglesCommand.hpp"
 
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "core/ChosenSatellite.hpp"

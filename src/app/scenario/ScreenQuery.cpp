@@ -1,4 +1,4 @@
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"

@@ -1,10 +1,10 @@
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 
 #include "app/AppSession.hpp"
 #include "app/ApplicationTones.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScreenQuery.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/ScrollArea.hpp"

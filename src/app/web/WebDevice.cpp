@@ -1,4 +1,4 @@
-#include "app/WebDevice.hpp"
+#include "app/web/WebDevice.hpp"
 
 #include "app/EarthField.hpp"
 #include "app/SystemToday.hpp"

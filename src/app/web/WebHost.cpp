@@ -43,6 +43,8 @@ public:
         }
         http.pump();
     }
+    // Scenarios play the simulated phone's receiver, whose readings complete when pumped.
+    void settleRequests(Receiver& receiver) override { receiver.pump(); }
 
 private:
     StbImageDecoder decoder_;

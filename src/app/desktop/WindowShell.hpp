@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowInput.hpp"
+#include "app/desktop/WindowInput.hpp"
 
 #include <filesystem>
 

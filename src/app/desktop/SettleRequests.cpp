@@ -1,4 +1,4 @@
-#include "app/SettleRequests.hpp"
+#include "app/desktop/SettleRequests.hpp"
 
 #include "platform/Http.hpp"
 #include "platform/Receiver.hpp"

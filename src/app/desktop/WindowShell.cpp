@@ -1,8 +1,8 @@
-#include "app/WindowShell.hpp"
+#include "app/desktop/WindowShell.hpp"
 
 #include "app/AppSession.hpp"
-#include "app/DeferredAudio.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/desktop/DeferredAudio.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "runtime/ScreenRenderer.hpp"

@@ -2,7 +2,7 @@
 // scenario, which the browser keeps running after main() has returned.
 #include "app/CommandLine.hpp"
 #include "app/Settings.hpp"
-#include "app/WebShell.hpp"
+#include "app/web/WebShell.hpp"
 
 #include <iostream>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/Gestures.hpp"
+#include "app/scenario/Gestures.hpp"
 
 #include "app/AppSession.hpp"
 #include "backends/sim/SimInput.hpp"

@@ -6,8 +6,10 @@ namespace dovrel {
 
 namespace {
 
+// Digits only, without a leading zero: each reading has one text.
 std::optional<int> whole(std::string_view text, int highest) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos ||
+        (text.size() > 1 && text.front() == '0')) {
         return std::nullopt;
     }
     const auto value = readInt(text);

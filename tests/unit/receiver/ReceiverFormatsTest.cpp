@@ -160,8 +160,9 @@ TEST(RelayProtocol, ReadingsGoThroughTheirTextAndNothingElseReads) {
         EXPECT_EQ(back->lock, reading.lock);
         EXPECT_EQ(back->quality, reading.quality);
     }
-    for (const char* bad : {"", "200 1", "200 1 12 3", "256 1 12", "200 2 12", "200 1 16",
-                            "200  1 12", "-1 1 12", "200 1 12\n", "a b c"}) {
+    for (const char* bad :
+         {"", "200 1", "200 1 12 3", "256 1 12", "200 2 12", "200 1 16", "200  1 12", "-1 1 12",
+          "200 1 12\n", "a b c", "000 1 12", "200 01 12"}) { // leading zeros: found by fuzzing
         EXPECT_FALSE(RelayProtocol::parseReading(bad).has_value()) << bad;
     }
 }

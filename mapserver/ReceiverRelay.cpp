@@ -14,6 +14,7 @@ constexpr int httpOk = 200;
 constexpr int badRequest = 400;
 constexpr int forbidden = 403;
 constexpr int badGateway = 502;
+constexpr int serviceUnavailable = 503;
 // A page gone for this long has left the step: its tuning session is torn down before the next
 // reading.
 constexpr auto sessionIdle = std::chrono::seconds(10);
@@ -30,7 +31,7 @@ const std::string* single(const ReceiverRelay::Parameters& parameters, const std
 
 ReceiverRelay::ReceiverRelay(ReceiverAddress receiver, LogLine log,
                              std::chrono::milliseconds timeout)
-    : receiver_(std::move(receiver)), log_(std::move(log)), reader_(timeout) {}
+    : receiver_(std::move(receiver)), log_(std::move(log)), timeout_(timeout), reader_(timeout) {}
 
 void ReceiverRelay::addRoutes(httplib::Server& server) {
     for (const std::string_view path : {RelayProtocol::signalPath, RelayProtocol::sourcesPath}) {
@@ -95,7 +96,11 @@ ReceiverRelay::Answer ReceiverRelay::signal(const Parameters& parameters) {
             return {badRequest, "The transponder is out of range."};
         }
     }
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (!lock.try_lock_for(timeout_)) {
+        log_("503 receiver signal: a reading already in flight");
+        return {serviceUnavailable, "A reading is already in flight."};
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now - lastReading_ > sessionIdle) {
         reader_.release();

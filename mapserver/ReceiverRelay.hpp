@@ -20,7 +20,8 @@ namespace dovrel::mapd {
 // the same origin. Only the receiver the service was started with is reached, and only with
 // the two requests of the protocol: a source other than it is refused (403), and so is any other
 // parameter, a parameter given twice, a transponder given in part or out of range (400). One
-// reading at a time: requests wait for the one in flight, each bounded by the reader's time-out.
+// reading at a time: a request waits for the one in flight at most the reader's time-out, then
+// is answered 503, so that requests never pile up behind a receiver that stalls.
 class ReceiverRelay {
 public:
     using LogLine = std::function<void(const std::string&)>;
@@ -44,7 +45,8 @@ private:
 
     ReceiverAddress receiver_;
     LogLine log_;
-    std::mutex mutex_; // the reader is used by one request at a time
+    std::chrono::milliseconds timeout_;
+    std::timed_mutex mutex_; // the reader is used by one request at a time
     SignalReader reader_;
     std::chrono::steady_clock::time_point lastReading_;
 };

@@ -140,5 +140,25 @@ TEST_F(RelayChain, TheBrowsersReadingsFollowTheReceiver) {
     EXPECT_EQ(relayed_.pending(), 0);
 }
 
+// Requests behind a receiver that stalls wait at most one reading's time, then are answered 503.
+TEST(ReceiverRelay, RequestsDoNotPileUpBehindAStalledReceiver) {
+    test::StandInSatIpServer receiver;
+    receiver.setMode(test::StandInSatIpServer::Mode::Stall);
+    mapd::ReceiverRelay relay = relayOf(receiver.source());
+    const Parameters parameters{{"source", receiver.source()}};
+    std::vector<int> statuses(4);
+    std::vector<std::thread> pages;
+    for (int& status : statuses) {
+        pages.emplace_back([&] { status = relay.answer("/receiver/signal", parameters).status; });
+    }
+    for (std::thread& page : pages) {
+        page.join();
+    }
+    for (const int status : statuses) {
+        EXPECT_TRUE(status == 502 || status == 503) << status;
+    }
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 503), 1) << "one at least gave up";
+}
+
 } // namespace
 } // namespace dovrel

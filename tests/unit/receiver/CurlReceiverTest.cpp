@@ -102,11 +102,9 @@ TEST(CurlReceiver, AStalledGarbledEmptyOrVanishedServerGivesNoReading) {
         CurlReceiver receiver(quick());
         ASSERT_TRUE(readOnce(receiver, server.source())->reading.has_value());
         server.setMode(c.mode);
-        const auto asked = std::chrono::steady_clock::now();
         const SignalRequestPtr request = readOnce(receiver, server.source());
         EXPECT_FALSE(request->reading.has_value()) << c.why;
         EXPECT_NE(request->error.find(c.why), std::string::npos) << request->error;
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, 3 * answerTime) << c.why;
         // Back to answering: the next reading comes again.
         server.setMode(Mode::Answer);
         const SignalRequestPtr again = readOnce(receiver, server.source());

@@ -236,13 +236,16 @@ void SignalScript::show() {
     const bool nearTheBest = reading->lock && static_cast<float>(reading->level) >=
                                                   nearBest * static_cast<float>(bestLevel);
     sleepTime = nearTheBest ? 0.0f : std::clamp(1.0f - level, GuidanceBeeps::onTarget, 1.0f);
+    // The tone's start and end are what say the lock and the best found or lost: both at once,
+    // not at the beeps' next pass.
     if (!nearTheBest) {
         stopTone();
+    } else if (!m_Tone->isPlaying()) {
+        m_Tone->play();
     }
 }
 
 void SignalScript::stopTone() {
-    // At once, not at the next pass: the tone's end is what says the lock or the best is lost.
     if (m_Tone->isPlaying()) {
         m_Tone->stop();
     }

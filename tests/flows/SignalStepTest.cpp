@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace dovrel {
@@ -61,14 +62,15 @@ public:
     bool toneDuring(double from, double to) {
         return flow_.phone().audio().soundedDuring(ApplicationTones::continuous, from, to);
     }
-    // Frames until the condition holds, at most `seconds` of frames; the time they took.
+    // Frames until the condition holds, at most `seconds` of frames; the time they took, or
+    // infinity when it never held.
     template <typename Condition> double secondsUntil(Condition holds, double seconds) {
         double elapsed = 0.0;
         while (!holds() && elapsed < seconds) {
             flow_.runtime().step();
             elapsed += frame;
         }
-        return holds() ? elapsed : -1.0;
+        return holds() ? elapsed : std::numeric_limits<double>::infinity();
     }
 
 private:
@@ -155,7 +157,7 @@ TEST(SignalStepTest, NoReadingIsShownAndSilent) {
     step.flow().run(1.0);
     ASSERT_TRUE(step.toneDuring(step.now() - 0.5, step.now()));
     step.phoneReceiver().setReading(std::nullopt);
-    EXPECT_GE(step.secondsUntil([&] { return step.flow().isShown("NoReading"); }, 2.0), 0.0);
+    EXPECT_LE(step.secondsUntil([&] { return step.flow().isShown("NoReading"); }, 2.0), 2.0);
     EXPECT_FALSE(step.flow().isShown("LockBadge"));
     EXPECT_EQ(step.text("LevelText"), "Level —" + percent);
     const double from = step.now() + frame; // the tone stopped in the frame that showed it
@@ -286,14 +288,12 @@ TEST(SignalStepTest, WithAStandInSatIpServerTheStepFollowsItsTuner) {
     server.setTuner(200, true, 12);
     const double locked = step.secondsUntil([&] { return step.flow().isShown("LockBadge"); }, 1.0);
     EXPECT_LE(locked, 0.5);
-    EXPECT_GE(
-        step.secondsUntil([&] { return step.toneDuring(step.now() - frame, step.now()); }, 1.0),
-        0.0)
-        << "the tone starts at the best with lock";
+    EXPECT_TRUE(step.toneDuring(step.now() - frame, step.now()))
+        << "the tone starts with the reading at the best with lock";
     server.setTuner(200, false, 0);
-    EXPECT_GE(
+    EXPECT_LE(
         step.secondsUntil([&] { return !step.toneDuring(step.now() - frame, step.now()); }, 1.0),
-        0.0)
+        0.5)
         << "the tone stops when the lock is lost";
     EXPECT_FALSE(step.flow().isShown("LockBadge"));
 
@@ -302,7 +302,7 @@ TEST(SignalStepTest, WithAStandInSatIpServerTheStepFollowsItsTuner) {
         server.setMode(mode);
         EXPECT_LE(step.secondsUntil([&] { return step.flow().isShown("NoReading"); }, 3.0), 2.0);
         server.setMode(Mode::Answer);
-        EXPECT_GE(step.secondsUntil([&] { return !step.flow().isShown("NoReading"); }, 3.0), 0.0);
+        EXPECT_LE(step.secondsUntil([&] { return !step.flow().isShown("NoReading"); }, 3.0), 3.0);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "backends/host/RelayProtocol.hpp"
 #include "text/NumberReader.hpp"
 
-#include <httplib.h>
 #include <set>
 
 namespace dovrel::mapd {
@@ -27,23 +26,32 @@ const std::string* single(const ReceiverRelay::Parameters& parameters, const std
     return first != last && std::next(first) == last ? &first->second : nullptr;
 }
 
+// A reading goes out as its own text, a refusal as one line; neither is kept by a cache.
+HttpResponse respond(const ReceiverRelay::Answer& answer) {
+    HttpResponse response = answer.status == httpOk
+                                ? HttpResponse{answer.status, {}, answer.body, std::nullopt}
+                                : textResponse(answer.status, answer.body);
+    response.headers = {{"Content-Type", "text/plain; charset=utf-8"},
+                        {"Cache-Control", "no-store"}};
+    return response;
+}
+
 } // namespace
 
 ReceiverRelay::ReceiverRelay(ReceiverAddress receiver, LogLine log,
                              std::chrono::milliseconds timeout)
     : receiver_(std::move(receiver)), log_(std::move(log)), timeout_(timeout), reader_(timeout) {}
 
-void ReceiverRelay::addRoutes(httplib::Server& server) {
+std::vector<HttpRoute> ReceiverRelay::routes() {
+    std::vector<HttpRoute> routes;
     for (const std::string_view path : {RelayProtocol::signalPath, RelayProtocol::sourcesPath}) {
-        server.Get(std::string(path),
-                   [this](const httplib::Request& request, httplib::Response& response) {
-                       const Parameters parameters(request.params.begin(), request.params.end());
-                       const Answer answer = this->answer(request.path, parameters);
-                       response.status = answer.status;
-                       response.set_header("Cache-Control", "no-store");
-                       response.set_content(answer.body, "text/plain");
-                   });
+        routes.push_back(
+            {"GET", std::string(path), [this](const HttpRequest& request) {
+                 return respond(this->answer(
+                     request.path, Parameters(request.query.begin(), request.query.end())));
+             }});
     }
+    return routes;
 }
 
 ReceiverRelay::Answer ReceiverRelay::answer(const std::string& path, const Parameters& parameters) {

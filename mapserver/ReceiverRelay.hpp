@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapService.hpp"
 #include "backends/host/ReceiverAddress.hpp"
 #include "backends/receiver/SignalReader.hpp"
 
@@ -8,10 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace dovrel::mapd {
 
@@ -35,8 +33,8 @@ public:
     ReceiverRelay(ReceiverAddress receiver, LogLine log,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
 
-    // The protocol's two routes on the server.
-    void addRoutes(httplib::Server& server);
+    // The protocol's two routes, for the service's table.
+    std::vector<HttpRoute> routes();
     // The answer to a GET of the path with these decoded query parameters.
     Answer answer(const std::string& path, const Parameters& parameters);
 

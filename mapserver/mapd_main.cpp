@@ -98,12 +98,15 @@ int main(int argc, char** argv) {
         const std::lock_guard lock(logMutex);
         std::cerr << "dovrel-mapd: " << line << "\n";
     };
+    // The relay outlives the service whose routes call it.
     std::optional<dovrel::mapd::ReceiverRelay> relay;
     if (receiver) {
         relay.emplace(*receiver, log);
-        options.routes = [&relay](httplib::Server& server) { relay->addRoutes(server); };
     }
     dovrel::mapd::MapService service(*levels, options, log);
+    if (relay) {
+        service.addRoutes(relay->routes());
+    }
     if (!service.valid()) {
         return fail(options.certificate.empty()
                         ? "cannot serve the folder " + options.site
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
     }
     const int bound = service.bind(address, port);
     if (bound < 0) {
-        return fail("cannot listen on " + address + ":" + std::to_string(port));
+        return fail(service.error());
     }
     const char* scheme = options.certificate.empty() ? "http" : "https";
     const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;

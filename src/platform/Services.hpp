@@ -6,17 +6,20 @@
 #include "platform/Compass.hpp"
 #include "platform/DeviceOrientation.hpp"
 #include "platform/Gyroscope.hpp"
-#include "platform/Http.hpp"
 #include "platform/Input.hpp"
 #include "platform/Location.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
-#include "platform/Receiver.hpp"
 #include "platform/Resources.hpp"
 #include "platform/System.hpp"
 #include "platform/Vibration.hpp"
 
 namespace dovrel {
+
+// Declared only: the HTTP client, the receiver and their requests are for the few parts that
+// fetch.
+class Http;
+class Receiver;
 
 // Every device service the application reaches, handed to the runtime by the application root.
 // The services outlive the runtime.

@@ -1,5 +1,7 @@
 #include "runtime/Runtime.hpp"
 
+#include "platform/Http.hpp"
+#include "platform/Receiver.hpp"
 #include "runtime/Controller.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/PlaneCollider.hpp"

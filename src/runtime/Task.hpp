@@ -1,13 +1,17 @@
 #pragma once
 
-#include "platform/Http.hpp"
-#include "platform/Receiver.hpp"
 #include "runtime/Coroutine.hpp"
 
 #include <exception>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace dovrel {
+
+struct HttpRequest;
+struct SignalRequest;
+struct ReceiverSearch;
 
 // What a suspended task waits for. Only the frame loop looks at it and resumes the task.
 struct TaskWait {
@@ -82,23 +86,15 @@ inline detail::WaitAwaiter endOfFrame() {
     return {TaskWait{TaskWait::Kind::EndOfFrame, 0.0f, {}}};
 }
 
-namespace detail {
-// Waits on a request's done flag, keeping the request alive while the task waits.
-template <typename Request> WaitAwaiter untilDone(const std::shared_ptr<Request>& request) {
+// co_await request: resumes in the first frame after the request (of the HTTP client or of the
+// receiver) completed. A template, so that the request's type is complete only where it is
+// awaited.
+template <typename Request>
+requires(std::is_same_v<Request, HttpRequest> || std::is_same_v<Request, SignalRequest> ||
+         std::is_same_v<Request, ReceiverSearch>) detail::WaitAwaiter
+operator co_await(const std::shared_ptr<Request>& request) {
     return {TaskWait{TaskWait::Kind::Request, 0.0f,
                      std::shared_ptr<const bool>(request, &request->done)}};
-}
-} // namespace detail
-
-// co_await request: resumes in the first frame after the request completed.
-inline detail::WaitAwaiter operator co_await(const HttpRequestPtr& request) {
-    return detail::untilDone(request);
-}
-inline detail::WaitAwaiter operator co_await(const SignalRequestPtr& request) {
-    return detail::untilDone(request);
-}
-inline detail::WaitAwaiter operator co_await(const ReceiverSearchPtr& search) {
-    return detail::untilDone(search);
 }
 
 } // namespace dovrel

@@ -7,6 +7,7 @@
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "geometry/SatCalcul.hpp"
+#include "math/Angles.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "skyview/SatelliteLabel.hpp"
@@ -14,13 +15,10 @@
 #include "text/NumberReader.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 
 namespace {
-
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 bool landscape(Orientation orientation) {
     return orientation == Orientation::LandscapeLeft || orientation == Orientation::LandscapeRight;
@@ -97,8 +95,8 @@ void RASatScript::loadFavourites(const std::string& chosenKey) {
             continue;
         }
         const float longitude = readLenientFloat((*fields)[1]);
-        ShowSatellite(SatelliteLabel::join(*fields),
-                      ChosenSatellite::signedLongitude(longitude, (*fields)[2]), false);
+        ShowSatellite(SatelliteLabel::join(*fields), signedLongitude(longitude, (*fields)[2]),
+                      false);
     }
 }
 

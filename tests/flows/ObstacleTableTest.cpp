@@ -45,8 +45,7 @@ const Satellite farEast{"Far East", 140.0f, "E"};
 // The application in a language with a length unit, on its main screen.
 class ObstacleScreens {
 public:
-    ObstacleScreens(const char* language, Unit unit)
-        : flow_(test::packagedResources(), settings(language, unit)) {
+    ObstacleScreens(const char* language, Unit unit) : flow_({.start = settings(language, unit)}) {
         EXPECT_GT(flow_.framesUntil(
                       [this] { return runtime().activeScreenIndex() == Screens::main.index; }, 600),
                   0);

@@ -1,7 +1,7 @@
 #include "app/commands/AnglesCommand.hpp"
 
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "core/ChosenSatellite.hpp"
+#include "core/Satellite.hpp"
 #include "geometry/MagneticModel.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
@@ -81,6 +81,10 @@ int printOne(const Arguments& a, double latitude, double longitude, const Angles
         << "skew: " << formatDegrees(p.skew) << '\n'
         << "magnetic azimuth: " << formatDegrees(p.magneticAzimuth) << '\n'
         << "declination: " << number(p.declination) << "°\n";
+    // Not visible by the satellite list's rule: strictly above the horizon.
+    if (!(p.elevation > 0.0f)) {
+        out << "below the horizon\n";
+    }
     return 0;
 }
 
@@ -158,7 +162,7 @@ std::optional<float> AnglesCommand::parseSatellitePosition(std::string_view text
     if (!longitude) {
         return std::nullopt;
     }
-    return ChosenSatellite::signedLongitude(*longitude, last == 'W' || last == 'w' ? "W" : "E");
+    return signedLongitude(*longitude, last == 'W' || last == 'w' ? "W" : "E");
 }
 
 int AnglesCommand::run(std::span<const std::string_view> args, const Context& context,

@@ -81,6 +81,8 @@ int CatalogueCommand::run(std::span<const std::string_view> args,
                           std::ostream& err) {
     const auto usage = [&err](const std::string& why) {
         err << "usage: dovrel catalogue check ELEMENTS.tle [CATALOGUE]\n"
+               "         (reads NAME-selection.txt beside the catalogue NAME.txt; the default\n"
+               "          catalogue is the packaged one)\n"
                "       dovrel catalogue build ELEMENTS.tle SELECTION\n("
             << why << ")\n";
         return usageError;
@@ -100,15 +102,16 @@ int CatalogueCommand::run(std::span<const std::string_view> args,
     const std::filesystem::path selectionFile =
         building ? std::filesystem::path(args[2]) : selectionBeside(catalogueFile);
 
-    const auto read = [&err](const std::filesystem::path& file) {
+    const auto read = [&err](const std::filesystem::path& file, std::string_view what = {}) {
         std::optional<std::string> text = readFile(file);
         if (!text) {
-            err << "dovrel catalogue: cannot read " << file.string() << '\n';
+            err << "dovrel catalogue: cannot read " << file.string() << what << '\n';
         }
         return text;
     };
     const std::optional<std::string> elementsText = read(elementsFile);
-    const std::optional<std::string> selectionText = read(selectionFile);
+    const std::optional<std::string> selectionText =
+        read(selectionFile, checking ? " (the selection beside the catalogue)" : "");
     const std::optional<std::string> catalogueText = checking ? read(catalogueFile) : std::string();
     if (!elementsText || !selectionText || !catalogueText) {
         return usageError;
@@ -117,6 +120,10 @@ int CatalogueCommand::run(std::span<const std::string_view> args,
                     *catalogueText};
     // Both files' faulty lines are reported, whichever has some.
     const bool elementsClean = report(in.elements.problems, elementsFile, err);
+    if (in.elements.satellites.empty()) {
+        err << elementsFile.string() << ": no elements read\n";
+        return notOk;
+    }
     const bool selectionClean = report(in.selection.problems, selectionFile, err);
     const bool clean = elementsClean && selectionClean;
     if (building && !clean) {

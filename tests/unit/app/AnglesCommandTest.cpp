@@ -85,6 +85,15 @@ TEST(AnglesCommand, LookAngleTableRows) {
     }
 }
 
+TEST(AnglesCommand, ASatelliteBelowTheHorizonSaysSo) {
+    const Outcome below = angles({"45.0", "0.0", "90"});
+    EXPECT_EQ(below.status, 0);
+    EXPECT_NE(below.out.find("elevation: -8.60°\n"), std::string::npos) << below.out;
+    EXPECT_EQ(below.out.substr(below.out.size() - 18), "below the horizon\n") << below.out;
+    const Outcome above = angles({"48.858258", "2.295202", "19.2E"});
+    EXPECT_EQ(above.out.find("below the horizon"), std::string::npos) << above.out;
+}
+
 TEST(AnglesCommand, SatellitePositionForms) {
     const struct {
         const char* text;

@@ -1,7 +1,11 @@
 #include "ReceiverRelay.hpp"
 
-#include "LoopbackServer.hpp"
+#include "CellTiler.hpp"
+#include "GeoJsonReader.hpp"
+#include "MapDataWriter.hpp"
+#include "MapLevels.hpp"
 #include "StandInSatIpServer.hpp"
+#include "TempDir.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/RelayReceiver.hpp"
 #include "backends/sdl/ImageCodec.hpp"
@@ -82,30 +86,56 @@ TEST(ReceiverRelay, RefusesEveryOtherTargetAndBadInput) {
 }
 
 // The browser's path without the browser: the web back end over an HTTP client, through the
-// relay on loopback, to a stand-in SAT>IP server.
+// relay's routes on the map service (drawing the fixture's land) on loopback, to a stand-in
+// SAT>IP server.
 class RelayChain : public ::testing::Test {
 protected:
-    test::StandInSatIpServer receiver_;
-    mapd::ReceiverRelay relay_ = relayOf(receiver_.source());
-    test::LoopbackServer service_{[this](httplib::Server& s) { relay_.addRoutes(s); }};
-    ImageCodec codec_;
-    CurlHttp http_{"2.2", codec_};
-    RelayReceiver relayed_{http_, service_.url("")};
+    void SetUp() override {
+        mapd::MapDataWriter::write(mapd::CellTiler::tile(mapd::readGeoJson(
+                                       std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
+                                   (folder_ / "world-110m.dmap").string());
+        std::string error;
+        levels_ = mapd::MapLevels::open(folder_.path().string(), error);
+        ASSERT_TRUE(levels_) << error;
+        service_ = std::make_unique<mapd::MapService>(*levels_, "key", [](const std::string&) {});
+        service_->addRoutes(relay_.routes());
+        const int port = service_->bind(0);
+        ASSERT_GT(port, 0) << service_->error();
+        thread_ = std::thread([this] { service_->serve(); });
+        relayed_ =
+            std::make_unique<RelayReceiver>(http_, "http://127.0.0.1:" + std::to_string(port));
+    }
+    void TearDown() override {
+        if (thread_.joinable()) {
+            service_->stop();
+            thread_.join();
+        }
+    }
 
     template <typename Request> void await(const Request& request) {
         for (int round = 0; round < 2000 && !request->done; ++round) {
             std::this_thread::sleep_for(2ms);
             http_.pump();
-            relayed_.pump();
+            relayed_->pump();
         }
         ASSERT_TRUE(request->done);
     }
     SignalRequestPtr read(const std::string& source,
                           const std::optional<Transponder>& transponder = std::nullopt) {
-        SignalRequestPtr request = relayed_.read(source, transponder);
+        SignalRequestPtr request = relayed_->read(source, transponder);
         await(request);
         return request;
     }
+
+    test::StandInSatIpServer receiver_;
+    mapd::ReceiverRelay relay_ = relayOf(receiver_.source());
+    test::TempDir folder_;
+    std::unique_ptr<mapd::MapLevels> levels_;
+    std::unique_ptr<mapd::MapService> service_;
+    std::thread thread_;
+    ImageCodec codec_;
+    CurlHttp http_{"2.2", codec_};
+    std::unique_ptr<RelayReceiver> relayed_;
 };
 
 TEST_F(RelayChain, TheBrowsersReadingsFollowTheReceiver) {
@@ -134,10 +164,10 @@ TEST_F(RelayChain, TheBrowsersReadingsFollowTheReceiver) {
     EXPECT_FALSE(other->reading.has_value());
     EXPECT_EQ(other->error, "the relay: Only the configured receiver is relayed.");
 
-    const ReceiverSearchPtr search = relayed_.search();
+    const ReceiverSearchPtr search = relayed_->search();
     await(search);
     EXPECT_EQ(search->found, std::vector<std::string>{receiver_.source()});
-    EXPECT_EQ(relayed_.pending(), 0);
+    EXPECT_EQ(relayed_->pending(), 0);
 }
 
 // Requests behind a receiver that stalls wait at most one reading's time, then are answered 503.

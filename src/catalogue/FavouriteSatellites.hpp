@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Satellite.hpp"
+#include "core/Satellite.hpp"
 #include "platform/Preferences.hpp"
 
 #include <optional>
@@ -8,15 +8,10 @@
 
 namespace dovrel {
 
-// The favourites text ("favorisSatellitesList") and the chosen satellite in the preference
-// store.
-class SatelliteFavoris {
+// The favourites text ("favorisSatellitesList") in the preference store.
+class FavouriteSatellites {
 public:
-    SatelliteFavoris() = delete;
-
-    // The chosen satellite, present while "satName" exists; its longitude and side come from
-    // "satLongitude" and "satEW".
-    static std::optional<Satellite> chosenSatellite(Preferences& preferences);
+    FavouriteSatellites() = delete;
 
     // The stored favourites. Absent when the key was never stored, which differs from an empty
     // text: no favourites.
@@ -24,7 +19,7 @@ public:
 
     // Stores the favourites text of favourites, replacing what was stored; an empty list stores
     // an empty text.
-    static void saveFavoris(Preferences& preferences, const std::vector<Satellite>& favourites);
+    static void saveFavourites(Preferences& preferences, const std::vector<Satellite>& favourites);
 
     // Stores the default favourites of the visible list for the chosen satellite.
     static void FavorisDefaukltList(Preferences& preferences,

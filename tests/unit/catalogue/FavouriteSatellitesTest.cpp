@@ -1,4 +1,4 @@
-#include "catalogue/SatelliteFavoris.hpp"
+#include "catalogue/FavouriteSatellites.hpp"
 
 #include "MemoryPreferences.hpp"
 #include "SatellitePrint.hpp"
@@ -15,7 +15,7 @@ namespace {
 using Sats = std::vector<Satellite>;
 
 // A fresh preference store.
-class SatelliteFavorisTest : public ::testing::Test {
+class FavouriteSatellitesTest : public ::testing::Test {
 protected:
     test::MemoryPreferences preferences_;
 
@@ -29,72 +29,61 @@ protected:
     }
 };
 
-TEST_F(SatelliteFavorisTest, NeverStoredFavouritesAreAbsentNotEmpty) {
-    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), std::nullopt);
+TEST_F(FavouriteSatellitesTest, NeverStoredFavouritesAreAbsentNotEmpty) {
+    EXPECT_EQ(FavouriteSatellites::FindFavorisSat(preferences_), std::nullopt);
 
     preferences_.setString(PreferenceKeys::favorisSatellitesList, "");
-    const std::optional<Sats> empty = SatelliteFavoris::FindFavorisSat(preferences_);
+    const std::optional<Sats> empty = FavouriteSatellites::FindFavorisSat(preferences_);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
 }
 
-TEST_F(SatelliteFavorisTest, StoredFavouritesReadWithTheCatalogueRules) {
+TEST_F(FavouriteSatellitesTest, StoredFavouritesReadWithTheCatalogueRules) {
     preferences_.setString(PreferenceKeys::favorisSatellitesList,
                            "Alpha;19.2;E|Bad;1|Gamma; 5;w|;;|");
-    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_),
+    EXPECT_EQ(FavouriteSatellites::FindFavorisSat(preferences_),
               (Sats{{"Alpha", 19.2f, "E"}, {"Gamma", 5.0f, "w"}, {"", 0.0f, ""}}));
 }
 
-TEST_F(SatelliteFavorisTest, SavedFavouritesReadBackEqual) {
+TEST_F(FavouriteSatellitesTest, SavedFavouritesReadBackEqual) {
     const Sats favourites{
         {"Astra 1KR", 19.2f, "E"}, {"Thor 5", 0.8f, "W"}, {"Optus D3", 156.0f, "E"}};
-    SatelliteFavoris::saveFavoris(preferences_, favourites);
+    FavouriteSatellites::saveFavourites(preferences_, favourites);
     EXPECT_EQ(storedFavoris(), "Astra 1KR;19.2;E|Thor 5;0.8;W|Optus D3;156;E|");
-    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), favourites);
+    EXPECT_EQ(FavouriteSatellites::FindFavorisSat(preferences_), favourites);
 
-    SatelliteFavoris::saveFavoris(preferences_, {});
+    FavouriteSatellites::saveFavourites(preferences_, {});
     EXPECT_EQ(storedFavoris(), "");
-    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), Sats{});
-}
-
-TEST_F(SatelliteFavorisTest, ChosenSatelliteExistsOnlyWithItsName) {
-    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), std::nullopt);
-
-    preferences_.setFloat(PreferenceKeys::satLongitude, 19.2f);
-    preferences_.setString(PreferenceKeys::satEW, "E");
-    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), std::nullopt);
-
-    preferences_.setString(PreferenceKeys::satName, "Alpha");
-    EXPECT_EQ(SatelliteFavoris::chosenSatellite(preferences_), (Satellite{"Alpha", 19.2f, "E"}));
+    EXPECT_EQ(FavouriteSatellites::FindFavorisSat(preferences_), Sats{});
 }
 
 // Six visible satellites: the candidates are 13 E at position 0 and 13 W at position 5.
 const Sats sixVisible{{"Near", 13.0f, "E"}, {"A", 40.0f, "E"}, {"B", 41.0f, "E"},
                       {"C", 42.0f, "E"},    {"D", 43.0f, "E"}, {"OtherSide", 13.0f, "W"}};
 
-TEST_F(SatelliteFavorisTest, DefaultListExcludesNearTheChosenSatellite) {
+TEST_F(FavouriteSatellitesTest, DefaultListExcludesNearTheChosenSatellite) {
     preferences_.setString(PreferenceKeys::favorisSatellitesList, "Edited;1;E|");
     choose({"Chosen", 20.0f, "E"});
-    SatelliteFavoris::FavorisDefaukltList(preferences_, sixVisible);
+    FavouriteSatellites::FavorisDefaukltList(preferences_, sixVisible);
     EXPECT_EQ(storedFavoris(), "OtherSide;13;W|");
 }
 
-TEST_F(SatelliteFavorisTest, DefaultListWithoutChoiceTakesEveryFifth) {
+TEST_F(FavouriteSatellitesTest, DefaultListWithoutChoiceTakesEveryFifth) {
     // Longitude and side left over without a name are not a choice.
     preferences_.setFloat(PreferenceKeys::satLongitude, 13.0f);
     preferences_.setString(PreferenceKeys::satEW, "E");
-    SatelliteFavoris::FavorisDefaukltList(preferences_, sixVisible);
+    FavouriteSatellites::FavorisDefaukltList(preferences_, sixVisible);
     EXPECT_EQ(storedFavoris(), "Near;13;E|OtherSide;13;W|");
 }
 
-TEST_F(SatelliteFavorisTest, DefaultListIsStoredEvenWhenEmpty) {
+TEST_F(FavouriteSatellitesTest, DefaultListIsStoredEvenWhenEmpty) {
     preferences_.setString(PreferenceKeys::favorisSatellitesList, "Edited;1;E|");
     choose({"Chosen", 15.0f, "E"});
-    SatelliteFavoris::FavorisDefaukltList(preferences_, {{"Near", 13.0f, "E"}});
+    FavouriteSatellites::FavorisDefaukltList(preferences_, {{"Near", 13.0f, "E"}});
     EXPECT_EQ(storedFavoris(), "");
-    EXPECT_EQ(SatelliteFavoris::FindFavorisSat(preferences_), Sats{});
+    EXPECT_EQ(FavouriteSatellites::FindFavorisSat(preferences_), Sats{});
 
-    SatelliteFavoris::FavorisDefaukltList(preferences_, {});
+    FavouriteSatellites::FavorisDefaukltList(preferences_, {});
     EXPECT_TRUE(preferences_.hasKey(PreferenceKeys::favorisSatellitesList));
     EXPECT_EQ(storedFavoris(), "");
 }

@@ -1,6 +1,4 @@
-#include "backends/curl/CurlHttp.hpp"
-#include "backends/curl/ShortLine.hpp"
-#include "backends/sdl/ImageCodec.hpp"
+#include "text/UrlEscape.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -16,14 +14,8 @@ struct TextCase {
     std::string_view expected;
 };
 
-class CurlUrlTest : public ::testing::Test {
-protected:
-    ImageCodec codec_;
-    CurlHttp http_{"2.2", codec_};
-};
-
 // The contact mail's subject is escaped this way, then each "+" is written as "%20".
-TEST_F(CurlUrlTest, CurlUrl_EscapeEncodesEveryByteButUnreservedAndSpacesAsPlus) {
+TEST(UrlEscapeTest, UrlEscape_EscapeEncodesEveryByteButUnreservedAndSpacesAsPlus) {
     const TextCase cases[] = {
         {"", ""},
         {"AZaz09-_.~", "AZaz09-_.~"},
@@ -37,11 +29,11 @@ TEST_F(CurlUrlTest, CurlUrl_EscapeEncodesEveryByteButUnreservedAndSpacesAsPlus) 
         {"\x7F\xFF", "%7F%FF"},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(http_.escapeUrl(c.input), c.expected) << "input: " << c.input;
+        EXPECT_EQ(escapeUrl(c.input), c.expected) << "input: " << c.input;
     }
 }
 
-TEST_F(CurlUrlTest, CurlUrl_DecodeFormTurnsPlusAndPercentSequencesIntoBytes) {
+TEST(UrlEscapeTest, UrlEscape_DecodeFormTurnsPlusAndPercentSequencesIntoBytes) {
     const TextCase cases[] = {
         {"", ""},
         {"48.858258,2.295202", "48.858258,2.295202"},
@@ -62,35 +54,16 @@ TEST_F(CurlUrlTest, CurlUrl_DecodeFormTurnsPlusAndPercentSequencesIntoBytes) {
         {"x%41", "xA"},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(http_.decodeForm(c.input), c.expected) << "input: " << c.input;
+        EXPECT_EQ(decodeForm(c.input), c.expected) << "input: " << c.input;
     }
 }
 
-TEST_F(CurlUrlTest, CurlUrl_DecodeFormUndoesEscapeForEveryByte) {
+TEST(UrlEscapeTest, UrlEscape_DecodeFormUndoesEscapeForEveryByte) {
     std::string all;
     for (int byte = 0; byte < 256; ++byte) {
         all += static_cast<char>(byte);
     }
-    EXPECT_EQ(http_.decodeForm(http_.escapeUrl(all)), all);
-}
-
-TEST(ShortLineTest, ShortLine_IsOneLineOfAtMostTheBound) {
-    const std::string bound(shortLineBytes, 'b');
-    const TextCase cases[] = {
-        {"", ""},
-        {"HTTP/1.1 403 Forbidden\r\n", "HTTP/1.1 403 Forbidden"},
-        {"  Could not resolve host: maps.test  ", "Could not resolve host: maps.test"},
-        {"two\nlines", "two lines"},
-        {"tab\tbell\aescape\x1b"
-         "delete\x7f",
-         "tab bell escape delete"},
-        {bound, bound},
-    };
-    for (const TextCase& c : cases) {
-        EXPECT_EQ(shortLine(c.input), c.expected) << "input: " << c.input;
-    }
-    const std::string cut = shortLine(bound + "b");
-    EXPECT_EQ(cut, std::string(shortLineBytes - 3, 'b') + "...");
+    EXPECT_EQ(decodeForm(escapeUrl(all)), all);
 }
 
 } // namespace

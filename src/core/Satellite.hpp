@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/ChosenSatellite.hpp"
-
 #include <string>
+#include <string_view>
 
 namespace dovrel {
 
@@ -15,9 +14,14 @@ struct Satellite {
     friend bool operator==(const Satellite&, const Satellite&) = default;
 };
 
-// East-positive longitude in degrees: negated when the side is exactly "W".
+// East-positive longitude in degrees: longitude (unsigned, degrees) negated when side is exactly
+// "W" (case-sensitive); "w", "" and every other side count as east.
+inline float signedLongitude(float longitude, std::string_view side) {
+    return side == "W" ? -longitude : longitude;
+}
+
 inline float signedLongitude(const Satellite& satellite) {
-    return ChosenSatellite::signedLongitude(satellite.longitude, satellite.orientation);
+    return signedLongitude(satellite.longitude, satellite.orientation);
 }
 
 } // namespace dovrel

@@ -111,9 +111,10 @@ protected:
     }
 
     // Runs frames until done holds; false when it still does not at the deadline or the
-    // application ended first.
+    // application ended first. What it waits for comes from other programs (the X server,
+    // xdotool): the deadline only ends a test that would wait for ever, however slow the machine.
     bool frameUntil(const std::function<bool()>& done,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(4)) {
+                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
             if (!shell_->frame(FrameClock::defaultStep)) {

@@ -78,6 +78,11 @@
             navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
         });
     }
+    // The turn-the-phone hint in the browser's language.
+    const turnTexts = {fr: "Tournez le téléphone à la verticale", pt: "Rode o telemóvel para a vertical",
+                       es: "Gire el teléfono a la vertical", en: "Turn the phone upright"};
+    const turnText = turnTexts[(navigator.language || "en").slice(0, 2)] || turnTexts.en;
+    document.getElementById("turn-text").textContent = turnText;
     if (scenario === null && screen.orientation && screen.orientation.lock) {
         screen.orientation.lock("portrait").catch(() => {}); // only where the app is installed
     }

@@ -41,6 +41,8 @@ public:
     // string: the transponder the signal step tunes for each satellite, entries
     // name;MHz;polarisation;kilo-symbols;dvbs|dvbs2 each closed by "|" (SignalTransponders).
     static constexpr std::string_view receiverTransponders = "receiverTransponders";
+    // string: the summary of the last installation that reached its summary, as shared.
+    static constexpr std::string_view lastInstallation = "lastInstallation";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

@@ -73,7 +73,6 @@ void SignalScript::bind(Binder& binder) {
     binder.field("m_FoundTitle", m_FoundTitle);
     binder.field("m_FoundButtons", m_FoundButtons);
     binder.field("m_NextBtn", m_NextBtn);
-    binder.field("m_TitleBarProgression", m_TitleBarProgression);
     binder.field("m_Beep", m_Beep);
     binder.field("m_Tone", m_Tone);
     binder.value("m_ReadInterval", m_ReadInterval);
@@ -114,7 +113,6 @@ void SignalScript::created() {
 
 void SignalScript::becameActive() {
     m_NextBtn->setActive(ParametreScript::isInstallation);
-    m_TitleBarProgression->setActive(ParametreScript::isInstallation);
     m_FoundPanel->setActive(false);
     source_ = !settingSource.empty()
                   ? settingSource

@@ -66,7 +66,6 @@ public:
     Label* m_FoundTitle = nullptr;
     std::vector<SceneObject*> m_FoundButtons; // up to three, each with a label child
     SceneObject* m_NextBtn = nullptr;
-    SceneObject* m_TitleBarProgression = nullptr;
     SoundPlayer* m_Beep = nullptr;
     SoundPlayer* m_Tone = nullptr;
     float m_ReadInterval = 0.2f; // seconds between the end of a reading and the next request

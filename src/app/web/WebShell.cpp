@@ -288,6 +288,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownText(const char* text) {
                                                                                        : "no";
 }
 
+// The texts the running application shows, quoted and separated by commas, for the page's
+// tests; empty before it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownTexts() {
+    static std::string answer;
+    answer = application ? ScreenQuery::shownTexts(application->session.runtime()) : "";
+    return answer.c_str();
+}
+
 std::string WebShell::takePageSettings() {
     char* block = pageSettings();
     const std::string text = block;

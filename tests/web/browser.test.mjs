@@ -754,9 +754,8 @@ describe("the browser's services", () => {
         const page = await open(await launch());
         const map = "/maps/api/staticmap?center=48.858258,2.295202&zoom=5&size=256x256&scale=1&maptype=roadmap";
         for (const get of [`${map} image`, "/missing.txt text", `${map}&key=another image`, "/large.bin text"]) {
-            await page.call("probeHttp", "get " + probe + get);
+            await page.call("probeHttp", "get " + get);
         }
-        await page.call("probeHttp", "get /dovrel/version/android/ text"); // a path alone
         const seen = await until(() => page.call("probeHttp", "pump"), (s) => s.pending === 0, "answers");
         const [image, missing, refused, large] = seen.requests;
         assert.deepEqual([image.status, image.error, image.image], [200, "", [256, 256]]);
@@ -764,7 +763,6 @@ describe("the browser's services", () => {
         assert.ok(missing.textBytes > 0); // the body of an error status is kept as text
         assert.deepEqual([refused.status, refused.error], [403, "HTTP 403 Forbidden"]);
         assert.equal(large.error, "the body is larger than 8 MB");
-        assert.equal(seen.requests[4].error, "URL using bad/illegal format or missing URL");
         assert.equal(seen.escaped, "Astra+1KR%2B19.2%C2%B0E%2F%C3%A4~");
         assert.equal(seen.decoded, "a b+c=%zz%4");
     });

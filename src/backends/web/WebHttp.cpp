@@ -113,14 +113,6 @@ EM_JS(void, fetchNow, (const char* url, double* out, char** body, char** statusT
 });
 // clang-format on
 
-// Whether the address names its scheme and host. The browser would fetch a bare path from the
-// page's own origin; the desktop's client refuses it, and so does this one.
-bool hasHost(std::string_view url) {
-    const std::size_t scheme = url.find("://");
-    return scheme != std::string_view::npos && scheme > 0 && url.find_first_of("/?#") > scheme &&
-           url.size() > scheme + 3;
-}
-
 } // namespace
 
 WebHttp::WebHttp(const ImageDecoder& decoder, std::chrono::milliseconds timeout,
@@ -146,11 +138,7 @@ HttpRequestPtr WebHttp::get(std::string_view url, HttpBody body) {
     arrivals()[id].startedMs = emscripten_get_now();
     waiting_.emplace(id, Waiting{request, body});
 
-    if (!hasHost(url)) {
-        FetchArrival& arrival = arrivals()[id];
-        arrival.arrived = true;
-        arrival.statusText = "URL using bad/illegal format or missing URL";
-    } else if (completion_ == Completion::WhenSettled) {
+    if (completion_ == Completion::WhenSettled) {
         queued_.emplace(id, std::string(url));
     } else {
         start(id, std::string(url));

@@ -180,11 +180,14 @@ inline double floorMilliseconds() {
     return copies.median();
 }
 
-// Median and 99th percentile of the render and logic samples, and the floor, as counters.
+// Median, 99th percentile and maximum of the render samples, the longest whole frame, the median
+// of the logic samples, and the floor, as counters.
 inline void report(benchmark::State& state, const Samples& render, const Samples& logic) {
     state.counters["frames"] = double(render.size());
     state.counters["render_median_ms"] = render.median();
     state.counters["render_p99_ms"] = render.percentile(0.99);
+    state.counters["render_max_ms"] = render.max();
+    state.counters["frame_max_ms"] = render.maxSum(logic);
     state.counters["logic_median_ms"] = logic.median();
     state.counters["floor_ms"] = floorMilliseconds();
 }

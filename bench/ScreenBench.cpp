@@ -1,8 +1,8 @@
 // The application's screens, panels and transitions at 1080 x 1920 on the software renderer, one
-// frame at a time: each benchmark plays a stretch of the application and reports the median and
-// 99th percentile of its render calls, the median of its logic (the frame without the render),
-// and the floor measured in the same run (one unscaled full-screen copy). Google Benchmark's own
-// time column is the whole stretch; the counters are the figures.
+// frame at a time: each benchmark plays a stretch of the application and reports the median,
+// 99th percentile and maximum of its render calls, its longest whole frame, the median of its logic
+// (the frame without the render), and the floor measured in the same run (one unscaled full-screen
+// copy). Google Benchmark's own time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
 #include "BenchMapService.hpp"
 #include "app/scenario/ScreenQuery.hpp"
@@ -254,13 +254,16 @@ void turnPhone(BenchApp& app, int frame, Samples* camera) {
 }
 
 // From the main screen, with the satellites chosen, loads the screen; runs frames until it is
-// loaded, then its fade-in (timed when samples are given) with the phone turning.
+// loaded, then its fade-in with the phone turning, all timed when samples are given (the first
+// frame of the screen among them).
 void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* logic = nullptr) {
     app.untilScreen(Screens::main.index);
     app.framesUntil([&] { return !faderShown(app.runtime()); });
     chooseSatellites(app);
     app.runtime().loadScreen(index);
-    app.untilScreen(index);
+    while (app.runtime().activeScreenIndex() != index) {
+        app.frame(render, logic);
+    }
     int frame = 0;
     while (faderShown(app.runtime())) {
         turnPhone(app, frame++, nullptr);

@@ -4,7 +4,10 @@ namespace dovrel::mapd {
 
 JobPool::JobPool(unsigned threads) {
     for (unsigned i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { run(); });
+        workers_.push_back(std::make_unique<Worker>());
+    }
+    for (const auto& worker : workers_) {
+        worker->thread = std::thread([this, &worker = *worker] { run(worker); });
     }
 }
 
@@ -16,39 +19,51 @@ void JobPool::stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        for (Worker* worker : idle_) {
+            worker->woken = true;
+            worker->wake.notify_one();
+        }
+        idle_.clear();
     }
-    waiting_.notify_all();
-    for (std::thread& thread : threads_) {
-        if (thread.joinable()) {
-            thread.join();
+    for (const auto& worker : workers_) {
+        if (worker->thread.joinable()) {
+            worker->thread.join();
         }
     }
 }
 
 bool JobPool::submit(std::function<void()> job) {
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopping_) {
-            return false;
-        }
-        jobs_.push_back(std::move(job));
+    const std::lock_guard lock(mutex_);
+    if (stopping_) {
+        return false;
     }
-    waiting_.notify_one();
+    jobs_.push_back(std::move(job));
+    if (!idle_.empty()) {
+        Worker* worker = idle_.back();
+        idle_.pop_back();
+        worker->woken = true;
+        worker->wake.notify_one();
+    }
     return true;
 }
 
-void JobPool::run() {
+void JobPool::run(Worker& worker) {
     std::unique_lock lock(mutex_);
     while (true) {
-        waiting_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (jobs_.empty()) {
+        if (!jobs_.empty()) {
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+            continue;
+        }
+        if (stopping_) {
             return;
         }
-        std::function<void()> job = std::move(jobs_.front());
-        jobs_.pop_front();
-        lock.unlock();
-        job();
-        lock.lock();
+        worker.woken = false;
+        idle_.push_back(&worker);
+        worker.wake.wait(lock, [&worker] { return worker.woken; });
     }
 }
 

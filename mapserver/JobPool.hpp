@@ -3,13 +3,16 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace dovrel::mapd {
 
-// Threads that run the jobs given to them in the order given.
+// Threads that run the jobs given to them in the order given. The thread idle the shortest time
+// takes the next job: requests that come one at a time stay on one warm thread, and only as many
+// threads hold memory of their own (the allocator's arenas) as jobs ever ran at once.
 class JobPool {
 public:
     explicit JobPool(unsigned threads);
@@ -23,13 +26,18 @@ public:
     void stop();
 
 private:
-    void run();
+    struct Worker {
+        std::condition_variable wake;
+        bool woken = false;
+        std::thread thread;
+    };
+    void run(Worker& worker);
 
     std::mutex mutex_;
-    std::condition_variable waiting_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    std::vector<Worker*> idle_; // the last to become idle at the back
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 } // namespace dovrel::mapd

@@ -1,8 +1,9 @@
-// The application's screens, panels and transitions at 1080 x 1920 on the software renderer, one
-// frame at a time: each benchmark plays a stretch of the application and reports the median,
-// 99th percentile and maximum of its render calls, its longest whole frame, the median of its logic
-// (the frame without the render), and the floor measured in the same run (one unscaled full-screen
-// copy). Google Benchmark's own time column is the whole stretch; the counters are the figures.
+// The application's screens, panels and transitions at 1080 x 1920 (or the size of
+// DOVREL_BENCH_SCREEN) on the software renderer, one frame at a time: each benchmark plays a
+// stretch of the application and reports the median, 99th percentile and maximum of its render
+// calls, its longest whole frame, the median of its logic (the frame without the render), and
+// the floor measured in the same run (one unscaled full-screen copy). Google Benchmark's own
+// time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
 #include "BenchMapService.hpp"
 #include "app/scenario/ScreenQuery.hpp"

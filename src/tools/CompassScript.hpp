@@ -3,6 +3,8 @@
 #include "core/CompassWarning.hpp"
 #include "runtime/Controller.hpp"
 
+#include <vector>
+
 namespace dovrel {
 
 class Image;
@@ -34,6 +36,8 @@ public:
     // Turns the sound off (the tone stops at once) or on (the beeps start again at once).
     void SoundPressed();
     void MessageCompassOkPressed();
+    // From the no-compass message to the main screen's map and its line (CompassFallback).
+    void ShowMapLine();
 
     SceneObject* m_Target = nullptr;
     SceneObject* m_CompassBody = nullptr;
@@ -44,6 +48,11 @@ public:
     SceneObject* m_NextBtn = nullptr;
     SceneObject* m_MessageCompass = nullptr;
     Label* m_CompassMSGTXT = nullptr;
+    // Optional, in the no-compass message: the hand compass's way and the map button's caption.
+    Label* m_HandCompassText = nullptr;
+    Label* m_MapLineText = nullptr;
+    // Optional: the rose's letters, north, east, south and west, in the language's letters.
+    std::vector<SceneObject*> m_RoseLetters;
     // Hold the sound button's pictures (inactive objects of the layout).
     Image* m_AudioOnSprite = nullptr;
     Image* m_AudioOffSprite = nullptr;

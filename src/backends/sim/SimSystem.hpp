@@ -2,6 +2,7 @@
 
 #include "platform/System.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,25 @@ public:
     void releaseUnusedResources() override { ++releaseCount_; }
     CivilDate today() const override { return today_; }
     void setToday(const CivilDate& date) { today_ = date; }
+    // Recorded, then handed to the share handler when one is set (the desktop window's).
+    void shareText(const std::string& title, const std::string& text) override {
+        sharedTexts_.push_back(text);
+        if (onShare) {
+            onShare(title, text);
+        }
+    }
+    std::function<void(const std::string& title, const std::string& text)> onShare;
 
     const std::vector<std::string>& openedUris() const { return openedUris_; }
     bool screenKeptAwake() const { return screenKeptAwake_; }
     int releaseCount() const { return releaseCount_; }
+    const std::vector<std::string>& sharedTexts() const { return sharedTexts_; }
 
 private:
     std::vector<std::string> openedUris_;
     bool screenKeptAwake_ = false;
     int releaseCount_ = 0;
+    std::vector<std::string> sharedTexts_;
     CivilDate today_;
 };
 

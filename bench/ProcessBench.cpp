@@ -328,9 +328,13 @@ std::optional<double> scenarioPeak(benchmark::State& state, const LocalMapServic
     if (const std::string language = scenarioLanguage(scenario); !language.empty()) {
         environment.push_back("DOVREL_LANGUAGE=" + language);
     }
-    Child run({DOVREL_APP_PATH, "--scenario", scenario.string(), "--screenshots",
-               (folder.path() / "shots").string()},
-              environment, Child::Read::Both);
+    std::vector<std::string> arguments = {DOVREL_APP_PATH, "--scenario", scenario.string(),
+                                          "--screenshots", (folder.path() / "shots").string()};
+    // At another screen size than the application's own: DOVREL_BENCH_SCREEN=WIDTHxHEIGHT.
+    if (const char* size = std::getenv("DOVREL_BENCH_SCREEN"); size != nullptr) {
+        arguments.insert(arguments.end(), {"--size", size});
+    }
+    Child run(arguments, environment, Child::Read::Both);
     const Child::Ended ended = run.wait();
     if (!ended.succeeded) {
         const std::string& out = run.outputText();

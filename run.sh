@@ -5,7 +5,7 @@
 # application asks it for its maps. The set-up shows one line per step; the full output is in
 # build/logs/.
 #
-#   ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY]
+#   ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY] [--receiver SOURCE]
 # builds the web app and serves it with its maps from the local map service, on
 # http://127.0.0.1:8080 by default; --listen and --tls serve it to a phone on the local network
 # over HTTPS (README.md says how to make a certificate).
@@ -37,7 +37,8 @@ if [ "${1:-}" = "--web" ]; then
         --port) port=${2:?--port needs a number}; shift 2 ;;
         --listen) serve+=(--listen "${2:?--listen needs an address}"); shift 2 ;;
         --tls) serve+=(--tls "${2:?--tls needs CERT and KEY}" "${3:?--tls needs CERT and KEY}"); shift 3 ;;
-        *) echo "usage: ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY] [--tiles SOURCE | --mbtiles FILE]" >&2; exit 2 ;;
+        --receiver) serve+=(--receiver "${2:?--receiver needs a source}"); shift 2 ;;
+        *) echo "usage: ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY] [--tiles SOURCE | --mbtiles FILE] [--receiver SOURCE]" >&2; exit 2 ;;
         esac
     done
     serve+=(--port "$port")

@@ -445,7 +445,7 @@ BENCHMARK(listBuild)->RangeMultiplier(2)->Range(625, 5000)->Iterations(1)->Unit(
 BENCHMARK(helpOverlayFade)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(screenFadeIn)
     ->ArgName("screen")
-    ->DenseRange(Screens::tools.index, Screens::siteCheck.index)
+    ->DenseRange(Screens::tools.index, Screens::signal.index)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(toolPanel)

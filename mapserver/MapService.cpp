@@ -85,6 +85,10 @@ MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLi
 
 MapService::~MapService() = default;
 
+void MapService::addRoutes(std::vector<HttpRoute> routes) {
+    std::move(routes.begin(), routes.end(), std::back_inserter(routes_));
+}
+
 HttpResponse MapService::answer(const HttpRequest& request) const {
     // The routes of the most specific path win, in any order of the table: an exact path, then
     // the longest prefix.

@@ -64,6 +64,8 @@ public:
 
     // The answer of the route the request is for, whatever server carried it.
     HttpResponse answer(const HttpRequest& request) const;
+    // More routes of the same table (the receiver relay); before bind().
+    void addRoutes(std::vector<HttpRoute> routes);
 
 private:
     HttpResponse staticMap(const HttpRequest& request) const;

@@ -3,6 +3,7 @@
 #include "MapLevels.hpp"
 #include "MapService.hpp"
 #include "PackCommand.hpp"
+#include "ReceiverRelay.hpp"
 #include "TileOptions.hpp"
 #include "text/NumberReader.hpp"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <string_view>
@@ -26,7 +28,9 @@ const std::string usage =
     std::string(dovrel::mapd::tileOptionsUsage) +
     "\n"
     "       dovrel-mapd pack --tiles URL_TEMPLATE|osm --around LAT,LON --radius-km R --zooms "
-    "Z1-Z2 OUT.mbtiles";
+    "Z1-Z2 OUT.mbtiles"
+    "\n       --receiver satip://HOST[:PORT] | http://HOST[:PORT], for both: relays that "
+    "receiver's signal to the web app";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     dovrel::mapd::MapServiceOptions options;
     std::string address = "127.0.0.1";
     std::string folder = DOVREL_MAP_DATA_DIR;
+    std::optional<dovrel::ReceiverAddress> receiver;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         const int values = option == "--tls" ? 2 : 1;
@@ -67,6 +72,11 @@ int main(int argc, char** argv) {
             options.site = value;
         } else if (option == "--listen") {
             address = value;
+        } else if (option == "--receiver") {
+            receiver = dovrel::ReceiverAddress::parse(value);
+            if (!receiver) {
+                return fail("--receiver: not satip://HOST[:PORT] or http://HOST[:PORT]");
+            }
         } else if (option == "--tls") {
             options.certificate = value;
             options.privateKey = argv[++i];
@@ -113,7 +123,15 @@ int main(int argc, char** argv) {
     if (tiles.source) {
         logLine("maps from " + tiles.description);
     }
+    // The relay outlives the service whose routes call it.
+    std::optional<dovrel::mapd::ReceiverRelay> relay;
+    if (receiver) {
+        relay.emplace(*receiver, logLine);
+    }
     dovrel::mapd::MapService service(*levels, options, logLine);
+    if (relay) {
+        service.addRoutes(relay->routes());
+    }
     if (!service.valid()) {
         return fail(options.certificate.empty()
                         ? "cannot serve the folder " + options.site

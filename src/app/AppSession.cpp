@@ -8,6 +8,7 @@
 #include "core/ParametreScript.hpp"
 #include "core/ProcessState.hpp"
 #include "core/Screens.hpp"
+#include "tools/SignalScript.hpp"
 
 namespace dovrel {
 
@@ -15,8 +16,8 @@ ProcessStart ProcessStart::from(const Settings& settings) {
     const SiteMapSettings siteMap{settings.staticMapEndpoint, settings.mapsKeyFr,
                                   settings.mapsKeyEs,         settings.mapsKeyEn,
                                   settings.mapsKeyFallback,   settings.versionEndpoint};
-    return {settings.language,    settings.version, settings.storeHost,
-            settings.supportMail, siteMap,          settings.lengthUnit};
+    return {settings.language, settings.version,    settings.storeHost, settings.supportMail,
+            siteMap,           settings.lengthUnit, settings.receiver};
 }
 
 AppSession::AppSession(Device& device, const ControllerFactory& controllers, Vec2 screenSize,
@@ -36,6 +37,7 @@ void AppSession::start() {
     ExternalAddresses::supportMail = start_.supportMail;
     SiteMapSettings::installed = start_.siteMap;
     ObstacleTable::lengthUnit = start_.lengthUnit;
+    SignalScript::settingSource = start_.receiver;
     runtime_ = std::make_unique<Runtime>(device_.services(), controllers_);
     runtime_->setScreenSize(screenSize_);
     runtime_->setRenderer(renderer_);

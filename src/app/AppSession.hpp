@@ -24,6 +24,7 @@ struct ProcessStart {
     std::string supportMail{build::supportMail};
     SiteMapSettings siteMap;
     LengthUnit lengthUnit = LengthUnit::Metres;
+    std::string receiver; // the receiver's source given as a setting, empty when none
 
     // What the run's settings give a new process.
     static ProcessStart from(const Settings& settings);

@@ -30,6 +30,8 @@
 #include "tools/FilAPlombScript.hpp"
 #include "tools/FinalisationScript.hpp"
 #include "tools/PolarisationScript.hpp"
+#include "tools/SignalScript.hpp"
+#include "tools/SignalSettingsScript.hpp"
 #include "tools/ToolsScript.hpp"
 
 namespace dovrel {
@@ -62,6 +64,8 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<DishTiltScript>("DishTiltScript");
     registry.add<FinalisationScript>("FinalisationScript");
     registry.add<CompassScript>("CompassScript");
+    registry.add<SignalScript>("SignalScript");
+    registry.add<SignalSettingsScript>("SignalSettingsScript");
     registry.add<AnimationScript>("AnimationScript");
     registry.add<ToolsMessagesScript>("ToolsMessagesScript");
     registry.add<CatalogueDateScript>("CatalogueDateScript");

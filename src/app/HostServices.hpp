@@ -7,6 +7,7 @@
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
+#include "platform/Receiver.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -40,6 +41,11 @@ struct HostConfig {
     // The phone's date, which its System service gives and on which its compass measures the
     // Earth's field: today when unset.
     std::optional<CivilDate> date;
+    // The receiver whose signal the signal step reads: one handed in (a test's), else the
+    // platform's on the network when asked for (DOVREL_RECEIVER is set), else the simulated
+    // phone's. Outlives the device.
+    Receiver* receiver = nullptr;
+    bool networkReceiver = false;
 };
 
 // The platform's own preference store, packaged resources and HTTP client.
@@ -52,9 +58,13 @@ public:
     // Waits, where the platform can, until the requests in flight through http (the client or a
     // network in front of it) have completed (settleRequests, SettleRequests.hpp).
     virtual void settleRequests(Http& http) = 0;
+    // The same for a receiver's readings and searches.
+    virtual void settleRequests(Receiver& receiver) = 0;
     // The platform's real camera for the simulated phone when the configuration asks for one
     // and there is one, else null.
     virtual Camera* camera() = 0;
+    // The platform's receiver on the network when the configuration asks for one, else null.
+    virtual Receiver* receiver() = 0;
     // Once a frame: the real camera's frames.
     virtual void advance() = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/Settings.hpp"
 
+#include "backends/host/ReceiverAddress.hpp"
 #include "text/NumberReader.hpp"
 
 #include <cstdlib>
@@ -64,6 +65,13 @@ Settings Settings::fromEnvironment(std::string& error) {
             s.lengthUnit = unit == "ft" ? LengthUnit::Feet : LengthUnit::Metres;
         } else {
             refuse("DOVREL_LENGTH_UNIT", unit, "m or ft");
+        }
+    }
+    if (std::string receiver; override("DOVREL_RECEIVER", receiver)) {
+        if (const auto address = ReceiverAddress::parse(receiver)) {
+            s.receiver = address->text();
+        } else {
+            refuse("DOVREL_RECEIVER", receiver, "satip://HOST[:PORT] or http://HOST[:PORT]");
         }
     }
     return s;

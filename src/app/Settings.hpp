@@ -30,11 +30,15 @@ struct Settings {
     bool v4l2Camera = false;     // DOVREL_CAMERA "v4l2": a real camera when one is present
     // DOVREL_LENGTH_UNIT "m" or "ft": the obstacle table's unit in the English texts
     LengthUnit lengthUnit = LengthUnit::Metres;
+    // DOVREL_RECEIVER "satip://HOST[:PORT]" or "http://HOST[:PORT]": the receiver the signal step
+    // reads over the network, in place of the stored one (empty: the stored one, on the
+    // simulated phone's receiver)
+    std::string receiver;
 
     // The build's settings with the environment's overrides. A language other than Fr, En, Po
     // and Es, a version that is not a number, a camera other than sim and v4l2, or a length unit
-    // other than m and ft is refused: error is then one line naming the variable and its value,
-    // and that setting keeps its default.
+    // other than m and ft, or a receiver that is not such an address, is refused: error is then one
+    // line naming the variable and its value, and that setting keeps its default.
     static Settings fromEnvironment(std::string& error);
 };
 

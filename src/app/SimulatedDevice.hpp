@@ -28,7 +28,8 @@ public:
     Services& services() override { return services_; }
     // One frame of the device's own clock: the simulated phone, and a real camera's frames.
     void advance(float dt) override;
-    void settleRequests() override { host_->settleRequests(network_); }
+    // The requests in flight (HTTP and receiver readings) complete first.
+    void settleRequests() override;
     SimPhone& phone() { return phone_; }
     StreamLog& log() { return log_; }
     Preferences& preferences() { return host_->preferences(); }
@@ -36,6 +37,8 @@ public:
     SimNetwork& network() { return network_; }
     // The camera the services use: the platform's real one or the simulated phone's.
     Camera& camera() { return camera_; }
+    // The receiver the services use: a test's, the platform's on the network, or the phone's.
+    Receiver& receiver() { return receiver_; }
 
 private:
     StreamLog log_;
@@ -43,6 +46,7 @@ private:
     SimNetwork network_;
     SimPhone phone_;
     Camera& camera_;
+    Receiver& receiver_;
     Services services_;
 };
 

@@ -52,6 +52,7 @@ SimulatedDevice::Config deviceConfig(const Start& start, std::ostream& log) {
     if (start.settings.v4l2Camera) {
         config.v4l2Folder = "/dev";
     }
+    config.networkReceiver = !start.settings.receiver.empty();
     return config;
 }
 

@@ -13,8 +13,8 @@ public:
     InstallationSteps() = delete;
 
     static constexpr std::string_view steps[] = {
-        "siteCheck", "skyView",     "plumbLine",    "polarisation",
-        "elevation", "orientation", "compassGuide", "summary",
+        "siteCheck",   "skyView",      "plumbLine", "polarisation", "elevation",
+        "orientation", "compassGuide", "signal",    "summary",
     };
 
     static constexpr std::size_t count() { return std::size(steps); }

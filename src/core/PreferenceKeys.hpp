@@ -35,6 +35,12 @@ public:
     // float: the field of view of the camera's picture across the sky view's height in degrees,
     // 30 to 90, as the user last corrected it there (CameraFieldOfView).
     static constexpr std::string_view cameraFieldOfView = "cameraFieldOfView";
+    // string: the receiver the signal step reads, "satip://HOST:PORT" or "http://HOST:PORT", as
+    // last chosen there from a search.
+    static constexpr std::string_view receiverSource = "receiverSource";
+    // string: the transponder the signal step tunes for each satellite, entries
+    // name;MHz;polarisation;kilo-symbols;dvbs|dvbs2 each closed by "|" (SignalTransponders).
+    static constexpr std::string_view receiverTransponders = "receiverTransponders";
     // string: the summary of the last installation that reached its summary, as shared.
     static constexpr std::string_view lastInstallation = "lastInstallation";
     // Presence flags.

@@ -13,8 +13,8 @@ struct ScreenEntry {
     std::string_view controller;
 };
 
-// The seven screens of the application. Transitions name their target by these entries, never
-// by a bare number.
+// The screens of the application: the seven of its first design and the signal step. Transitions
+// name their target by these entries, never by a bare number.
 class Screens {
 public:
     Screens() = delete;
@@ -26,10 +26,11 @@ public:
     static constexpr ScreenEntry skyView{4, "SkyView", "RASatScript"};
     static constexpr ScreenEntry orientation{5, "Orientation", "AnimationScript"};
     static constexpr ScreenEntry siteCheck{6, "SiteCheck", "RAAnimationScript"};
+    static constexpr ScreenEntry signal{7, "Signal", "SignalScript"};
 
     // In build index order: all[i].index == i.
-    static constexpr std::array<ScreenEntry, 7> all{splash,  main,        satelliteList, tools,
-                                                    skyView, orientation, siteCheck};
+    static constexpr std::array<ScreenEntry, 8> all{splash,  main,        satelliteList, tools,
+                                                    skyView, orientation, siteCheck,     signal};
 
     // The entry with this build index or this name, or null.
     static const ScreenEntry* withIndex(int index);

@@ -16,8 +16,10 @@
 
 namespace dovrel {
 
-// Declared only: the HTTP client and its requests are for the few parts that fetch.
+// Declared only: the HTTP client, the receiver and their requests are for the few parts that
+// fetch.
 class Http;
+class Receiver;
 
 // Every device service the application reaches, handed to the runtime by the application root.
 // The services outlive the runtime.
@@ -36,6 +38,7 @@ struct Services {
     Camera& camera;
     Audio& audio;
     System& system;
+    Receiver& receiver;
 };
 
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #include "runtime/Runtime.hpp"
 
 #include "platform/Http.hpp"
+#include "platform/Receiver.hpp"
 #include "runtime/Controller.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/PlaneCollider.hpp"
@@ -91,6 +92,7 @@ void Runtime::step(float measured) {
     clock_.beginFrame(measured);
     services_.input.pump();
     services_.http.pump();
+    services_.receiver.pump();
     services_.preferences.pump();
     if (pump_) {
         pump_(clock_.deltaTime());

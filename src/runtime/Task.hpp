@@ -4,18 +4,22 @@
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace dovrel {
 
 struct HttpRequest;
+struct SignalRequest;
+struct ReceiverSearch;
 
 // What a suspended task waits for. Only the frame loop looks at it and resumes the task.
 struct TaskWait {
     enum class Kind { None, Seconds, EndOfFrame, Request };
     Kind kind = Kind::None;
     float seconds = 0.0f; // Seconds: how long, counted from the frame time when it suspended
-    std::shared_ptr<HttpRequest> request; // Request: resumes once done
+    // Request: resumes once the flag (a request's done, sharing the request's ownership) is set
+    std::shared_ptr<const bool> done;
 };
 
 // A timed task: a lazy, move-only C++20 coroutine. Calling a task function creates it
@@ -82,9 +86,15 @@ inline detail::WaitAwaiter endOfFrame() {
     return {TaskWait{TaskWait::Kind::EndOfFrame, 0.0f, {}}};
 }
 
-// co_await request: resumes in the first frame after the request completed.
-inline detail::WaitAwaiter operator co_await(const std::shared_ptr<HttpRequest>& request) {
-    return {TaskWait{TaskWait::Kind::Request, 0.0f, request}};
+// co_await request: resumes in the first frame after the request (of the HTTP client or of the
+// receiver) completed. A template, so that the request's type is complete only where it is
+// awaited.
+template <typename Request>
+requires(std::is_same_v<Request, HttpRequest> || std::is_same_v<Request, SignalRequest> ||
+         std::is_same_v<Request, ReceiverSearch>) detail::WaitAwaiter
+operator co_await(const std::shared_ptr<Request>& request) {
+    return {TaskWait{TaskWait::Kind::Request, 0.0f,
+                     std::shared_ptr<const bool>(request, &request->done)}};
 }
 
 } // namespace dovrel

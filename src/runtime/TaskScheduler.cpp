@@ -32,7 +32,7 @@ bool TaskScheduler::ready(const Entry& e, double now, bool endOfFrame) const {
     case TaskWait::Kind::Seconds:
         return !endOfFrame && now + FrameClock::timeTolerance >= e.until;
     case TaskWait::Kind::Request:
-        return !endOfFrame && (!w.request || w.request->done);
+        return !endOfFrame && (!w.done || *w.done);
     case TaskWait::Kind::EndOfFrame:
         return endOfFrame;
     case TaskWait::Kind::None:

@@ -198,8 +198,7 @@ void CompassScript::MessageCompassOkPressed() {
 }
 
 void CompassScript::NextBtnPressed() {
-    ParametreScript::toolToLoad = ToolToLoad::summary;
-    SceneFadeInOut2::fadeTo(runtime(), Screens::tools.index);
+    SceneFadeInOut2::fadeTo(runtime(), Screens::signal.index);
 }
 
 void CompassScript::BackBtnPressed() {

@@ -30,7 +30,7 @@ public:
     void becameActive() override;
     void everyFrame() override;
 
-    // Next: the summary. Back: the elevation step during the installation, else the menu.
+    // Next: the signal step. Back: the elevation step during the installation, else the menu.
     void NextBtnPressed();
     void BackBtnPressed();
     // Turns the sound off (the tone stops at once) or on (the beeps start again at once).

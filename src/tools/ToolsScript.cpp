@@ -1,6 +1,7 @@
 #include "tools/ToolsScript.hpp"
 
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/KeyedLabels.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
@@ -54,11 +55,13 @@ void ToolsScript::bind(Binder& binder) {
     binder.field("m_CompassCanvas", m_CompassCanvas);
     binder.field("m_FinalisationCanvas", m_FinalisationCanvas);
     binder.field("m_versionText", m_versionText);
+    binder.field("TextSignal", TextSignal);
     bindKeyedLabels<ToolsScript>(binder, *this, labels);
     binder.operation("FilAPlombPressed", [this] { FilAPlombPressed(); });
     binder.operation("CompassPressed", [this] { CompassPressed(); });
     binder.operation("SatellitesPressed", [this] { SatellitesPressed(); });
     binder.operation("InstallBtnDown", [this] { InstallBtnDown(); });
+    binder.operation("SignalPressed", [this] { SignalPressed(); });
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("ShowFilAPlomb", [this] { ShowFilAPlomb(); });
     binder.operation("ShowCompass", [this] { ShowCompass(); });
@@ -68,6 +71,7 @@ void ToolsScript::bind(Binder& binder) {
 void ToolsScript::created() {
     m_versionText->text = "Pro V " + formatFixed(ParametreScript::version, 2);
     setKeyedLabels<ToolsScript>(*this, labels, runtime().services());
+    TextSignal->text = InstallerTexts::text(runtime().services(), "SignalTool");
 }
 
 void ToolsScript::becameActive() {
@@ -118,6 +122,11 @@ void ToolsScript::SatellitesPressed() {
 
 void ToolsScript::InstallBtnDown() {
     runtime().loadScreen(Screens::main.index);
+}
+
+void ToolsScript::SignalPressed() {
+    ParametreScript::toolToLoad = ToolToLoad::menu;
+    SceneFadeInOut2::fadeTo(runtime(), Screens::signal.index);
 }
 
 void ToolsScript::BackBtnPressed() {

@@ -23,6 +23,8 @@ public:
     void CompassPressed();
     void SatellitesPressed();
     void InstallBtnDown();
+    // Opens the signal step alone.
+    void SignalPressed();
     // Shows the menu, hides the plumb-line panel.
     void BackBtnPressed();
     // Panel switches: hide the menu, show that panel.
@@ -64,6 +66,8 @@ public:
     Label* Text3GuideElevAzimPolar = nullptr;
     Label* Titre1AffinerLesRegl = nullptr;
     Label* TextTerminer = nullptr;
+    // The signal button's text, from the installer's texts in every language.
+    Label* TextSignal = nullptr;
 
 private:
     // Hides the menu and shows panel.

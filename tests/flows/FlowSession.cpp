@@ -9,6 +9,7 @@ FlowSession::FlowSession(FlowOptions options) {
         config.preferenceStore = options.store != nullptr ? options.store : &memoryStore_;
     }
     config.http = options.http;
+    config.receiver = options.receiver;
     config.resources = options.resources;
     device_ = std::make_unique<SimulatedDevice>(config);
     session_ = std::make_unique<AppSession>(*device_, controllers_, options.screenSize, nullptr,

@@ -25,6 +25,7 @@ struct FlowOptions {
     Preferences* store = nullptr;
     std::filesystem::path preferenceFile{};
     Http* http = nullptr;
+    Receiver* receiver = nullptr; // the signal step's (a real one against a stand-in)
     Vec2 screenSize = Runtime::referenceSize;
 };
 

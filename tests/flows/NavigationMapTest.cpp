@@ -33,6 +33,7 @@ const int tools = Screens::tools.index;
 const int skyView = Screens::skyView.index;
 const int orientation = Screens::orientation.index;
 const int siteCheck = Screens::siteCheck.index;
+const int signal = Screens::signal.index;
 
 // The screen entered and what stands true on it before the control.
 struct From {
@@ -188,6 +189,7 @@ const Row rows[] = {
      Way::Fade,
      tools},
     {"menu satellites", {tools}, "SatellitesPressed", {.previousLevel = tools}, Way::Fade, skyView},
+    {"menu signal", {tools}, "SignalPressed", {}, Way::Fade, signal},
     {"menu installation", {tools}, "InstallBtnDown", {}, Way::Load, mainScreen},
     {"menu back key shows the exit confirmation",
      {tools},
@@ -278,12 +280,7 @@ const Row rows[] = {
      mainScreen},
 
     // The compass guide.
-    {"compass next",
-     {tools, ToolToLoad::compass, true},
-     "NextBtnPressed",
-     {.toolToLoad = ToolToLoad::summary},
-     Way::Fade,
-     tools},
+    {"compass next", {tools, ToolToLoad::compass, true}, "NextBtnPressed", {}, Way::Fade, signal},
     {"compass back, installation",
      {tools, ToolToLoad::compass, true},
      "BackBtnPressed",
@@ -308,6 +305,33 @@ const Row rows[] = {
      {.toolToLoad = ToolToLoad::menu},
      Way::Fade,
      tools},
+
+    // The signal step.
+    {"signal next",
+     {.screen = signal, .installation = true},
+     "NextBtnPressed",
+     {.toolToLoad = ToolToLoad::summary},
+     Way::Fade,
+     tools},
+    {"signal back, installation",
+     {.screen = signal, .installation = true},
+     "BackBtnPressed",
+     {.toolToLoad = ToolToLoad::compass},
+     Way::Fade,
+     tools},
+    {"signal back, tool",
+     {signal},
+     "BackBtnPressed",
+     {.toolToLoad = ToolToLoad::menu},
+     Way::Fade,
+     tools},
+    {"signal back key, installation",
+     {.screen = signal, .installation = true},
+     backKey,
+     {},
+     Way::Fade,
+     mainScreen},
+    {"signal back key, tool", {signal}, backKey, {}, Way::Fade, tools},
 
     // The summary.
     {"summary back, installation",

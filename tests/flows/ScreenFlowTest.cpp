@@ -185,14 +185,15 @@ TEST_F(ScreenFlowTest, SecondEndSceneOnlyChangesTheTarget) {
 
 TEST_F(ScreenFlowTest, FadeToAScreenWithoutLayoutAsksOnceAndStillTakesALaterTarget) {
     mainScreenIdle();
-    constexpr int missingScreen = 7; // beyond the seven screens
+    constexpr int missingScreen = static_cast<int>(Screens::all.size()); // beyond the screens
     fader().EndScene(missingScreen);
     runtime().runFor(5.0);
     EXPECT_EQ(runtime().activeScreenIndex(), Screens::main.index);
     EXPECT_FALSE(fader().sceneEnding);
     int reports = 0;
     for (const auto& line : flow_.device().log().lines()) {
-        reports += line.text == "no screen with build index 7" ? 1 : 0;
+        reports +=
+            line.text == "no screen with build index " + std::to_string(missingScreen) ? 1 : 0;
     }
     EXPECT_EQ(reports, 1);
 

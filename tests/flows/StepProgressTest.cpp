@@ -56,6 +56,7 @@ TEST(StepProgressTest, EveryInstallationScreenCountsTheSameStepsUpToItsOwn) {
         {"elevation", [](test::ToolsFlow& f) { f.openTools(ToolToLoad::elevation, true); }},
         {"orientation", [](test::ToolsFlow& f) { f.openOrientation(true); }},
         {"compassGuide", [](test::ToolsFlow& f) { f.openTools(ToolToLoad::compass, true); }},
+        {"signal", [](test::ToolsFlow& f) { f.open(Screens::signal.index); }},
         {"summary", [](test::ToolsFlow& f) { f.openTools(ToolToLoad::summary, true); }},
     };
     ASSERT_EQ(std::size(screens), InstallationSteps::count()) << "a screen for every step";

@@ -25,8 +25,9 @@ ProcessStart startIn(std::string language) {
 }
 } // namespace
 
-ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize)
-    : flow_({.start = startIn(std::move(language)), .screenSize = screenSize}) {
+ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize, Receiver* receiver)
+    : flow_(
+          {.start = startIn(std::move(language)), .receiver = receiver, .screenSize = screenSize}) {
     // No declination unless a test sets one: the magnetic heading is then the pose's yaw.
     phone().setDeclination(0.0f);
     runtime().step(); // the splash screen with the state holder

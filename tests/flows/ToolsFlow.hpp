@@ -20,7 +20,10 @@ namespace test {
 // The phone has no magnetic declination unless a test gives it one.
 class ToolsFlow {
 public:
-    explicit ToolsFlow(std::string language = "En", Vec2 screenSize = Runtime::referenceSize);
+    // receiver: the one the signal step reads (a real one against a stand-in), else the
+    // simulated phone's; it outlives the flow.
+    explicit ToolsFlow(std::string language = "En", Vec2 screenSize = Runtime::referenceSize,
+                       Receiver* receiver = nullptr);
 
     Runtime& runtime() { return flow_.runtime(); }
     AppSession& session() { return flow_.session(); }

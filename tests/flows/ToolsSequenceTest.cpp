@@ -12,13 +12,14 @@ namespace dovrel {
 namespace {
 
 constexpr int orientationScreen = -1; // a row that starts on the orientation screen
+constexpr int signalScreen = -2;      // a row that starts on the signal step
 constexpr int noFade = -1;
 
 // One row of the installation sequence: where the user is, what they press, and where the
 // screen leads with the routing values it set on the way.
 struct SequenceRow {
     const char* name;
-    int code; // the tools screen's routing code of the panel, or orientationScreen
+    int code; // the tools screen's routing code of the panel, orientationScreen or signalScreen
     bool installation;
     const char* operation; // a button's operation, or null for the back key
     int fadeTo;            // the fade's target, or noFade
@@ -52,7 +53,15 @@ const SequenceRow rows[] = {
     {"elevation back", ToolToLoad::elevation, true, "BackBtnPressed", tools,
      ToolToLoad::polarisation},
     {"elevation key", ToolToLoad::elevation, true, nullptr, mainScreen, ToolToLoad::menu},
-    {"compass next", ToolToLoad::compass, true, "NextBtnPressed", tools, ToolToLoad::summary},
+    {"compass next", ToolToLoad::compass, true, "NextBtnPressed", Screens::signal.index,
+     ToolToLoad::menu},
+    {"signal next", signalScreen, true, "NextBtnPressed", tools, ToolToLoad::summary},
+    {"signal back during", signalScreen, true, "BackBtnPressed", tools, ToolToLoad::compass},
+    {"signal back outside", signalScreen, false, "BackBtnPressed", tools, ToolToLoad::menu},
+    {"signal key during", signalScreen, true, nullptr, mainScreen, ToolToLoad::menu},
+    {"signal key outside", signalScreen, false, nullptr, tools, ToolToLoad::menu},
+    {"menu signal", ToolToLoad::menu, false, "SignalPressed", Screens::signal.index,
+     ToolToLoad::menu},
     {"compass back during", ToolToLoad::compass, true, "BackBtnPressed", tools,
      ToolToLoad::elevation},
     {"compass back outside", ToolToLoad::compass, false, "BackBtnPressed", tools, ToolToLoad::menu},
@@ -87,6 +96,9 @@ TEST_P(ToolsSequenceTest, LeadsWhereTheSequenceSays) {
     flow.choose("Eutelsat 16A", 16.0f, "E");
     if (row.code == orientationScreen) {
         flow.openOrientation(row.installation);
+    } else if (row.code == signalScreen) {
+        ParametreScript::isInstallation = row.installation;
+        flow.open(Screens::signal.index);
     } else {
         flow.openTools(row.code, row.installation);
     }
@@ -108,7 +120,7 @@ TEST_P(ToolsSequenceTest, LeadsWhereTheSequenceSays) {
     EXPECT_EQ(flow.fader().levelToLoad, row.fadeTo);
     // The fade ends in a load of the target wherever the target has a layout.
     if (row.fadeTo == tools || row.fadeTo == mainScreen ||
-        row.fadeTo == Screens::orientation.index) {
+        row.fadeTo == Screens::orientation.index || row.fadeTo == Screens::signal.index) {
         const int before = flow.runtime().activeScreenIndex();
         if (row.fadeTo != before) {
             EXPECT_EQ(flow.screenAfterFade(), row.fadeTo);

@@ -41,9 +41,9 @@ export class Browsers {
         this.browsers = [];
     }
 
-    // dovrel-mapd serving folder, and its address.
-    async serve(folder) {
-        const service = spawn(env.DOVREL_MAPD, ["--port", "0", "--web", folder, "--data", env.DOVREL_MAP_DATA],
+    // dovrel-mapd serving folder (with its further options), and its address.
+    async serve(folder, options = []) {
+        const service = spawn(env.DOVREL_MAPD, ["--port", "0", "--web", folder, "--data", env.DOVREL_MAP_DATA, ...options],
                               { stdio: ["ignore", "pipe", "ignore"] });
         this.services.push(service);
         const lines = readline.createInterface({ input: service.stdout });

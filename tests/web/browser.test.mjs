@@ -6,6 +6,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import path from "node:path";
 
 import { Browsers, orientationOverride } from "./browser.mjs";
@@ -15,7 +16,7 @@ const web = env.DOVREL_WEB_BUILD;
 const shots = env.DOVREL_WEB_SCREENSHOTS;
 const browsers = new Browsers();
 const scratch = browsers.scratch;
-const serve = (folder) => browsers.serve(folder);
+const serve = (folder, options) => browsers.serve(folder, options);
 const launch = (extra) => browsers.launch(extra);
 const newPage = (browser) => browsers.newPage(browser);
 
@@ -291,6 +292,81 @@ describe("the web app", () => {
         assert.equal(state.message, true);
         fs.mkdirSync(shots, { recursive: true });
         await page.screenshot({ path: path.join(shots, "offline-app.png") });
+    });
+});
+
+// A SAT>IP server's RTSP on 127.0.0.1 whose tuner the test sets: DESCRIBE answers a session
+// description with the tuner field, every request its CSeq.
+async function standInSatIp() {
+    const tuner = { level: 0, lock: false, quality: 0 };
+    const server = net.createServer((socket) => {
+        let pending = "";
+        socket.on("error", () => {});
+        socket.on("data", (data) => {
+            pending += data.toString("latin1");
+            for (let end = pending.indexOf("\r\n\r\n"); end >= 0; end = pending.indexOf("\r\n\r\n")) {
+                const request = pending.slice(0, end);
+                pending = pending.slice(end + 4);
+                const cseq = /\r\nCSeq: *([0-9]+)/i.exec(request)?.[1] ?? "0";
+                const body = !request.startsWith("DESCRIBE") ? "" :
+                    "v=0\r\ns=SatIPServer:1 1\r\nm=video 0 RTP/AVP 33\r\na=fmtp:33 ver=1.0;src=1;" +
+                    `tuner=1,${tuner.level},${tuner.lock ? 1 : 0},${tuner.quality},11494,h,dvbs2,8psk,on,0.35,22000,34\r\n`;
+                socket.write(`RTSP/1.0 200 OK\r\nCSeq: ${cseq}\r\nContent-Type: application/sdp\r\n` +
+                             `Content-Length: ${Buffer.byteLength(body)}\r\n\r\n${body}`);
+            }
+        });
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    return { tuner, source: `satip://127.0.0.1:${server.address().port}`, close: () => server.close() };
+}
+
+describe("the signal step through the map service's relay", () => {
+    test("the level of a SAT>IP server shows and drives the beeps, the tone at the best with lock", async () => {
+        const receiver = await standInSatIp();
+        try {
+            receiver.tuner.level = 120;
+            const site = await serve(path.join(web, "site"), ["--receiver", receiver.source]);
+            const page = await newPage(await launch());
+            await page.setViewport({ width: 540, height: 960 });
+            await page.goto(site + "/");
+            // The tools menu open to this visitor (the list and the sky view seen), the receiver chosen.
+            await page.evaluate((source) => {
+                localStorage.setItem("dovrel:isListSceneVisited", "i:0");
+                localStorage.setItem("dovrel:isRASceneVisited", "i:0");
+                localStorage.setItem("dovrel:receiverSource", `s:${source}`);
+            }, receiver.source);
+            await page.reload();
+            await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+            await tapShown(page, "ToolsBtnDown", false);
+            await tapShown(page, "SignalPressed", false);
+            const texts = () => page.evaluate(() => Module.ccall("dovrelShownTexts", "string", [], []));
+            const shows = (text) => page.waitForFunction(
+                (t) => Module.ccall("dovrelShownTexts", "string", [], []).includes(t), { timeout: 10000 }, text)
+                .catch(async (e) => assert.fail(`${text} not shown: ${await texts()}\n${page.output.join("\n")}`));
+            const playsSince = (name, since) => page.evaluate(
+                (n, s) => Module.dovrelAudio.plays.filter((p) => p.name === n && p.at >= s).length, name, since);
+            await shows("Level 47\u00a0%");
+            await shows("Receiver: " + receiver.source);
+            await settleFor(2000);
+            assert.ok(await playsSince("tones/beep", 0) > 0, "beeps below the best");
+
+            receiver.tuner.level = 204;
+            receiver.tuner.lock = true;
+            receiver.tuner.quality = 12;
+            await shows("Locked");
+            await page.waitForFunction(() => Module.dovrelAudio.plays.some((p) => p.name === "tones/continuous" && p.loop),
+                                       { timeout: 10000 });
+            fs.mkdirSync(shots, { recursive: true });
+            await page.screenshot({ path: path.join(shots, "app-signal-locked.png") });
+
+            receiver.tuner.lock = false;
+            const unlocked = await page.evaluate(() => performance.now());
+            await page.waitForFunction((s) => Module.dovrelAudio.plays.some((p) => p.name === "tones/beep" && p.at >= s),
+                                       { timeout: 10000 }, unlocked);
+            assert.ok(!(await page.evaluate(() => Module.ccall("dovrelShownTexts", "string", [], []))).includes("Locked"));
+        } finally {
+            receiver.close();
+        }
     });
 });
 

@@ -2,6 +2,7 @@
 #include "app/desktop/SettleRequests.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/FileResources.hpp"
+#include "backends/receiver/CurlReceiver.hpp"
 #include "backends/sdl/ImageCodec.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "backends/v4l2/V4l2Camera.hpp"
@@ -38,13 +39,16 @@ public:
                     ? nullptr
                     : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),
           http_(config.http != nullptr ? *config.http : *curl_),
-          v4l2_(realCamera(config.v4l2Folder, log)) {}
+          v4l2_(realCamera(config.v4l2Folder, log)),
+          receiver_(config.networkReceiver ? std::make_unique<CurlReceiver>() : nullptr) {}
 
     Preferences& preferences() override { return preferences_; }
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
     void settleRequests(Http& http) override { dovrel::settleRequests(http); }
+    void settleRequests(Receiver& receiver) override { dovrel::settleRequests(receiver); }
     Camera* camera() override { return v4l2_.get(); }
+    Receiver* receiver() override { return receiver_.get(); }
     void advance() override {
         if (v4l2_) {
             v4l2_->update();
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<CurlHttp> curl_; // null when the config hands in a client
     Http& http_;
     std::unique_ptr<V4l2Camera> v4l2_; // null unless the config asks for it and one is present
+    std::unique_ptr<CurlReceiver> receiver_; // null unless the config asks for it
 };
 
 } // namespace

@@ -3,10 +3,13 @@
 namespace dovrel {
 
 class Http;
+class Receiver;
 
 // Waits, in real time, until every request in flight has completed, at most 5 s: for runs with
 // the fixed step, whose frames go far faster than a network answers, so that the network
 // answers between two frames and a run goes the same however fast the machine and the peer are.
 void settleRequests(Http& http);
+// The same for a receiver's readings and searches.
+void settleRequests(Receiver& receiver);
 
 } // namespace dovrel

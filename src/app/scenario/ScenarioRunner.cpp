@@ -125,6 +125,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"camera", {&ScenarioRunner::camera, Words, Allowed}},
         {"declination", {&ScenarioRunner::declination, Words, Allowed}},
         {"http-fail", {&ScenarioRunner::httpFail, Words, Allowed}},
+        {"receiver", {&ScenarioRunner::receiver, Words, Allowed}},
         {"screenshot", {&ScenarioRunner::screenshot, Words, Refused}},
         {"expect-screen", {&ScenarioRunner::expectScreen, Words, Refused}},
         {"expect-text", {&ScenarioRunner::expectText, Text, Refused}},
@@ -422,6 +423,26 @@ std::string ScenarioRunner::declination(std::string_view arguments) {
         return needs("degrees, east positive");
     }
     device_.phone().setDeclination((*d)[0]);
+    return {};
+}
+
+std::string ScenarioRunner::receiver(std::string_view arguments) {
+    const auto w = words(arguments);
+    if (w.size() == 1 && w[0] == "none") {
+        device_.phone().receiver().setReading(std::nullopt);
+        return {};
+    }
+    const std::optional<int> level =
+        w.size() >= 2 && w[0] == "level" ? readInt(w[1]) : std::nullopt;
+    const bool lock = w.size() == 3 && w[2] == "lock";
+    if (!level || *level < 0 || *level > 255 || w.size() > 3 || (w.size() == 3 && !lock)) {
+        return needs("level N (0 to 255) [lock], or none");
+    }
+    // A locked tuner's quality follows its level; an unlocked one has none.
+    constexpr int fullLevel = 255;
+    constexpr int fullQuality = 15;
+    const int quality = lock ? (*level * fullQuality + fullLevel / 2) / fullLevel : 0;
+    device_.phone().receiver().setReading(SignalReading{*level, lock, quality});
     return {};
 }
 

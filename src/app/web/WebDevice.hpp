@@ -2,6 +2,7 @@
 
 #include "app/Device.hpp"
 #include "app/HostServices.hpp"
+#include "backends/host/RelayReceiver.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/web/WebAudio.hpp"
 #include "backends/web/WebCamera.hpp"
@@ -46,6 +47,7 @@ private:
     WebCamera camera_;
     WebAudio audio_;
     WebSystem system_;
+    RelayReceiver receiver_;
     Services services_;
     double fieldAt_ = -1.0; // the timestamp of the fix the field was set from
 };

@@ -29,6 +29,9 @@ public:
     Preferences& preferences() override { return preferences_; }
     // The browser's camera serves the application (WebDevice), not the simulated phone.
     Camera* camera() override { return nullptr; }
+    // The browser's receiver (the relay) serves the application (WebDevice); scenarios play the
+    // simulated phone's.
+    Receiver* receiver() override { return nullptr; }
     void advance() override {}
     FileResources& resources() override { return resources_; }
     Http& http() override { return http_; }
@@ -40,6 +43,8 @@ public:
         }
         http.pump();
     }
+    // Scenarios play the simulated phone's receiver, whose readings complete when pumped.
+    void settleRequests(Receiver& receiver) override { receiver.pump(); }
 
 private:
     StbImageDecoder decoder_;

@@ -275,6 +275,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operat
     return answer.c_str();
 }
 
+// The texts the running application shows, quoted and separated by commas, for the page's
+// tests; empty before it runs.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownTexts() {
+    static std::string answer;
+    answer = application ? ScreenQuery::shownTexts(application->session.runtime()) : "";
+    return answer.c_str();
+}
+
 std::string WebShell::takePageSettings() {
     char* block = pageSettings();
     const std::string text = block;

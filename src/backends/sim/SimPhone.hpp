@@ -10,6 +10,7 @@
 #include "backends/sim/SimInput.hpp"
 #include "backends/sim/SimLocation.hpp"
 #include "backends/sim/SimPose.hpp"
+#include "backends/sim/SimReceiver.hpp"
 #include "backends/sim/SimSystem.hpp"
 #include "backends/sim/SimVibration.hpp"
 
@@ -51,6 +52,7 @@ public:
     SimInput& input() { return input_; }
     SimAudio& audio() { return audio_; }
     SimSystem& system() { return system_; }
+    SimReceiver& receiver() { return receiver_; }
 
 private:
     void updateField();
@@ -67,6 +69,7 @@ private:
     SimInput input_;
     SimAudio audio_;
     SimSystem system_;
+    SimReceiver receiver_;
     FieldModel fieldModel_;
     double fieldLatitude_ = 0.0;
     double fieldLongitude_ = 0.0;

@@ -191,7 +191,7 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"tap 0.5 -0.1", "needs"},
         {"drag 0.5 0.5 0.5 2 0.5", "needs"},
         // Screens by the table's index or name.
-        {"expect-screen 7", "needs a screen"},
+        {"expect-screen 8", "needs a screen"},
         {"expect-screen -1", "needs a screen"},
         {"expect-screen Nowhere", "needs a screen"},
         {"expect-screen 0.0", "needs a screen"},

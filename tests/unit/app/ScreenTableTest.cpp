@@ -53,7 +53,7 @@ TEST(ScreenTable, LooksUpByIndexAndByName) {
         EXPECT_EQ(Screens::withName(screen.name), &screen);
     }
     EXPECT_EQ(Screens::withIndex(-1), nullptr);
-    EXPECT_EQ(Screens::withIndex(7), nullptr);
+    EXPECT_EQ(Screens::withIndex(static_cast<int>(Screens::all.size())), nullptr);
     EXPECT_EQ(Screens::withName("main"), nullptr);
     EXPECT_EQ(Screens::withName(""), nullptr);
 }

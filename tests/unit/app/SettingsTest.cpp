@@ -29,6 +29,7 @@ const std::vector<std::string> allVariables = {
     "DOVREL_RESOURCES",
     "DOVREL_CAMERA",
     "DOVREL_LENGTH_UNIT",
+    "DOVREL_RECEIVER",
 };
 
 // Every setting variable unset for the scope but one, which has the given value.
@@ -115,6 +116,15 @@ TEST(Settings, EachVariableOverridesItsSettingAndEmptyMeansUnset) {
         EXPECT_EQ(Settings::fromEnvironment(error).lengthUnit, unit) << value;
         EXPECT_EQ(error, "");
     }
+    EXPECT_EQ(Settings::fromEnvironment(error).receiver, "");
+    for (const auto& [value, receiver] :
+         {std::pair{"satip://192.168.1.20", "satip://192.168.1.20:554"},
+          {"http://Box:8080", "http://box:8080"},
+          {"", ""}}) {
+        const OneVariable set("DOVREL_RECEIVER", value);
+        EXPECT_EQ(Settings::fromEnvironment(error).receiver, receiver) << value;
+        EXPECT_EQ(error, "");
+    }
 }
 
 TEST(Settings, ASettingThatCannotBeUsedIsRefusedInOneLine) {
@@ -137,6 +147,12 @@ TEST(Settings, ASettingThatCannotBeUsedIsRefusedInOneLine) {
         {"DOVREL_LENGTH_UNIT", "feet", "DOVREL_LENGTH_UNIT is 'feet': it must be m or ft"},
         {"DOVREL_LENGTH_UNIT", "FT", "DOVREL_LENGTH_UNIT is 'FT': it must be m or ft"},
         {"DOVREL_LENGTH_UNIT", "ft ", "DOVREL_LENGTH_UNIT is 'ft ': it must be m or ft"},
+        {"DOVREL_RECEIVER", "rtsp://192.168.1.20",
+         "DOVREL_RECEIVER is 'rtsp://192.168.1.20': it must be satip://HOST[:PORT] or "
+         "http://HOST[:PORT]"},
+        {"DOVREL_RECEIVER", "http://box/api/signal",
+         "DOVREL_RECEIVER is 'http://box/api/signal': it must be satip://HOST[:PORT] or "
+         "http://HOST[:PORT]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + "=" + c.value);

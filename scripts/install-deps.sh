@@ -8,7 +8,7 @@ source scripts/steps.sh
 packages=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev zlib1g-dev libpixman-1-dev
-    libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev
+    libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev libnova-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     libsimdjson-dev libfreetype-dev zlib1g-dev
     fonts-dejavu-core xvfb xdotool locales clang-format-14 valgrind

@@ -10,6 +10,7 @@
 #include "runtime/ScrollArea.hpp"
 #include "text/NumberReader.hpp"
 #include "text/Trim.hpp"
+#include "text/UtcTimestamp.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -124,6 +125,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"compass", {&ScenarioRunner::compass, Words, Allowed}},
         {"camera", {&ScenarioRunner::camera, Words, Allowed}},
         {"declination", {&ScenarioRunner::declination, Words, Allowed}},
+        {"time", {&ScenarioRunner::time, Words, Allowed}},
         {"http-fail", {&ScenarioRunner::httpFail, Words, Allowed}},
         {"screenshot", {&ScenarioRunner::screenshot, Words, Refused}},
         {"expect-screen", {&ScenarioRunner::expectScreen, Words, Refused}},
@@ -397,14 +399,24 @@ std::string ScenarioRunner::compass(std::string_view arguments) {
         {"silent", SimCompass::Mode::Silent},
         {"disturbed", SimCompass::Mode::Disturbed},
     };
+    SimCompass& compass = device_.phone().compass();
     const auto w = words(arguments);
     for (const auto& [word, mode] : modes) {
         if (w.size() == 1 && w[0] == word) {
-            device_.phone().compass().setMode(mode);
+            compass.setMode(mode);
             return {};
         }
     }
-    return needs("on, off, silent or disturbed");
+    const auto degrees = w.size() == 2 ? readFloat(w[1]) : std::nullopt;
+    if (degrees && w[0] == "bias" && std::fabs(*degrees) <= 180.0f) {
+        compass.setBias(*degrees);
+        return {};
+    }
+    if (degrees && w[0] == "noise" && *degrees >= 0.0f && *degrees <= 45.0f) {
+        compass.setNoise(*degrees);
+        return {};
+    }
+    return needs("on, off, silent, disturbed, bias DEG (-180 to 180) or noise DEG (0 to 45)");
 }
 
 std::string ScenarioRunner::camera(std::string_view arguments) {
@@ -422,6 +434,16 @@ std::string ScenarioRunner::declination(std::string_view arguments) {
         return needs("degrees, east positive");
     }
     device_.phone().setDeclination((*d)[0]);
+    return {};
+}
+
+std::string ScenarioRunner::time(std::string_view arguments) {
+    const auto w = words(arguments);
+    const auto utc = w.size() == 1 ? readUtcTimestamp(w[0]) : std::nullopt;
+    if (!utc) {
+        return needs("a UTC time YYYY-MM-DDTHH:MM:SSZ, years 1900 to 2199");
+    }
+    device_.phone().utcClock().set(*utc);
     return {};
 }
 

@@ -21,10 +21,14 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                 phone_.vibration(),
                 camera_,
                 config.audio != nullptr ? *config.audio : phone_.audio(),
-                phone_.system()} {
-    const CivilDate date = config.date.value_or(systemToday());
-    phone_.system().setToday(date);
-    phone_.setFieldModel([date](double latitude, double longitude) {
+                phone_.system(),
+                phone_.utcClock()} {
+    // The machine's clock, or noon (UTC) of the configured date.
+    phone_.utcClock().set(config.date
+                              ? static_cast<double>(daysFromCivil(*config.date)) * 86400.0 + 43200.0
+                              : systemUtcSeconds());
+    phone_.utcClock().setLocalOffsetMinutes(systemLocalOffsetMinutes());
+    phone_.setFieldModel([](double latitude, double longitude, const CivilDate& date) {
         return earthFieldAt(latitude, longitude, 0.0, date);
     });
 }

@@ -24,7 +24,8 @@ WebDevice::WebDevice(const HostConfig& config)
                 vibration_,
                 camera_,
                 audio_,
-                system_} {}
+                system_,
+                clock_} {}
 
 void WebDevice::advance(float /*dt*/) {
     motion_.pump();

@@ -9,6 +9,7 @@
 #include "backends/web/WebLocation.hpp"
 #include "backends/web/WebMotion.hpp"
 #include "backends/web/WebSystem.hpp"
+#include "backends/web/WebUtcClock.hpp"
 
 #include <memory>
 
@@ -46,6 +47,7 @@ private:
     WebCamera camera_;
     WebAudio audio_;
     WebSystem system_;
+    WebUtcClock clock_;
     Services services_;
     double fieldAt_ = -1.0; // the timestamp of the fix the field was set from
 };

@@ -15,6 +15,7 @@ class SimPhone;
 class WindowInput {
 public:
     static constexpr float turnRate = 45.0f; // degrees a second
+    static constexpr float biasStep = 10.0f; // degrees of compass bias a B key adds
 
     // phone and log outlive the input.
     WindowInput(SimPhone& phone, Log& log) : phone_(phone), log_(log) {}

@@ -117,7 +117,7 @@ const char* WindowShell::keyHelp() {
     return "keys: mouse = one finger; hold Shift or Ctrl = a second finger at the mirrored point\n"
            "      Escape, Backspace = back key\n"
            "      arrows = turn the phone (left/right yaw, up/down pitch), Q/E = roll\n"
-           "      L = location on/off, C = compass on/off\n"
+           "      L = location on/off, C = compass on/off, B = compass bias +10°\n"
            "      P, F12 = screenshot; closing the window quits\n";
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Preferences.hpp"
 #include "platform/Resources.hpp"
 #include "platform/System.hpp"
+#include "platform/UtcClock.hpp"
 #include "platform/Vibration.hpp"
 
 namespace dovrel {
@@ -34,6 +35,7 @@ struct Services {
     Camera& camera;
     Audio& audio;
     System& system;
+    UtcClock& utcClock;
 };
 
 } // namespace dovrel

@@ -10,6 +10,7 @@ void SimPhone::advance(float dt) {
     clock_.advance(dt);
     location_.update();
     camera_.update();
+    compass_.jitter();
     updateField();
 }
 
@@ -27,13 +28,17 @@ void SimPhone::setDeclination(float degrees) {
 void SimPhone::updateField() {
     const double latitude = location_.latitude();
     const double longitude = location_.longitude();
+    const CivilDate date = system_.today();
+    const bool sameDate = date.year == fieldDate_.year && date.month == fieldDate_.month &&
+                          date.day == fieldDate_.day;
     if (!fieldModel_ ||
-        (fieldKnown_ && latitude == fieldLatitude_ && longitude == fieldLongitude_)) {
+        (fieldKnown_ && latitude == fieldLatitude_ && longitude == fieldLongitude_ && sameDate)) {
         return;
     }
-    compass_.setField(fieldModel_(latitude, longitude));
+    compass_.setField(fieldModel_(latitude, longitude, date));
     fieldLatitude_ = latitude;
     fieldLongitude_ = longitude;
+    fieldDate_ = date;
     fieldKnown_ = true;
 }
 

@@ -11,6 +11,7 @@
 #include "backends/sim/SimLocation.hpp"
 #include "backends/sim/SimPose.hpp"
 #include "backends/sim/SimSystem.hpp"
+#include "backends/sim/SimUtcClock.hpp"
 #include "backends/sim/SimVibration.hpp"
 
 #include <functional>
@@ -27,20 +28,23 @@ public:
     SimPhone(const SimPhone&) = delete;
     SimPhone& operator=(const SimPhone&) = delete;
 
-    // Moves the clock by dt seconds, then lets location and camera feeds catch up.
+    // Moves the clock by dt seconds, then lets location and camera feeds catch up and draws the
+    // compass's jitter for the frame.
     void advance(float dt);
     // Degrees; see SimPose for the axes and signs.
     void setPose(float yaw, float pitch, float roll) { pose_ = SimPose(yaw, pitch, roll); }
     const SimPose& pose() const { return pose_; }
-    // The Earth's field at a place (latitude, longitude in degrees), asked again whenever the
-    // phone's place changes; none keeps the compass's field as it is.
-    using FieldModel = std::function<SimCompass::EarthField(double latitude, double longitude)>;
+    // The Earth's field at a place (latitude, longitude in degrees) on a date, asked again
+    // whenever the phone's place or date changes; none keeps the compass's field as it is.
+    using FieldModel = std::function<SimCompass::EarthField(double latitude, double longitude,
+                                                            const CivilDate& date)>;
     void setFieldModel(FieldModel model);
     // Magnetic declination, degrees east positive: true heading = magnetic heading + it. A
     // declination set by hand stays: it ends the field model.
     void setDeclination(float degrees);
 
     const SimClock& clock() const { return clock_; }
+    SimUtcClock& utcClock() { return utcClock_; }
     SimGyroscope& gyroscope() { return gyroscope_; }
     SimCompass& compass() { return compass_; }
     SimAccelerometer& accelerometer() { return accelerometer_; }
@@ -56,6 +60,7 @@ private:
     void updateField();
 
     SimClock clock_;
+    SimUtcClock utcClock_{clock_};
     SimPose pose_;
     SimGyroscope gyroscope_;
     SimCompass compass_;
@@ -66,10 +71,11 @@ private:
     SimVibration vibration_;
     SimInput input_;
     SimAudio audio_;
-    SimSystem system_;
+    SimSystem system_{utcClock_};
     FieldModel fieldModel_;
     double fieldLatitude_ = 0.0;
     double fieldLongitude_ = 0.0;
+    CivilDate fieldDate_;
     bool fieldKnown_ = false;
 };
 

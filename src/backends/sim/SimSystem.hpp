@@ -1,31 +1,38 @@
 #pragma once
 
 #include "platform/System.hpp"
+#include "platform/UtcClock.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace dovrel {
 
-// Records what the application asked of the operating system. Its date is a setting (the first
-// of January 1970 until set).
+// Records what the application asked of the operating system. Its date is the local date of the
+// phone's clock.
 class SimSystem final : public System {
 public:
+    // clock: the phone's clock, which outlives this service.
+    explicit SimSystem(const UtcClock& clock) : clock_(clock) {}
+
     void openUri(const std::string& uri) override { openedUris_.push_back(uri); }
     void keepScreenAwake(bool on) override { screenKeptAwake_ = on; }
     void releaseUnusedResources() override { ++releaseCount_; }
-    CivilDate today() const override { return today_; }
-    void setToday(const CivilDate& date) { today_ = date; }
+    CivilDate today() const override {
+        const double local = clock_.utcSeconds() + 60.0 * clock_.localOffsetMinutes();
+        return civilFromDays(static_cast<long>(std::floor(local / 86400.0)));
+    }
 
     const std::vector<std::string>& openedUris() const { return openedUris_; }
     bool screenKeptAwake() const { return screenKeptAwake_; }
     int releaseCount() const { return releaseCount_; }
 
 private:
+    const UtcClock& clock_;
     std::vector<std::string> openedUris_;
     bool screenKeptAwake_ = false;
     int releaseCount_ = 0;
-    CivilDate today_;
 };
 
 } // namespace dovrel

@@ -42,6 +42,28 @@ TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
     }
 }
 
+TEST(SimulatedDevice, TheCompassFieldFollowsTheDateOfThePhonesClock) {
+    test::MemoryPreferences store;
+    SimulatedDevice::Config config;
+    config.preferenceStore = &store;
+    config.resources = test::packagedResources();
+    config.date = CivilDate{2025, 1, 1};
+    SimulatedDevice device(config);
+    SimPhone& phone = device.phone();
+    phone.location().setFix(64.0, -22.0); // Reykjavik, where the declination moves fast
+    phone.advance(1.0f / 60.0f);
+    EXPECT_NEAR(
+        phone.compass().declination(),
+        MagneticModel::evaluate(64.0, -22.0, 0, MagneticModel::decimalYear(2025, 1, 1)).declination,
+        1e-4);
+    phone.utcClock().set(static_cast<double>(daysFromCivil({2029, 12, 1})) * 86400.0);
+    phone.advance(1.0f / 60.0f);
+    EXPECT_NEAR(phone.compass().declination(),
+                MagneticModel::evaluate(64.0, -22.0, 0, MagneticModel::decimalYear(2029, 12, 1))
+                    .declination,
+                1e-4);
+}
+
 TEST(SimulatedDevice, ADeclinationSetByHandStays) {
     test::MemoryPreferences store;
     SimulatedDevice::Config config;

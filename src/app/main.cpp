@@ -8,6 +8,7 @@
 #include "app/ScenarioRunner.hpp"
 #include "app/Settings.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/SkyCommand.hpp"
 #include "app/SystemToday.hpp"
 #include "app/WindowShell.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
@@ -165,6 +166,9 @@ int main(int argc, char** argv) {
             }};
         return AnglesCommand::run(line.angles, context, std::cout, std::cerr);
     }
+    if (line.mode == CommandLine::Mode::Sky) {
+        return SkyCommand::run(line.sky, systemUtcSeconds(), std::cout, std::cerr);
+    }
     Start start;
     start.settings = Settings::fromEnvironment(error);
     if (error.empty()) {
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
             return runDemo(start, line);
         case CommandLine::Mode::Help:
         case CommandLine::Mode::Angles:
+        case CommandLine::Mode::Sky:
             break;
         }
     } catch (const LayoutError& e) {

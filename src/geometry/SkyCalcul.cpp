@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <libnova/libnova.h>
+#include <numbers>
 
 namespace dovrel {
 
@@ -14,26 +15,58 @@ constexpr double temperatureCelsius = 15.0;
 // Below this elevation the refraction formula no longer holds.
 constexpr double refractedFrom = -1.0;
 
+constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+constexpr double j2000Obliquity = 23.4392911;         // degrees
+constexpr double annualAberration = 20.4898 / 3600.0; // degrees at 1 AU
+
 double julianDay(double utcSeconds) {
     return utcSeconds / 86400.0 + julianDayOfUnixEpoch;
+}
+
+// The body's apparent geocentric place on the true equator and equinox of the date, and its
+// distance in AU. libnova's VSOP87 and ELP series give ecliptic places on the J2000 ecliptic
+// (its own solar and lunar equatorial places pair them with the obliquity of the date, which
+// leaves them off by up to 0.4° in 2027, and its ecliptic precession is a stub), so they are
+// taken to the J2000 equator, precessed to the date and turned by the nutation here (J. Meeus,
+// Astronomical Algorithms, 2nd ed., eq. 23.1).
+ln_equ_posn apparentPlace(SkyCalcul::Body body, double jd, double& distance) {
+    ln_lnlat_posn ecliptic{};
+    if (body == SkyCalcul::Body::Sun) {
+        ln_helio_posn sun{};
+        ln_get_solar_geom_coords(jd, &sun);
+        distance = sun.R;
+        ecliptic = {sun.L - annualAberration / sun.R, sun.B};
+    } else {
+        ln_get_lunar_ecl_coords(jd, &ecliptic, 0.0);
+        distance = ln_get_lunar_earth_dist(jd) / kilometresPerAu;
+    }
+    const double e0 = j2000Obliquity * radiansPerDegree;
+    const double l = ecliptic.lng * radiansPerDegree;
+    const double b = ecliptic.lat * radiansPerDegree;
+    ln_equ_posn j2000{
+        std::atan2(std::sin(l) * std::cos(e0) - std::tan(b) * std::sin(e0), std::cos(l)) /
+            radiansPerDegree,
+        std::asin(std::sin(b) * std::cos(e0) + std::cos(b) * std::sin(e0) * std::sin(l)) /
+            radiansPerDegree};
+    ln_equ_posn mean{};
+    ln_get_equ_prec(&j2000, jd, &mean);
+    ln_nutation nutation{};
+    ln_get_nutation(jd, &nutation);
+    const double e = nutation.ecliptic * radiansPerDegree;
+    const double a = mean.ra * radiansPerDegree;
+    const double d = mean.dec * radiansPerDegree;
+    return {mean.ra + (std::cos(e) + std::sin(e) * std::sin(a) * std::tan(d)) * nutation.longitude -
+                std::cos(a) * std::tan(d) * nutation.obliquity,
+            mean.dec + std::sin(e) * std::cos(a) * nutation.longitude +
+                std::sin(a) * nutation.obliquity};
 }
 
 } // namespace
 
 SkyPosition SkyCalcul::position(Body body, double latitude, double longitude, double utcSeconds) {
     const double jd = julianDay(utcSeconds);
-    // libnova gives both bodies in the J2000 frame, at a distance in AU.
-    ln_equ_posn j2000{};
     double distance = 0.0;
-    if (body == Body::Sun) {
-        ln_get_solar_equ_coords(jd, &j2000);
-        distance = ln_get_earth_solar_dist(jd);
-    } else {
-        ln_get_lunar_equ_coords(jd, &j2000);
-        distance = ln_get_lunar_earth_dist(jd) / kilometresPerAu;
-    }
-    ln_equ_posn ofDate{};
-    ln_get_equ_prec(&j2000, jd, &ofDate);
+    ln_equ_posn ofDate = apparentPlace(body, jd, distance);
     ln_lnlat_posn observer{longitude, latitude};
     ln_equ_posn parallax{};
     ln_get_parallax(&ofDate, distance, &observer, 0.0, jd, &parallax);

@@ -13,8 +13,9 @@ struct SkyPosition {
 
 // The sun and the moon as seen from a site: apparent topocentric places (precession, the
 // observer's parallax, and the refraction of a standard atmosphere, 1010 hPa and 15 °C, above
-// -1° of elevation) from libnova's VSOP87 and ELP 2000-82B series. Within 0.02° (sun) and 0.1°
-// (moon) of PyEphem's (tests/unit/geometry/data/sky-reference.csv).
+// -1° of elevation) from libnova's VSOP87 and ELP 2000-82B series: within 0.008° (sun) and 0.04°
+// (moon) of PyEphem's above 5° of elevation (tests/unit/geometry/data/sky-reference.csv); nearer
+// the horizon the refraction formulas part ways by up to 0.05°.
 //   latitude:   degrees north, [-90, 90]
 //   longitude:  degrees east, [-180, 180]
 //   utcSeconds: seconds since 1970-01-01T00:00:00Z

@@ -1,6 +1,7 @@
 #include "app/SimulatedDevice.hpp"
 
 #include "app/EarthField.hpp"
+#include "app/SkyBodies.hpp"
 #include "app/SystemToday.hpp"
 
 namespace dovrel {
@@ -31,6 +32,7 @@ SimulatedDevice::SimulatedDevice(const Config& config)
     phone_.setFieldModel([](double latitude, double longitude, const CivilDate& date) {
         return earthFieldAt(latitude, longitude, 0.0, date);
     });
+    phone_.setSkyModel(skyBodiesAt);
 }
 
 void SimulatedDevice::advance(float dt) {

@@ -1,5 +1,7 @@
 #include "backends/sim/SimPhone.hpp"
 
+#include <cmath>
+
 namespace dovrel {
 
 SimPhone::SimPhone()
@@ -9,6 +11,7 @@ SimPhone::SimPhone()
 void SimPhone::advance(float dt) {
     clock_.advance(dt);
     location_.update();
+    updateSky();
     camera_.update();
     compass_.jitter();
     updateField();
@@ -18,6 +21,27 @@ void SimPhone::setFieldModel(FieldModel model) {
     fieldModel_ = std::move(model);
     fieldKnown_ = false;
     updateField();
+}
+
+void SimPhone::setSkyModel(SkyModel model) {
+    skyModel_ = std::move(model);
+    skyKnown_ = false;
+    updateSky();
+}
+
+void SimPhone::updateSky() {
+    const double latitude = location_.latitude();
+    const double longitude = location_.longitude();
+    const double utc = utcClock_.utcSeconds();
+    if (!skyModel_ || (skyKnown_ && latitude == skyLatitude_ && longitude == skyLongitude_ &&
+                       std::fabs(utc - skyAt_) < 1.0)) {
+        return;
+    }
+    camera_.setSkyBodies(skyModel_(latitude, longitude, utc));
+    skyLatitude_ = latitude;
+    skyLongitude_ = longitude;
+    skyAt_ = utc;
+    skyKnown_ = true;
 }
 
 void SimPhone::setDeclination(float degrees) {

@@ -39,6 +39,10 @@ public:
     using FieldModel = std::function<SimCompass::EarthField(double latitude, double longitude,
                                                             const CivilDate& date)>;
     void setFieldModel(FieldModel model);
+    // The sun and the moon over a place (latitude, longitude in degrees) at a UTC time (seconds
+    // since 1970), asked again for the camera once a simulated second or when the place moves.
+    using SkyModel = std::function<SimSkyBodies(double latitude, double longitude, double utc)>;
+    void setSkyModel(SkyModel model);
     // Magnetic declination, degrees east positive: true heading = magnetic heading + it. A
     // declination set by hand stays: it ends the field model.
     void setDeclination(float degrees);
@@ -58,6 +62,7 @@ public:
 
 private:
     void updateField();
+    void updateSky();
 
     SimClock clock_;
     SimUtcClock utcClock_{clock_};
@@ -76,6 +81,11 @@ private:
     double fieldLatitude_ = 0.0;
     double fieldLongitude_ = 0.0;
     CivilDate fieldDate_;
+    SkyModel skyModel_;
+    double skyLatitude_ = 0.0;
+    double skyLongitude_ = 0.0;
+    double skyAt_ = 0.0;
+    bool skyKnown_ = false;
     bool fieldKnown_ = false;
 };
 

@@ -32,6 +32,11 @@ enable_language(C)
 file(GLOB libnova_sources "${DOVREL_WEB_DEPS}/libnova/src/*.c")
 add_library(libnova_web STATIC ${libnova_sources})
 target_include_directories(libnova_web SYSTEM PUBLIC "${DOVREL_WEB_DEPS}/libnova/src")
+# What libnova's configure script would find in Emscripten's C library.
+file(WRITE "${CMAKE_BINARY_DIR}/libnova-config/config.h"
+    "#define HAVE_ROUND 1\n#define HAVE_SYS_TIME_H 1\n#define HAVE_GETTIMEOFDAY 1\n"
+    "#define HAVE_UNISTD_H 1\n#define HAVE_STDLIB_H 1\n#define HAVE_STRING_H 1\n")
+target_include_directories(libnova_web PRIVATE "${CMAKE_BINARY_DIR}/libnova-config")
 target_compile_options(libnova_web PRIVATE -w)
 add_library(libnova::libnova ALIAS libnova_web)
 

@@ -1,7 +1,6 @@
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -213,16 +212,15 @@ TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
 }
 
 TEST_F(SimCameraTest, TheFeedShowsTheSkyBodiesItIsGiven) {
-    auto feed = openBack(72, 72);
+    auto feed = openBack(180, 180);
     phone.setPose(161.0f, 39.4f, 0.0f);
     feed->start();
     const std::uint64_t before = feed->frame()->revision;
     phone.camera().setSkyBodies({towards(161.0f, 39.4f), std::nullopt});
     phone.advance(1.0f / 60.0f);
     EXPECT_GT(feed->frame()->revision, before) << "repainted for the sun";
-    // A pixel spans 0.83°, more than the disc: the glare whitens the middle ones.
-    const Rgba middle = pixel(*feed->frame(), 36, 36);
-    EXPECT_GT(std::min({middle[0], middle[1], middle[2]}), 240);
+    // A pixel spans a third of a degree: the middle ones hold the disc.
+    EXPECT_EQ(pixel(*feed->frame(), 90, 90), (Rgba{255, 255, 255, 255}));
 }
 
 TEST_F(SimCameraTest, ClosedFeedIsNoLongerRefreshed) {

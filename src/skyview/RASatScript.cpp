@@ -10,17 +10,15 @@
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "skyview/SatelliteLabel.hpp"
+#include "skyview/SkyMarker.hpp"
 #include "skyview/WebcamTextureScript.hpp"
 #include "text/NumberReader.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 
 namespace {
-
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 bool landscape(Orientation orientation) {
     return orientation == Orientation::LandscapeLeft || orientation == Orientation::LandscapeRight;
@@ -115,14 +113,7 @@ SceneObject* RASatScript::ShowSatellite(const std::string& name, float lng, bool
     if (label != nullptr) {
         label->text = name;
     }
-    const float a = az * radiansPerDegree;
-    const float e = el * radiansPerDegree;
-    marker.setPosition(Vec3{std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)} *
-                       sphereRadius);
-    // Faces the origin: the template's own pitch less the elevation, the azimuth as yaw, and the
-    // template's yaw as roll.
-    const Vec3 own = toEuler(marker.rotation());
-    marker.setRotation(fromEuler(own.x - el, az, own.y));
+    SkyMarker::place(marker, az, el);
     if (selected && label != nullptr) {
         label->color = selectedColor;
     }

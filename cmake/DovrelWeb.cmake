@@ -30,6 +30,8 @@ add_library(pugixml::pugixml ALIAS pugixml_web)
 
 enable_language(C)
 file(GLOB libnova_sources "${DOVREL_WEB_DEPS}/libnova/src/*.c")
+# misc.c is not part of the library (src/Makefile.am) and compiles only on Windows.
+list(FILTER libnova_sources EXCLUDE REGEX "/misc\\.c$")
 add_library(libnova_web STATIC ${libnova_sources})
 target_include_directories(libnova_web SYSTEM PUBLIC "${DOVREL_WEB_DEPS}/libnova/src")
 # What libnova's configure script would find in Emscripten's C library.

@@ -439,11 +439,26 @@ std::string ScenarioRunner::declination(std::string_view arguments) {
 
 std::string ScenarioRunner::time(std::string_view arguments) {
     const auto w = words(arguments);
-    const auto utc = w.size() == 1 ? readUtcTimestamp(w[0]) : std::nullopt;
-    if (!utc) {
-        return needs("a UTC time YYYY-MM-DDTHH:MM:SSZ, years 1900 to 2199");
+    const auto utc = !w.empty() && w.size() <= 2 ? readUtcTimestamp(w[0]) : std::nullopt;
+    // The local time's offset: "+HH:MM" or "-HH:MM", up to 14 hours.
+    std::optional<int> offset = 0;
+    if (w.size() == 2) {
+        const std::string_view z = w[1];
+        const auto digit = [&z](std::size_t i) { return z[i] >= '0' && z[i] <= '9'; };
+        const bool shaped = z.size() == 6 && (z[0] == '+' || z[0] == '-') && z[3] == ':' &&
+                            digit(1) && digit(2) && digit(4) && digit(5);
+        const int hours = shaped ? (z[1] - '0') * 10 + (z[2] - '0') : 99;
+        const int minutes = shaped ? (z[4] - '0') * 10 + (z[5] - '0') : 99;
+        offset = hours <= 14 && minutes < 60
+                     ? std::optional<int>((z[0] == '-' ? -1 : 1) * (hours * 60 + minutes))
+                     : std::nullopt;
+    }
+    if (!utc || !offset) {
+        return needs("a UTC time YYYY-MM-DDTHH:MM:SSZ, years 1900 to 2199, and the local "
+                     "offset +HH:MM or -HH:MM if not UTC");
     }
     device_.phone().utcClock().set(*utc);
+    device_.phone().utcClock().setLocalOffsetMinutes(*offset);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
+#include "core/SunAzimuthTimeText.hpp"
 #include "geometry/NumberText.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
@@ -18,6 +19,7 @@ void FinalisationScript::bind(Binder& binder) {
     binder.field("m_MainCanvas", m_MainCanvas);
     binder.field("m_TitleBarProgression", m_TitleBarProgression);
     binder.field("m_MagneticText", m_MagneticText);
+    binder.field("m_SunTimeText", m_SunTimeText);
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("HomeBtnPressed", [this] { HomeBtnPressed(); });
 }
@@ -25,6 +27,7 @@ void FinalisationScript::bind(Binder& binder) {
 void FinalisationScript::becameActive() {
     Services& services = runtime().services();
     std::optional<std::string> magnetic;
+    std::optional<std::string> sunTime;
     if (const auto inputs = PointingInputs::chosen(services.preferences)) {
         const float azimuth = inputs->azimuth();
         const float elevation = inputs->elevation();
@@ -34,9 +37,13 @@ void FinalisationScript::becameActive() {
         m_PolarisationText->text = formatDegrees(skew);
         magnetic = MagneticAzimuthText::line(services, azimuth, inputs->siteLatitude,
                                              inputs->siteLongitude, services.system.today());
+        sunTime = SunAzimuthTimeText::line(services, azimuth, inputs->siteLatitude,
+                                           inputs->siteLongitude);
     }
     m_MagneticText->text = magnetic.value_or("");
     m_MagneticText->object().setActive(magnetic.has_value());
+    m_SunTimeText->text = sunTime.value_or("");
+    m_SunTimeText->object().setActive(sunTime.has_value());
     if (!ParametreScript::isInstallation) {
         m_TitleBarProgression->setActive(false);
     }

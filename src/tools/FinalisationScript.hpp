@@ -27,6 +27,9 @@ public:
     SceneObject* m_MainCanvas = nullptr;
     SceneObject* m_TitleBarProgression = nullptr;
     Label* m_MagneticText = nullptr;
+    // When the sun stands at the azimuth today, local time (SunAzimuthTimeText); hidden
+    // without a satellite or when it does not.
+    Label* m_SunTimeText = nullptr;
 };
 
 } // namespace dovrel

@@ -177,6 +177,10 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"time 2027-02-29T11:00:00Z", "needs a UTC time"},
         {"time 2027-03-20T24:00:00Z", "needs a UTC time"},
         {"time 2027-03-20T11:00:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z 01:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +15:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +01:60", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +-1:00", "needs a UTC time"},
         {"screenshot ../escape", "needs"},
         // Numbers only as the strict reader takes them.
         {"wait 0x10", "needs"},

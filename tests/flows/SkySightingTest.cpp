@@ -116,9 +116,8 @@ TEST_F(SkySightingTest, TheMoonAtNight) {
     openSkyView();
     ASSERT_LT(body(SkyCalcul::Body::Sun).elevation, 0.0);
     const auto markers = runtime().scene().findAllWithTag("SkyBody");
-    ASSERT_EQ(markers.size(), 2u);
-    EXPECT_FALSE(markers[0]->activeSelf()) << "the sun's marker, below the horizon";
-    EXPECT_TRUE(markers[1]->activeSelf()) << "the moon's";
+    ASSERT_EQ(markers.size(), 1u) << "the sun's marker is hidden below the horizon";
+    EXPECT_EQ(markers[0]->findChild("BodyName")->get<Label3D>()->text, "Moon");
     poseOn(SkyCalcul::Body::Moon);
     ASSERT_TRUE(flow_.tap("SkySighting"));
     flow_.run(0.2);

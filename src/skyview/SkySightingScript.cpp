@@ -49,7 +49,6 @@ void SkySightingScript::bind(Binder& binder) {
     binder.field("m_SightingButton", m_SightingButton);
     binder.field("m_SightingText", m_SightingText);
     binder.field("m_SightingHint", m_SightingHint);
-    binder.field("m_SightingHintText", m_SightingHintText);
     binder.field("m_CorrectionPanel", m_CorrectionPanel);
     binder.field("m_CorrectionText", m_CorrectionText);
     binder.field("m_Message", m_Message);
@@ -64,7 +63,7 @@ void SkySightingScript::bind(Binder& binder) {
 void SkySightingScript::created() {
     const Services& services = runtime().services();
     m_SightingText->text = InstallerTexts::text(services, "SkySighting");
-    m_SightingHintText->text = InstallerTexts::text(services, "SkySightingHint");
+    m_SightingHint->text = InstallerTexts::text(services, "SkySightingHint");
 }
 
 void SkySightingScript::beforeFirstFrame() {
@@ -125,8 +124,8 @@ void SkySightingScript::everyFrame() {
     if (m_SightingButton->activeSelf() != anyUp) {
         m_SightingButton->setActive(anyUp);
     }
-    if (m_SightingHint->activeSelf() != (anyUp && !corrected)) {
-        m_SightingHint->setActive(anyUp && !corrected);
+    if (m_SightingHint->object().activeSelf() != !corrected) {
+        m_SightingHint->object().setActive(!corrected);
     }
     if (m_CorrectionPanel->activeSelf() != corrected) {
         m_CorrectionPanel->setActive(corrected);

@@ -41,8 +41,7 @@ public:
     ViewCamera* m_camAR = nullptr;
     SceneObject* m_SightingButton = nullptr;
     Label* m_SightingText = nullptr;
-    SceneObject* m_SightingHint = nullptr;
-    Label* m_SightingHintText = nullptr;
+    Label* m_SightingHint = nullptr;
     SceneObject* m_CorrectionPanel = nullptr;
     Label* m_CorrectionText = nullptr;
     SceneObject* m_Message = nullptr;

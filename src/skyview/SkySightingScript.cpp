@@ -209,6 +209,7 @@ void SkySightingScript::SkySighting() {
     }
     SkyCorrectionState::set(services, *body, *error);
     m_FoundOffer->setActive(false);
+    m_Message->setActive(false);
 }
 
 void SkySightingScript::ClearSkyCorrection() {

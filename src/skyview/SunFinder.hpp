@@ -19,8 +19,9 @@ public:
     static constexpr int smallSide = 160;
     // How far from the expected place the sun may stand, degrees.
     static constexpr float searchDegrees = 25.0f;
-    // A pixel whose three channels all reach this is saturated.
-    static constexpr int saturated = 250;
+    // A pixel of the small copy whose three channels all reach this is saturated (the copy's
+    // mean softens the edge of a disc a few of its pixels wide).
+    static constexpr int saturated = 245;
     // A disc: its saturated pixels lie within this of their centre, degrees (the sun's glare
     // saturates about a degree across; an overexposed sky or a lamp's halo is larger).
     static constexpr float discRadius = 2.0f;

@@ -337,8 +337,9 @@ struct BodyLook {
     float reach;      // degrees beyond which nothing is painted
 };
 
+// The sun overexposes the camera: its white blooms to about 1.2° across, as a phone's does.
 constexpr BodyLook sunLook{
-    0.5f * simSunDiameter, {255.0f, 255.0f, 255.0f}, 1.0f, 0.35f, 0.35f, 4.0f, 14.0f};
+    0.5f * simSunDiameter + 0.35f, {255.0f, 255.0f, 255.0f}, 1.0f, 0.35f, 0.35f, 4.0f, 14.0f};
 constexpr BodyLook moonLook{
     0.5f * simMoonDiameter, {236.0f, 234.0f, 222.0f}, 0.25f, 0.15f, 0.0f, 1.0f, 1.5f};
 

@@ -150,8 +150,14 @@ void SkySightingScript::look() {
     const std::optional<float> offset = SkyCorrectionState::compassMinusGyroscope;
     if (camera != nullptr && camera->webcamTexture && camera->webcamTexture->isPlaying() && sun &&
         sun->elevation > 0.0 && offset && services.gyroscope.present()) {
+        // The picture in memory, reduced here; else the feed's own reduced copy (160 x 120 at
+        // most, the browser's).
         const PicturePtr frame = camera->webcamTexture->frame();
-        if (frame && !frame->rgba.empty()) {
+        const std::optional<Picture> small =
+            frame && !frame->rgba.empty() ? std::optional<Picture>(SunFinder::smallCopy(*frame))
+                                          : camera->webcamTexture->reducedFrame(
+                                                SunFinder::smallSide, SunFinder::smallSide * 3 / 4);
+        if (small) {
             // The camera as the compass turns it: the gyroscope's turn, set to the compass's
             // north.
             const Quat compassCamera = fromEuler(0.0f, *offset, 0.0f) *

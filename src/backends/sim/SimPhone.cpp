@@ -19,29 +19,30 @@ void SimPhone::advance(float dt) {
 
 void SimPhone::setFieldModel(FieldModel model) {
     fieldModel_ = std::move(model);
-    fieldKnown_ = false;
+    fieldAsked_.reset();
     updateField();
 }
 
 void SimPhone::setSkyModel(SkyModel model) {
     skyModel_ = std::move(model);
-    skyKnown_ = false;
+    skyAsked_.reset();
     updateSky();
 }
 
-void SimPhone::updateSky() {
-    const double latitude = location_.latitude();
-    const double longitude = location_.longitude();
-    const double utc = utcClock_.utcSeconds();
-    if (!skyModel_ || (skyKnown_ && latitude == skyLatitude_ && longitude == skyLongitude_ &&
-                       std::fabs(utc - skyAt_) < 1.0)) {
-        return;
+bool SimPhone::askAgain(std::optional<Asked>& last, const Asked& now, double every) {
+    if (last && now.latitude == last->latitude && now.longitude == last->longitude &&
+        std::fabs(now.when - last->when) < every) {
+        return false;
     }
-    camera_.setSkyBodies(skyModel_(latitude, longitude, utc));
-    skyLatitude_ = latitude;
-    skyLongitude_ = longitude;
-    skyAt_ = utc;
-    skyKnown_ = true;
+    last = now;
+    return true;
+}
+
+void SimPhone::updateSky() {
+    const double utc = utcClock_.utcSeconds();
+    if (skyModel_ && askAgain(skyAsked_, {location_.latitude(), location_.longitude(), utc}, 1.0)) {
+        camera_.setSkyBodies(skyModel_(location_.latitude(), location_.longitude(), utc));
+    }
 }
 
 void SimPhone::setDeclination(float degrees) {
@@ -50,20 +51,12 @@ void SimPhone::setDeclination(float degrees) {
 }
 
 void SimPhone::updateField() {
-    const double latitude = location_.latitude();
-    const double longitude = location_.longitude();
     const CivilDate date = system_.today();
-    const bool sameDate = date.year == fieldDate_.year && date.month == fieldDate_.month &&
-                          date.day == fieldDate_.day;
-    if (!fieldModel_ ||
-        (fieldKnown_ && latitude == fieldLatitude_ && longitude == fieldLongitude_ && sameDate)) {
-        return;
+    const auto day = static_cast<double>(daysFromCivil(date));
+    if (fieldModel_ &&
+        askAgain(fieldAsked_, {location_.latitude(), location_.longitude(), day}, 1.0)) {
+        compass_.setField(fieldModel_(location_.latitude(), location_.longitude(), date));
     }
-    compass_.setField(fieldModel_(latitude, longitude, date));
-    fieldLatitude_ = latitude;
-    fieldLongitude_ = longitude;
-    fieldDate_ = date;
-    fieldKnown_ = true;
 }
 
 } // namespace dovrel

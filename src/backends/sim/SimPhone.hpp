@@ -15,6 +15,7 @@
 #include "backends/sim/SimVibration.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace dovrel {
 
@@ -61,6 +62,15 @@ public:
     SimSystem& system() { return system_; }
 
 private:
+    // Where and when a model was last asked: a place and a time (days or seconds).
+    struct Asked {
+        double latitude;
+        double longitude;
+        double when;
+    };
+    // Whether a model must be asked again now: never asked, the place moved, or its time moved
+    // by every or more. Records now when it must.
+    static bool askAgain(std::optional<Asked>& last, const Asked& now, double every);
     void updateField();
     void updateSky();
 
@@ -78,15 +88,9 @@ private:
     SimAudio audio_;
     SimSystem system_{utcClock_};
     FieldModel fieldModel_;
-    double fieldLatitude_ = 0.0;
-    double fieldLongitude_ = 0.0;
-    CivilDate fieldDate_;
+    std::optional<Asked> fieldAsked_;
     SkyModel skyModel_;
-    double skyLatitude_ = 0.0;
-    double skyLongitude_ = 0.0;
-    double skyAt_ = 0.0;
-    bool skyKnown_ = false;
-    bool fieldKnown_ = false;
+    std::optional<Asked> skyAsked_;
 };
 
 } // namespace dovrel

@@ -7,9 +7,9 @@
 namespace dovrel {
 
 // The guides' readouts of the aiming error, from the installer's texts: "Turn 12° right",
-// "Turn 12° left", "Tilt 2° up", "Tilt 2° down", in whole degrees, and "On target" for an error
-// that rounds to 0. The patterns are read once, by load(), so that a readout may change every
-// frame.
+// "Turn 12° left", "Tilt 2° up", "Tilt 2° down", in whole degrees, "Azimuth on target" and
+// "Elevation on target" for an error that rounds to 0, and the compass guide's "On target". The
+// patterns are read once, by load(), so that a readout may change every frame.
 class AimingTexts {
 public:
     void load(const ParametreScript::StringServices& services);

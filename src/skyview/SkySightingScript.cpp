@@ -124,9 +124,6 @@ void SkySightingScript::everyFrame() {
     if (m_SightingButton->activeSelf() != anyUp) {
         m_SightingButton->setActive(anyUp);
     }
-    if (m_SightingHint->object().activeSelf() != !corrected) {
-        m_SightingHint->object().setActive(!corrected);
-    }
     if (m_CorrectionPanel->activeSelf() != corrected) {
         m_CorrectionPanel->setActive(corrected);
     }

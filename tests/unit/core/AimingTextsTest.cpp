@@ -25,11 +25,11 @@ TEST(AimingTexts, TheTurnAndTheTiltInWholeDegreesOrOnTarget) {
     const Case cases[] = {
         {"En", 12.4f, "Turn 12° right", "Tilt 12° up"},
         {"En", -2.6f, "Turn 3° left", "Tilt 3° down"},
-        {"En", 0.4f, "On target", "On target"},
-        {"En", -0.4f, "On target", "On target"},
+        {"En", 0.4f, "Azimuth on target", "Elevation on target"},
+        {"En", -0.4f, "Azimuth on target", "Elevation on target"},
         {"Fr", -7.0f, "Tournez de 7° à gauche", "Inclinez de 7° vers le bas"},
         {"Es", 1.5f, "Gire 2° a la derecha", "Incline 2° hacia arriba"},
-        {"Po", 0.0f, "No alvo", "No alvo"},
+        {"Po", 0.0f, "Azimute no alvo", "Elevação no alvo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.degrees));
@@ -39,6 +39,10 @@ TEST(AimingTexts, TheTurnAndTheTiltInWholeDegreesOrOnTarget) {
         EXPECT_EQ(texts.turn(c.degrees), c.turn);
         EXPECT_EQ(texts.tilt(c.degrees), c.tilt);
     }
+    ParametreScript::language = "En";
+    AimingTexts english;
+    english.load(services);
+    EXPECT_EQ(english.onTarget(), "On target");
 }
 
 TEST(SkyCorrectionState, TheCorrectionsTextIsSignedWithOneDecimal) {

@@ -21,9 +21,10 @@ public:
     const std::string& onTarget() const { return onTarget_; }
 
 private:
-    std::string pick(float degrees, const std::string& positive, const std::string& negative) const;
+    static std::string pick(float degrees, const std::string& positive, const std::string& negative,
+                            const std::string& none);
 
-    std::string right_, left_, up_, down_, onTarget_;
+    std::string right_, left_, turnNone_, up_, down_, tiltNone_, onTarget_;
 };
 
 } // namespace dovrel

@@ -29,7 +29,11 @@ if [ "${1:-}" = "--web" ]; then
     serve+=(--port "$port")
 fi
 
-source scripts/install-deps.sh
+if [ $web -eq 1 ]; then
+    source scripts/install-deps.sh --web
+else
+    source scripts/install-deps.sh --build
+fi
 
 if [ $web -eq 1 ]; then
     build=build/release

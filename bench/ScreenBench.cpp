@@ -5,7 +5,7 @@
 // time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
 #include "BenchMapService.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -42,6 +42,22 @@ bool faderShown(Runtime& runtime) {
     return image != nullptr && image->enabled;
 }
 
+// Every stretch's shape: a new application each iteration (with a generated list of that many
+// satellites), played by play, then the figures of the frames it sampled.
+template <class Play> void measure(benchmark::State& state, int satellites, Play play) {
+    Samples render;
+    Samples logic;
+    for (auto _ : state) {
+        BenchApp app(satellites);
+        play(app, render, logic);
+    }
+    report(state, render, logic);
+}
+
+template <class Play> void measure(benchmark::State& state, Play play) {
+    measure(state, 0, play);
+}
+
 // Frames drawn in full although nothing changed: the cost of a still screen drawn.
 void stillScreen(BenchApp& app, Samples& render, Samples& logic) {
     for (int i = 0; i < stillFrames; ++i) {
@@ -52,71 +68,51 @@ void stillScreen(BenchApp& app, Samples& render, Samples& logic) {
 
 // The splash screen from its first frame while the fader clears.
 void splashFadeIn(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         do {
             app.frame(&render, &logic);
         } while (faderShown(app.runtime()));
-    }
-    report(state, render, logic);
+    });
 }
 
 // The splash picture fading out, to the load of the main screen.
 void splashPictureFade(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         app.framesUntil([&] { return app.runtime().clock().timeSinceStart() >= 1.5; });
         while (app.runtime().activeScreenIndex() == Screens::splash.index) {
             app.frame(&render, &logic);
         }
-    }
-    report(state, render, logic);
+    });
 }
 
 // The main screen from its load while the fader clears, then still.
 void mainFadeIn(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         app.untilScreen(Screens::main.index);
         while (faderShown(app.runtime())) {
             app.frame(&render, &logic);
         }
-    }
-    report(state, render, logic);
+    });
 }
 
 void mainStill(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         app.untilScreen(Screens::main.index);
         app.framesUntil([&] { return !faderShown(app.runtime()); });
         stillScreen(app, render, logic);
-    }
-    report(state, render, logic);
+    });
 }
 
 // The satellite button: the main screen darkens to the load of the list.
 void mainFadeOut(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         app.untilScreen(Screens::main.index);
         app.framesUntil([&] { return !faderShown(app.runtime()); });
         first<MainScript>(app.runtime())->SelectSatScene();
         while (app.runtime().activeScreenIndex() == Screens::main.index) {
             app.frame(&render, &logic);
         }
-    }
-    report(state, render, logic);
+    });
 }
 
 // Opens the list of `satellites` generated satellites from the main screen; returns its script.
@@ -135,47 +131,38 @@ std::size_t buttons(Runtime& runtime) {
 
 // The list's first two seconds: the fader clears while the buttons are made, one a frame.
 void listBuildWhileFading(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app(static_cast<int>(state.range(0)));
-        openList(app);
-        for (int i = 0; i < 120; ++i) {
-            app.frame(&render, &logic);
-        }
-    }
-    report(state, render, logic);
+    measure(state, static_cast<int>(state.range(0)),
+            [&](BenchApp& app, Samples& render, Samples& logic) {
+                openList(app);
+                for (int i = 0; i < 120; ++i) {
+                    app.frame(&render, &logic);
+                }
+            });
 }
 
 // The whole list built, still, then scrolled down and up a screen a second.
 void listStill(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app(static_cast<int>(state.range(0)));
-        LoadSatListScript& list = openList(app);
-        app.framesUntil([&] { return buttons(app.runtime()) == list.allSatVsbl.size(); });
-        app.framesUntil([&] { return !faderShown(app.runtime()); });
-        stillScreen(app, render, logic);
-    }
-    report(state, render, logic);
+    measure(state, static_cast<int>(state.range(0)),
+            [&](BenchApp& app, Samples& render, Samples& logic) {
+                LoadSatListScript& list = openList(app);
+                app.framesUntil([&] { return buttons(app.runtime()) == list.allSatVsbl.size(); });
+                app.framesUntil([&] { return !faderShown(app.runtime()); });
+                stillScreen(app, render, logic);
+            });
 }
 
 void listScroll(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app(static_cast<int>(state.range(0)));
-        LoadSatListScript& list = openList(app);
-        app.framesUntil([&] { return buttons(app.runtime()) == list.allSatVsbl.size(); });
-        app.framesUntil([&] { return !faderShown(app.runtime()); });
-        auto* area = first<ScrollArea>(app.runtime());
-        for (int i = 0; i < 240; ++i) {
-            area->scrollBy(i < 120 ? 32.0f : -32.0f);
-            app.frame(&render, &logic);
-        }
-    }
-    report(state, render, logic);
+    measure(state, static_cast<int>(state.range(0)),
+            [&](BenchApp& app, Samples& render, Samples& logic) {
+                LoadSatListScript& list = openList(app);
+                app.framesUntil([&] { return buttons(app.runtime()) == list.allSatVsbl.size(); });
+                app.framesUntil([&] { return !faderShown(app.runtime()); });
+                auto* area = first<ScrollArea>(app.runtime());
+                for (int i = 0; i < 240; ++i) {
+                    area->scrollBy(i < 120 ? 32.0f : -32.0f);
+                    app.frame(&render, &logic);
+                }
+            });
 }
 
 // Building the whole list, every frame drawn: its time for each satellite, against their number
@@ -200,10 +187,7 @@ void listBuild(benchmark::State& state) {
 // A help overlay over the main screen: a dimming panel, a full-screen picture and a text that
 // fade in over half a second, stay, and fade out, as the timed help overlays do.
 void helpOverlayFade(benchmark::State& state) {
-    Samples render;
-    Samples logic;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         app.untilScreen(Screens::main.index);
         app.framesUntil([&] { return !faderShown(app.runtime()); });
         Scene& scene = app.runtime().scene();
@@ -232,8 +216,7 @@ void helpOverlayFade(benchmark::State& state) {
         fade(0.0f);
         fade(1.0f);
         fade(0.0f);
-    }
-    report(state, render, logic);
+    });
 }
 
 // The chosen satellite and nineteen favourites between 30 W and 60 E around it: the sky view's
@@ -315,96 +298,72 @@ void tapThenFrames(BenchApp& app, std::string_view operation, int frames, Sample
 
 // Each screen's fade-in from its load (the tools screen on its menu).
 void screenFadeIn(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     ParametreScript::toolToLoad = ToolToLoad::menu;
     ParametreScript::isInstallation = false;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, static_cast<int>(state.range(0)), &render, &logic);
-    }
-    report(state, render, logic);
+    });
 }
 
 // A panel of the tools screen, opened as its routing code says, two seconds with the phone
 // turning: the menu, plumb line, polarisation, elevation, compass guide and summary.
 void toolPanel(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     ParametreScript::toolToLoad = static_cast<int>(state.range(0));
     ParametreScript::isInstallation = state.range(0) != ToolToLoad::menu;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::tools.index);
         app.runtime().runFor(1.0); // past the panels' own openings
         turningFrames(app, 120, render, logic);
-    }
+    });
     ParametreScript::toolToLoad = ToolToLoad::menu;
     ParametreScript::isInstallation = false;
-    report(state, render, logic);
 }
 
 // The orientation screen and the site check, two seconds with the phone turning.
 void screenTurning(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     ParametreScript::isInstallation = true;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, static_cast<int>(state.range(0)));
         turningFrames(app, 120, render, logic);
-    }
+    });
     ParametreScript::isInstallation = false;
-    report(state, render, logic);
 }
 
 // The sky view: twenty satellite markers and the needle over the camera picture, which changes
 // every frame as the phone turns. camera_ms is the simulated camera painting its picture.
 void skyViewTurning(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     Samples camera;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::skyView.index);
         app.runtime().runFor(2.0); // past the 2 s before the needle
         turningFrames(app, 240, render, logic, &camera);
-    }
-    report(state, render, logic);
+    });
     state.counters["camera_ms"] = camera.median();
 }
 
 // The exit dialogs over the tools menu: the question, yes, later, then the confirmation
 // cancelled, a second each.
 void toolsDialogs(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     ParametreScript::toolToLoad = ToolToLoad::menu;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::tools.index);
         for (const char* operation :
              {"ExitPressed", "MsgAimezOui", "MsgNoterPlusTard", "ExitCancelPressed"}) {
             tapThenFrames(app, operation, 60, render, logic);
         }
-    }
-    report(state, render, logic);
+    });
 }
 
 // The tools menu's satellites button: the screen darkens to the load of the sky view.
 void toolsFadeOut(benchmark::State& state) {
-    Samples render;
-    Samples logic;
     ParametreScript::toolToLoad = ToolToLoad::menu;
-    for (auto _ : state) {
-        BenchApp app;
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::tools.index);
         tapThenFrames(app, "SatellitesPressed", 0, render, logic);
         while (app.runtime().activeScreenIndex() == Screens::tools.index) {
             app.frame(&render, &logic);
         }
-    }
-    report(state, render, logic);
+    });
 }
 
 // The main screen with its map from the local map service, once the map has come: loaded again

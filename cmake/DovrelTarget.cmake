@@ -1,8 +1,21 @@
-# Per-target settings: language level, warnings and sanitizers. Nothing global.
+# lld links the programs where it is installed: it relinks the test programs in a third of the
+# time. Emscripten links with its own wasm-ld.
+if(NOT EMSCRIPTEN)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld DOVREL_HAS_LLD)
+endif()
+
+# Per-target settings: language level, warnings, linker and sanitizers. Nothing global.
 function(dovrel_settings target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wfloat-conversion)
+    if(DOVREL_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    if(DOVREL_HAS_LLD)
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+    endif()
     if(EMSCRIPTEN)
         # The layout loader throws; libc++ 13 has coroutines only as <experimental/coroutine>.
         # (clang 14 warns that it will drop the experimental form, which libc++ 13 needs).

@@ -9,15 +9,15 @@ namespace dovrel::mapd {
 
 namespace {
 
-using simdjson::ondemand::array;
-using simdjson::ondemand::value;
+using simdjson::dom::array;
+using simdjson::dom::element;
 
 Ring readRing(array points) {
     Ring ring;
-    for (value point : points) {
+    for (element point : points) {
         LonLat p;
         int axis = 0;
-        for (value coordinate : point.get_array()) {
+        for (element coordinate : point.get_array()) {
             const double v = coordinate.get_double();
             if (axis == 0) {
                 p.lon = v;
@@ -36,7 +36,7 @@ Ring readRing(array points) {
 
 Polygon readPolygon(array rings) {
     Polygon polygon;
-    for (value ring : rings) {
+    for (element ring : rings) {
         polygon.rings.push_back(readRing(ring.get_array()));
     }
     return polygon;
@@ -47,11 +47,10 @@ Polygon readPolygon(array rings) {
 Geography readGeoJson(const std::string& path) {
     return namingFileOnError(path, [&] {
         Geography geography;
-        const simdjson::padded_string json = simdjson::padded_string::load(path);
-        simdjson::ondemand::parser parser;
-        simdjson::ondemand::document document = parser.iterate(json);
-        for (value feature : document["features"].get_array()) {
-            value geometry = feature["geometry"];
+        simdjson::dom::parser parser;
+        const element document = parser.load(path);
+        for (element feature : document["features"].get_array()) {
+            const element geometry = feature["geometry"];
             if (geometry.is_null()) {
                 continue;
             }
@@ -59,7 +58,7 @@ Geography readGeoJson(const std::string& path) {
             if (type == "Polygon") {
                 geography.polygons.push_back(readPolygon(geometry["coordinates"].get_array()));
             } else if (type == "MultiPolygon") {
-                for (value polygon : geometry["coordinates"].get_array()) {
+                for (element polygon : geometry["coordinates"].get_array()) {
                     geography.polygons.push_back(readPolygon(polygon.get_array()));
                 }
             }

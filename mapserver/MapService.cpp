@@ -1,15 +1,16 @@
 #include "MapService.hpp"
 
+#include "ControlEscape.hpp"
 #include "MapPainter.hpp"
+#include "SiteFiles.hpp"
 #include "StaticMapRequest.hpp"
 #include "text/NumberWriter.hpp"
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <httplib.h>
 #include <iterator>
-#include <thread>
+#include <limits>
 
 namespace dovrel::mapd {
 
@@ -35,127 +36,102 @@ std::string summary(const StaticMapRequest& r) {
     return text;
 }
 
-// A site file with a gzip copy made at build time beside it (NAME.gz, not older than NAME) goes
-// out as that copy to a browser that accepts gzip, whole requests only. The server's own
-// compression would otherwise pack large scripts again on every request, at brotli's slowest
-// level: 0.4 s for the module's script.
-void sendPacked(const std::string& folder, const httplib::Request& request,
-                httplib::Response& response) {
-    namespace fs = std::filesystem;
-    if (request.has_header("Range") ||
-        request.get_header_value("Accept-Encoding").find("gzip") == std::string::npos) {
-        return;
-    }
-    const std::string name =
-        request.path.ends_with('/') ? request.path + "index.html" : request.path;
-    const fs::path plain = fs::path(folder) / fs::path(name).relative_path();
-    const fs::path packed = fs::path(plain.string() + ".gz");
-    std::error_code error;
-    const auto packedTime = fs::last_write_time(packed, error);
-    if (error || packedTime < fs::last_write_time(plain, error) || error) {
-        return;
-    }
-    std::ifstream in(packed, std::ios::binary);
-    if (!in) {
-        return;
-    }
-    auto body = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
-                                              std::istreambuf_iterator<char>());
-    const std::string type = response.get_header_value("Content-Type");
-    response.headers.erase("Content-Type");
-    response.body.clear();
-    response.set_header("Content-Encoding", "gzip");
-    response.set_header("Vary", "Accept-Encoding");
-    // A body with a known length is sent as it is, never compressed again.
-    response.set_content_provider(
-        body->size(), type,
-        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            sink.write(body->data() + offset, length);
-            return true;
-        });
+bool readText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.good() || in.eof();
 }
 
-// The site's files by extension, and revalidated on each load: the page's service worker keeps
-// them for offline use.
-void serveSite(httplib::Server& server, const std::string& folder, bool& valid) {
-    const std::pair<const char*, const char*> types[] = {
-        {"html", "text/html; charset=utf-8"},
-        {"js", "text/javascript; charset=utf-8"},
-        {"wasm", "application/wasm"},
-        {"data", "application/octet-stream"},
-        {"webmanifest", "application/manifest+json"},
-        {"json", "application/json"},
-        {"png", "image/png"},
-        {"woff2", "font/woff2"},
-    };
-    for (const auto& [extension, type] : types) {
-        server.set_file_extension_and_mimetype_mapping(extension, type);
-    }
-    valid = valid && server.set_mount_point("/", folder, {{"Cache-Control", "no-cache"}});
-    server.set_file_request_handler(
-        [folder](const httplib::Request& request, httplib::Response& response) {
-            sendPacked(folder, request, response);
-        });
+bool routeMatches(const HttpRoute& route, const std::string& path) {
+    return route.path.ends_with('/') ? path.starts_with(route.path) : path == route.path;
 }
 
-std::unique_ptr<httplib::Server> makeServer(const MapServiceOptions& options) {
-    if (!options.certificate.empty() && !options.privateKey.empty()) {
-        return std::make_unique<httplib::SSLServer>(options.certificate.c_str(),
-                                                    options.privateKey.c_str());
-    }
-    return std::make_unique<httplib::Server>();
+std::size_t specificity(const HttpRoute& route) {
+    return route.path.ends_with('/') ? route.path.size() : std::numeric_limits<std::size_t>::max();
+}
+
+bool methodMatches(const HttpRoute& route, const std::string& method) {
+    return method == route.method || (route.method == "GET" && method == "HEAD");
 }
 
 } // namespace
 
 MapService::MapService(const MapLevels& levels, std::string key, LogLine log)
-    : MapService(levels, MapServiceOptions{std::move(key), {}, {}, {}}, std::move(log)) {}
+    : MapService(levels, MapServiceOptions{std::move(key), {}, {}, {}, {}}, std::move(log)) {}
 
 MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLine log)
     : levels_(levels), options_(std::move(options)), log_(std::move(log)),
-      server_(makeServer(options_)) {
-    valid_ = server_->is_valid();
+      server_([this](const HttpRequest& request) { return answer(request); }, options_.limits,
+              [this](const std::string& line) { this->log(line); }) {
+    routes_.push_back({"GET", "/maps/api/staticmap",
+                       [this](const HttpRequest& request) { return staticMap(request); }});
     if (!options_.site.empty()) {
-        serveSite(*server_, options_.site, valid_);
+        site_ = std::make_unique<SiteFiles>(options_.site);
+        valid_ = site_->valid();
+        routes_.push_back(
+            {"GET", "/", [this](const HttpRequest& request) { return site_->answer(request); }});
     }
-    server_->Get("/maps/api/staticmap", [this](const httplib::Request& request,
-                                               httplib::Response& response) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string given = request.get_param_value("key");
-        if (!keyAccepted(request.has_param("key") ? &given : nullptr)) {
-            response.status = 403;
-            response.set_content("The key is not valid for this map service.\n", "text/plain");
-            log_("403 staticmap: wrong or missing key");
-            return;
-        }
-        QueryParameters query;
-        for (const auto& [name, value] : request.params) {
-            query.values.emplace(name, value);
-        }
-        std::string reason;
-        const auto parsed = StaticMapRequestParser::parse(query, reason);
-        if (!parsed) {
-            response.status = 400;
-            response.set_content(reason + "\n", "text/plain");
-            log_("400 staticmap: " + reason);
-            return;
-        }
-        response.set_content(MapPainter::paintPng(*parsed, levels_), "image/png");
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start)
-                            .count();
-        log_("200 staticmap " + summary(*parsed) + " in " + std::to_string(ms) + " ms");
-    });
-    server_->set_error_handler(
-        [this](const httplib::Request& request, httplib::Response& response) {
-            if (response.status == 404) {
-                response.set_content("Not found.\n", "text/plain");
-                log_("404 " + request.path.substr(0, 80));
-            }
-        });
+    if (!options_.certificate.empty() && !options_.privateKey.empty()) {
+        std::string certificate;
+        std::string privateKey;
+        valid_ = valid_ && readText(options_.certificate, certificate) &&
+                 readText(options_.privateKey, privateKey) && !certificate.empty() &&
+                 !privateKey.empty();
+        server_.useTls(std::move(certificate), std::move(privateKey),
+                       options_.certificate + " and " + options_.privateKey);
+    }
 }
 
 MapService::~MapService() = default;
+
+HttpResponse MapService::answer(const HttpRequest& request) const {
+    // The routes of the most specific path win, in any order of the table: an exact path, then
+    // the longest prefix.
+    std::size_t best = 0;
+    for (const HttpRoute& route : routes_) {
+        if (routeMatches(route, request.path)) {
+            best = std::max(best, specificity(route));
+        }
+    }
+    for (const HttpRoute& route : routes_) {
+        if (specificity(route) == best && routeMatches(route, request.path) &&
+            methodMatches(route, request.method)) {
+            return route.answer(request);
+        }
+    }
+    if (best > 0) {
+        log("405 " + request.method + " " + request.path.substr(0, 80));
+        return textResponse(405, "This method is not allowed here.");
+    }
+    log("404 " + request.path.substr(0, 80));
+    return textResponse(404, "Not found.");
+}
+
+HttpResponse MapService::staticMap(const HttpRequest& request) const {
+    const auto start = std::chrono::steady_clock::now();
+    if (!keyAccepted(request.parameter("key"))) {
+        log("403 staticmap: wrong or missing key");
+        return textResponse(403, "The key is not valid for this map service.");
+    }
+    QueryParameters query;
+    for (const auto& [name, value] : request.query) {
+        query.values.emplace(name, value);
+    }
+    std::string reason;
+    const auto parsed = StaticMapRequestParser::parse(query, reason);
+    if (!parsed) {
+        log("400 staticmap: " + reason);
+        return textResponse(400, reason);
+    }
+    HttpResponse response;
+    response.headers.emplace_back("Content-Type", "image/png");
+    response.body = MapPainter::paintPng(*parsed, levels_);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    log("200 staticmap " + summary(*parsed) + " in " + std::to_string(ms) + " ms");
+    return response;
+}
 
 bool MapService::keyAccepted(const std::string* given) const {
     if (given != nullptr && !options_.key.empty() && *given == options_.key) {
@@ -164,31 +140,24 @@ bool MapService::keyAccepted(const std::string* given) const {
     return !options_.site.empty() && (given == nullptr || given->empty());
 }
 
+void MapService::log(const std::string& line) const {
+    log_(escapeControls(line));
+}
+
 int MapService::bind(int port) {
     return bind("127.0.0.1", port);
 }
 
 int MapService::bind(const std::string& address, int port) {
-    if (port == 0) {
-        return server_->bind_to_any_port(address);
-    }
-    return server_->bind_to_port(address, port) ? port : -1;
+    return server_.bind(address, port);
 }
 
 void MapService::serve() {
-    serving_ = true;
-    if (!stopAsked_) {
-        server_->listen_after_bind();
-    }
-    served_ = true;
+    server_.serve();
 }
 
 void MapService::stop() {
-    stopAsked_ = true;
-    while (serving_ && !served_ && !server_->is_running()) {
-        std::this_thread::yield();
-    }
-    server_->stop();
+    server_.stop();
 }
 
 } // namespace dovrel::mapd

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "HttpExchange.hpp"
+#include "HttpServer.hpp"
 #include "MapLevels.hpp"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace dovrel::mapd {
+
+class SiteFiles;
 
 // How the service is reached and what else it serves.
 struct MapServiceOptions {
@@ -23,11 +23,21 @@ struct MapServiceOptions {
     // PEM files of the certificate and its private key: HTTPS when both are set.
     std::string certificate;
     std::string privateKey;
+    HttpLimits limits;
+};
+
+// One route: the requests of a method ("GET" takes HEAD too) at a path, or under it when the
+// path ends with "/". A request goes to the routes of the most specific path that holds it (an
+// exact path, then the longest prefix), whatever their order; 405 when none takes its method.
+struct HttpRoute {
+    std::string method;
+    std::string path;
+    std::function<HttpResponse(const HttpRequest&)> answer;
 };
 
 // The static-map service: "/maps/api/staticmap" answers a PNG, 403 for a key other than its
 // own, 400 with the reason for a malformed query; with a site, the site's files. Each request is
-// logged in one line, never with its key.
+// logged in one line, never with its key, its control characters escaped.
 class MapService {
 public:
     using LogLine = std::function<void(const std::string&)>;
@@ -40,27 +50,30 @@ public:
 
     // False when the certificate or the site folder cannot be used.
     bool valid() const { return valid_; }
-    // Binds 127.0.0.1, or address, at `port` (0 for any free one); the port bound, or -1.
+    // Binds 127.0.0.1, or address, at `port` (0 for any free one) and starts answering; the
+    // port bound, or -1 with error() saying why in one line.
     int bind(int port);
     int bind(const std::string& address, int port);
+    const std::string& error() const { return server_.error(); }
     // Serves until stop() is called from another thread, also when stop() came first.
     void serve();
-    // Ends serve(), waiting for its server to run when serve() has begun to start it (a stop
-    // before the server runs would be lost).
     void stop();
 
+    // The answer of the route the request is for, whatever server carried it.
+    HttpResponse answer(const HttpRequest& request) const;
+
 private:
+    HttpResponse staticMap(const HttpRequest& request) const;
     bool keyAccepted(const std::string* given) const;
+    void log(const std::string& line) const;
 
     const MapLevels& levels_;
     MapServiceOptions options_;
     bool valid_ = true;
     LogLine log_;
-    std::unique_ptr<httplib::Server> server_;
-    // stop() and serve() each set their flag, then look at the other's.
-    std::atomic<bool> stopAsked_ = false;
-    std::atomic<bool> serving_ = false;
-    std::atomic<bool> served_ = false;
+    std::unique_ptr<SiteFiles> site_;
+    std::vector<HttpRoute> routes_;
+    HttpServer server_;
 };
 
 } // namespace dovrel::mapd

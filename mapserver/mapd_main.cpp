@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     }
     const int bound = service.bind(address, port);
     if (bound < 0) {
-        return fail("cannot listen on " + address + ":" + std::to_string(port));
+        return fail(service.error());
     }
     const char* scheme = options.certificate.empty() ? "http" : "https";
     const std::string host = address.find(':') != std::string::npos ? "[" + address + "]" : address;

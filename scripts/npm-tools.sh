@@ -6,7 +6,6 @@ cd "$(dirname "$0")/.."
 
 packages=(puppeteer-core@25.16.0)
 npm_dir=build/npm-tools
-log=build/logs/npm-tools.log
 mkdir -p "$npm_dir" build/logs
 
 missing=()
@@ -16,9 +15,7 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing ${#missing[@]} npm packages for the browser tests (${missing[*]})..."
-if ! PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$npm_dir" --no-audit --no-fund --no-save \
-    "${packages[@]}" > "$log" 2>&1; then
-    tail -n 20 "$log"
-    exit 1
-fi
+source scripts/steps.sh
+step npm-tools "Installing ${#missing[@]} npm packages for the browser tests (${missing[*]})..." \
+    env PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$npm_dir" --no-audit --no-fund --no-save \
+    "${packages[@]}"

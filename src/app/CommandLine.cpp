@@ -43,9 +43,24 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
         line.catalogue.assign(args.begin() + 1, args.end());
         return line;
     }
+    // What each option with a value needs, named when it is missing.
+    const auto needs = [](std::string_view option) -> const char* {
+        if (option == "--scenario") {
+            return "a scenario file";
+        }
+        if (option == "--screenshots") {
+            return "a folder for the screenshots";
+        }
+        return option == "--size" ? "a size WxH, such as 1080x1920" : nullptr;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        const bool hasValue = i + 1 < args.size();
+        // Another option after it is not a value.
+        const bool hasValue = i + 1 < args.size() && !args[i + 1].starts_with("--");
+        if (needs(arg) != nullptr && !hasValue) {
+            error = std::string(arg) + " needs " + needs(arg);
+            return line;
+        }
         if (arg == "--help" || arg == "-h") {
             line.mode = Mode::Help;
             return line;

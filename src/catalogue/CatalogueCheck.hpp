@@ -2,7 +2,7 @@
 
 #include "catalogue/CatalogueSelection.hpp"
 #include "catalogue/OrbitalElements.hpp"
-#include "catalogue/Satellite.hpp"
+#include "core/Satellite.hpp"
 
 #include <optional>
 #include <string>

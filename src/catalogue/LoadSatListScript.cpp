@@ -1,8 +1,8 @@
 #include "catalogue/LoadSatListScript.hpp"
 
 #include "catalogue/FavouriteMark.hpp"
+#include "catalogue/FavouriteSatellites.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "catalogue/SatelliteFavoris.hpp"
 #include "catalogue/SelectSatScript.hpp"
 #include "core/ChosenSatellite.hpp"
 #include "core/ParametreScript.hpp"
@@ -89,7 +89,7 @@ void LoadSatListScript::beforeFirstFrame() {
     } else {
         m_TitreGO->text =
             ParametreScript::getString(runtime().services(), "Selectionnezlessatellitesafficher");
-        satellites = SatelliteFavoris::FindFavorisSat(runtime().services().preferences);
+        satellites = FavouriteSatellites::FindFavorisSat(runtime().services().preferences);
         startTask(LoadSatellittes());
         m_PanalButton->setActive(true);
         setSelectionButtonsInteractable(false);
@@ -121,7 +121,7 @@ Task LoadSatListScript::LoadSatellittes() {
     co_await endOfFrame();
     if (!allSatVsbl.empty()) {
         const std::optional<Satellite> chosen =
-            SatelliteFavoris::chosenSatellite(runtime().services().preferences);
+            ChosenSatellite::read(runtime().services().preferences);
         int position = 0;
         for (const Satellite& satellite : allSatVsbl) {
             // Matched by name and exact longitude; the side is not compared.
@@ -189,7 +189,7 @@ void LoadSatListScript::Retour() {
     }
     // With no button at all, the stored favourites stay as they are.
     if (!runtime().scene().findAllWithTag(buttonTag).empty()) {
-        SatelliteFavoris::saveFavoris(runtime().services().preferences, markedSatellites());
+        FavouriteSatellites::saveFavourites(runtime().services().preferences, markedSatellites());
     }
     SceneFadeInOut2::fadeTo(runtime(), Screens::skyView.index);
 }
@@ -229,7 +229,7 @@ void LoadSatListScript::setSelectionButtonsInteractable(bool interactable) {
 }
 
 void LoadSatListScript::FavorisDefaukltList() {
-    SatelliteFavoris::FavorisDefaukltList(runtime().services().preferences, allSatVsbl);
+    FavouriteSatellites::FavorisDefaukltList(runtime().services().preferences, allSatVsbl);
 }
 
 void LoadSatListScript::ShowSatInvisibleMessage() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Satellite.hpp"
+#include "core/Satellite.hpp"
 #include "runtime/Controller.hpp"
 
 #include <optional>

@@ -79,14 +79,19 @@ SatelliteCatalogue::LoadAllVisiblesSatellittes(std::string_view catalogueText,
     return visible;
 }
 
+std::string SatelliteCatalogue::entryText(const Satellite& satellite) {
+    std::string text = satellite.name;
+    text += fieldSeparator;
+    text += formatGeneral(satellite.longitude);
+    text += fieldSeparator;
+    text += satellite.orientation;
+    return text;
+}
+
 std::string SatelliteCatalogue::writeFavourites(const std::vector<Satellite>& favourites) {
     std::string text;
     for (const Satellite& satellite : favourites) {
-        text += satellite.name;
-        text += fieldSeparator;
-        text += formatGeneral(satellite.longitude);
-        text += fieldSeparator;
-        text += satellite.orientation;
+        text += entryText(satellite);
         text += entrySeparator;
     }
     return text;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/Satellite.hpp"
 #include "core/GoogleMapLocation.hpp"
+#include "core/Satellite.hpp"
 
 #include <array>
 #include <optional>
@@ -39,7 +39,9 @@ public:
     LoadAllVisiblesSatellittes(std::string_view catalogueText,
                                const std::optional<GoogleMapLocation>& site);
 
-    // The favourites text: "name;longitude;side|" for each satellite, nothing else added. Empty
+    // One entry, "name;longitude;side", without its closing "|".
+    static std::string entryText(const Satellite& satellite);
+    // The favourites text: entryText and "|" for each satellite, nothing else added. Empty
     // for no satellite.
     static std::string writeFavourites(const std::vector<Satellite>& favourites);
 

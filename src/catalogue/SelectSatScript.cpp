@@ -2,9 +2,9 @@
 
 #include "catalogue/FavouriteMark.hpp"
 #include "catalogue/LoadSatListScript.hpp"
-#include "core/ChosenSatellite.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "core/Satellite.hpp"
 #include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
@@ -39,7 +39,7 @@ void SelectSatScript::SelectSat() {
 
 void SelectSatScript::choose() {
     LoadSatListScript* screen = LoadSatListScript::find(runtime());
-    const float longitude = ChosenSatellite::signedLongitude(satLongitude, satEW);
+    const float longitude = signedLongitude(satLongitude, satEW);
     if (const auto& site = ParametreScript::centerLocation;
         site && SatCalcul::getElevation(site->latitude, site->longitude, longitude) < 0.0f) {
         if (screen != nullptr) {

@@ -15,16 +15,21 @@ void ChosenSatellite::forget(Preferences& preferences) {
     preferences.deleteKey(PreferenceKeys::satLongitude);
 }
 
-float ChosenSatellite::signedLongitude(float longitude, std::string_view side) {
-    return side == "W" ? -longitude : longitude;
+std::optional<Satellite> ChosenSatellite::read(Preferences& preferences) {
+    if (!isChosen(preferences) || !preferences.hasKey(PreferenceKeys::satLongitude)) {
+        return std::nullopt;
+    }
+    return Satellite{preferences.getString(PreferenceKeys::satName),
+                     preferences.getFloat(PreferenceKeys::satLongitude),
+                     preferences.getString(PreferenceKeys::satEW)};
 }
 
 std::optional<float> ChosenSatellite::signedLongitude(Preferences& preferences) {
-    if (!preferences.hasKey(PreferenceKeys::satLongitude)) {
+    const std::optional<Satellite> chosen = read(preferences);
+    if (!chosen) {
         return std::nullopt;
     }
-    return signedLongitude(preferences.getFloat(PreferenceKeys::satLongitude),
-                           preferences.getString(PreferenceKeys::satEW));
+    return dovrel::signedLongitude(*chosen);
 }
 
 } // namespace dovrel

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Satellite.hpp"
+
 #include <optional>
-#include <string_view>
 
 namespace dovrel {
 
@@ -18,10 +19,10 @@ public:
     // Deletes "satName", "satEW" and "satLongitude", in this order.
     static void forget(Preferences& preferences);
 
-    // East-positive longitude in degrees: longitude (unsigned, degrees) negated when side is
-    // exactly "W" (case-sensitive); "w", "" and every other side count as east.
-    static float signedLongitude(float longitude, std::string_view side);
-    // The stored "satLongitude" signed by the stored "satEW"; nothing without "satLongitude".
+    // The chosen satellite, present while "satName" and "satLongitude" exist; its side is the
+    // stored "satEW" (empty when missing).
+    static std::optional<Satellite> read(Preferences& preferences);
+    // The chosen satellite's signed longitude; nothing without a chosen satellite.
     static std::optional<float> signedLongitude(Preferences& preferences);
 };
 

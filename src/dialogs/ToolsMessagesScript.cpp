@@ -5,6 +5,7 @@
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "geometry/NumberText.hpp"
+#include "platform/Http.hpp"
 #include "runtime/Runtime.hpp"
 
 #include <array>

@@ -1,5 +1,7 @@
 #include "math/Quaternion.hpp"
 
+#include "math/Angles.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,7 +10,6 @@ namespace dovrel {
 
 namespace {
 
-constexpr float degToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr double radToDeg = 180.0 / std::numbers::pi;
 
 Vec3 vectorPart(Quat q) {
@@ -96,11 +97,11 @@ float angleBetween(Quat a, Quat b) {
     // product loses them; it also needs no normalisation.
     const Quat r = inverse(a) * b;
     const float half = std::atan2(length(vectorPart(r)), std::fabs(r.w));
-    return 2.0f * half / degToRad;
+    return toDegrees(2.0f * half);
 }
 
 Quat angleAxis(float angle, Vec3 axis) {
-    const float half = angle * degToRad * 0.5f;
+    const float half = toRadians(angle) * 0.5f;
     const Vec3 v = normalized(axis) * std::sin(half);
     return {v.x, v.y, v.z, std::cos(half)};
 }

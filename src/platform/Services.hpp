@@ -6,7 +6,6 @@
 #include "platform/Compass.hpp"
 #include "platform/DeviceOrientation.hpp"
 #include "platform/Gyroscope.hpp"
-#include "platform/Http.hpp"
 #include "platform/Input.hpp"
 #include "platform/Location.hpp"
 #include "platform/Log.hpp"
@@ -17,6 +16,9 @@
 #include "platform/Vibration.hpp"
 
 namespace dovrel {
+
+// Declared only: the HTTP client and its requests are for the few parts that fetch.
+class Http;
 
 // Every device service the application reaches, handed to the runtime by the application root.
 // The services outlive the runtime.

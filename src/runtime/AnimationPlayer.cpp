@@ -2,6 +2,7 @@
 
 #include "math/Quaternion.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/Scene.hpp"
 
 #include <cmath>
 
@@ -67,6 +68,19 @@ void AnimationPlayer::playPause() {
         speed = speed == 0.0f ? 1.0f : 0.0f;
     } else {
         play(state());
+    }
+}
+
+void AnimationPlayer::playPauseAll(const Scene& scene, bool onlyActive) {
+    for (SceneObject* o : scene.all()) {
+        if (onlyActive && !o->activeInHierarchy()) {
+            continue;
+        }
+        for (const auto& component : o->components()) {
+            if (auto* player = dynamic_cast<AnimationPlayer*>(component.get())) {
+                player->playPause();
+            }
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 
 namespace dovrel {
 
+class Scene;
+
 // Plays named clips of known length on frame time. normalizedTime runs from 0 to 1 over a
 // clip (and on past 1 for a looping clip, as whole turns plus the fraction). A clip may turn its
 // object about the view axis as it plays.
@@ -36,6 +38,9 @@ public:
     // The play/pause control: a clip still running pauses or resumes (speed 0 or 1); a finished
     // one starts again.
     void playPause();
+    // playPause on every animation player of the scene; with onlyActive, on those whose object
+    // is active in the hierarchy only.
+    static void playPauseAll(const Scene& scene, bool onlyActive);
 
     const std::string& state() const { return state_; }
     bool isPlaying(const std::string& clip) const { return state_ == clip && playing_; }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "runtime/Component.hpp"
-#include "runtime/Template.hpp"
 
 #include <functional>
 #include <map>
@@ -11,6 +10,8 @@
 #include <vector>
 
 namespace dovrel {
+
+struct Template;
 
 class SceneObject;
 

@@ -32,7 +32,7 @@ constexpr LayoutElement::Range fieldsOfView{0, 179}; // degrees
 
 // The single <object> of a template; refuses any other content.
 pugi::xml_node templateBody(const Template& t) {
-    const LayoutElement e(t.node, t.file);
+    const LayoutElement e(pugi::xml_node(t.node), t.file);
     const std::vector<pugi::xml_node> body = e.children();
     if (body.size() != 1 || std::strcmp(body.front().name(), "object") != 0) {
         e.fail("template '" + t.name + "' must hold exactly one <object>");
@@ -556,7 +556,7 @@ std::unique_ptr<LoadedScreen> LayoutLoader::load(int index) {
             t.fail("template '" + name + "' is declared twice");
         }
         screen->templates.push_back(
-            std::make_unique<Template>(Template{name, screen->file, child, doc}));
+            std::make_unique<Template>(Template{name, screen->file, child.internal_object(), doc}));
         templateBody(*screen->templates.back());
     }
 

@@ -1,5 +1,6 @@
 #include "runtime/Runtime.hpp"
 
+#include "platform/Http.hpp"
 #include "runtime/Controller.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/PlaneCollider.hpp"

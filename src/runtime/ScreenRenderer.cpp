@@ -1,5 +1,6 @@
 #include "runtime/ScreenRenderer.hpp"
 
+#include "math/Angles.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
@@ -16,7 +17,6 @@
 namespace dovrel {
 namespace {
 
-constexpr float degreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 // How far a 3D label's shadow lies down and right, a fraction of the text size.
 constexpr float shadowOffset = 0.06f;
 

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "platform/Http.hpp"
 #include "runtime/Coroutine.hpp"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace dovrel {
+
+struct HttpRequest;
 
 // What a suspended task waits for. Only the frame loop looks at it and resumes the task.
 struct TaskWait {
     enum class Kind { None, Seconds, EndOfFrame, Request };
     Kind kind = Kind::None;
-    float seconds = 0.0f;   // Seconds: how long, counted from the frame time when it suspended
-    HttpRequestPtr request; // Request: resumes once done
+    float seconds = 0.0f; // Seconds: how long, counted from the frame time when it suspended
+    std::shared_ptr<HttpRequest> request; // Request: resumes once done
 };
 
 // A timed task: a lazy, move-only C++20 coroutine. Calling a task function creates it
@@ -81,7 +83,7 @@ inline detail::WaitAwaiter endOfFrame() {
 }
 
 // co_await request: resumes in the first frame after the request completed.
-inline detail::WaitAwaiter operator co_await(const HttpRequestPtr& request) {
+inline detail::WaitAwaiter operator co_await(const std::shared_ptr<HttpRequest>& request) {
     return {TaskWait{TaskWait::Kind::Request, 0.0f, request}};
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/TaskScheduler.hpp"
 
+#include "platform/Http.hpp"
 #include "runtime/FrameClock.hpp"
 
 #include <algorithm>

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
+
+// pugixml's handles, declared only: the layout loader alone reads the tree.
+namespace pugi {
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
 
 namespace dovrel {
 
@@ -10,8 +15,8 @@ namespace dovrel {
 // (Runtime::instantiate). Valid while its screen is loaded.
 struct Template {
     std::string name;
-    std::string file; // the layout it came from, for messages
-    pugi::xml_node node;
+    std::string file;                      // the layout it came from, for messages
+    pugi::xml_node_struct* node = nullptr; // its <template> element
     std::shared_ptr<const pugi::xml_document> document;
 };
 

@@ -1,16 +1,16 @@
 #include "runtime/ViewCamera.hpp"
 
+#include "math/Angles.hpp"
 #include "math/Quaternion.hpp"
 #include "runtime/SceneObject.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 
 namespace {
 float tanHalfFov(float fovDegrees) {
-    return std::tan(fovDegrees * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    return std::tan(toRadians(fovDegrees) * 0.5f);
 }
 } // namespace
 

@@ -62,7 +62,10 @@ void MainScript::created() {
 
 void MainScript::beforeFirstFrame() {
     if (ParametreScript::showVersionMsg) {
-        startTask(CheckVersion());
+        // Without a version endpoint there is nothing to ask.
+        if (!urlVersion.empty()) {
+            startTask(CheckVersion());
+        }
         ParametreScript::showVersionMsg = false;
     }
     runtime().services().system.keepScreenAwake(true);

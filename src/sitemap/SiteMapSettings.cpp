@@ -29,6 +29,9 @@ std::string SiteMapSettings::staticMapAddress() const {
 }
 
 std::string SiteMapSettings::versionAddress() const {
+    if (versionEndpoint.empty()) {
+        return {};
+    }
     return joined(versionEndpoint, "/dovrel/version/android/");
 }
 

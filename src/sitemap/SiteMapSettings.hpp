@@ -16,13 +16,14 @@ struct SiteMapSettings {
     std::string mapsKeyEs;       // Spanish and Portuguese
     std::string mapsKeyEn;       // every other language
     std::string mapsKeyFallback; // after a refused request, for every language
-    // Scheme, host and port of the version document; the path is the application's. Empty: the
-    // check fails and logs its connection error.
+    // Scheme, host and port of the version document; the path is the application's. Empty (the
+    // default): no version check is made.
     std::string versionEndpoint;
 
     // The static-map address without its query: the endpoint and "/maps/api/staticmap".
     std::string staticMapAddress() const;
-    // The version document's address: the endpoint and "/dovrel/version/android/".
+    // The version document's address: the endpoint and "/dovrel/version/android/"; empty without
+    // an endpoint.
     std::string versionAddress() const;
 
     static SiteMapSettings installed;

@@ -1,20 +1,18 @@
 #include "skyview/CameraFieldOfView.hpp"
 
 #include "core/PreferenceKeys.hpp"
+#include "math/Angles.hpp"
 #include "text/NumberWriter.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <vector>
 
 namespace dovrel {
 
 namespace {
-
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 bool inRange(float degrees) {
     return std::isfinite(degrees) && degrees >= CameraFieldOfView::smallest &&

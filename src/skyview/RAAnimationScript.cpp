@@ -81,15 +81,9 @@ void RAAnimationScript::CloseAlerte() {
     m_CanvasAlert->setActive(false);
 }
 
+// Every animation player on the screen, active or not.
 void RAAnimationScript::PlayPause() {
-    for (SceneObject* o : runtime().scene().all()) {
-        for (const auto& component : o->components()) {
-            auto* player = dynamic_cast<AnimationPlayer*>(component.get());
-            if (player != nullptr) {
-                player->playPause();
-            }
-        }
-    }
+    AnimationPlayer::playPauseAll(runtime().scene(), false);
 }
 
 } // namespace dovrel

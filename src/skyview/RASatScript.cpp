@@ -7,6 +7,7 @@
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "geometry/SatCalcul.hpp"
+#include "math/Angles.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "skyview/SatelliteLabel.hpp"
@@ -95,8 +96,8 @@ void RASatScript::loadFavourites(const std::string& chosenKey) {
             continue;
         }
         const float longitude = readLenientFloat((*fields)[1]);
-        ShowSatellite(SatelliteLabel::join(*fields),
-                      ChosenSatellite::signedLongitude(longitude, (*fields)[2]), false);
+        ShowSatellite(SatelliteLabel::join(*fields), signedLongitude(longitude, (*fields)[2]),
+                      false);
     }
 }
 

@@ -1,37 +1,27 @@
 #include "skyview/SatelliteLabel.hpp"
 
+#include "catalogue/SatelliteCatalogue.hpp"
 #include "core/ChosenSatellite.hpp"
-#include "core/PreferenceKeys.hpp"
 #include "geometry/NumberText.hpp"
-#include "platform/Preferences.hpp"
 
 namespace dovrel {
 
-namespace {
-
-std::optional<std::array<std::string, 3>> chosenFields(Preferences& preferences) {
-    if (!ChosenSatellite::isChosen(preferences)) {
-        return std::nullopt;
-    }
-    return std::array<std::string, 3>{
-        preferences.getString(PreferenceKeys::satName),
-        formatGeneral(preferences.getFloat(PreferenceKeys::satLongitude)),
-        preferences.getString(PreferenceKeys::satEW)};
-}
-
-} // namespace
-
 std::string SatelliteLabel::chosenKey(Preferences& preferences) {
-    const auto f = chosenFields(preferences);
-    return f ? (*f)[0] + ";" + (*f)[1] + ";" + (*f)[2] : std::string();
+    const std::optional<Satellite> chosen = ChosenSatellite::read(preferences);
+    return chosen ? SatelliteCatalogue::entryText(*chosen) : std::string();
 }
 
 std::optional<std::string> SatelliteLabel::chosenLabel(Preferences& preferences) {
-    const auto f = chosenFields(preferences);
-    if (!f) {
+    const std::optional<Satellite> chosen = ChosenSatellite::read(preferences);
+    if (!chosen) {
         return std::nullopt;
     }
-    return join({(*f)[0], (*f)[1], (*f)[2]});
+    return label(*chosen);
+}
+
+std::string SatelliteLabel::label(const Satellite& satellite) {
+    const std::string longitude = formatGeneral(satellite.longitude);
+    return join({satellite.name, longitude, satellite.orientation});
 }
 
 std::string SatelliteLabel::join(const std::array<std::string_view, 3>& fields) {

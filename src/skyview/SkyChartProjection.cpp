@@ -1,14 +1,13 @@
 #include "skyview/SkyChartProjection.hpp"
 
 #include "geometry/SatCalcul.hpp"
+#include "math/Angles.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 namespace {
 
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 // Bisection steps that place the arc's ends on the horizon: 2^-20 of a degree.
 constexpr int horizonSteps = 20;
 

@@ -1,7 +1,8 @@
 #include "skyview/SkyChartScript.hpp"
 
+#include "catalogue/FavouriteSatellites.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "catalogue/SatelliteFavoris.hpp"
+#include "core/ChosenSatellite.hpp"
 #include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -245,8 +246,8 @@ void SkyChartScript::loadDots() {
     Services& services = runtime().services();
     Preferences& preferences = services.preferences;
     const std::vector<Satellite> favourites =
-        SatelliteFavoris::FindFavorisSat(preferences).value_or(std::vector<Satellite>{});
-    const std::optional<Satellite> chosen = SatelliteFavoris::chosenSatellite(preferences);
+        FavouriteSatellites::FindFavorisSat(preferences).value_or(std::vector<Satellite>{});
+    const std::optional<Satellite> chosen = ChosenSatellite::read(preferences);
     std::vector<Satellite> visible;
     if (const std::optional<std::string> catalogue = services.resources.text(m_SatellitesFile)) {
         visible = SatelliteCatalogue::LoadAllVisiblesSatellittes(*catalogue, site);
@@ -262,7 +263,7 @@ void SkyChartScript::loadDots() {
     for (const Satellite& s : visible) {
         const double longitude = static_cast<double>(signedLongitude(s));
         Dot dot;
-        dot.label = SatelliteLabel::join({s.name, formatGeneral(s.longitude), s.orientation});
+        dot.label = SatelliteLabel::label(s);
         dot.azimuth = SatCalcul::getAzimuth(site->latitude, site->longitude, longitude);
         dot.elevation = SatCalcul::getElevation(site->latitude, site->longitude, longitude);
         dot.skew = SatCalcul::getSkew(site->latitude, site->longitude, longitude);

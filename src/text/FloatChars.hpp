@@ -6,9 +6,9 @@
 namespace dovrel::floatchars {
 
 // The floating-point conversions under NumberReader and NumberWriter, in the C locale whatever
-// the process's locale. Two implementations, chosen by CMake: FloatCharsStd.cpp on std::to_chars
-// and std::from_chars, FloatCharsC.cpp on strtod and snprintf for standard libraries without
-// floating-point <charconv> (the web build's). Both round to nearest on the exact binary value.
+// the process's locale, on header-only libraries that build everywhere, the web build's libc++
+// included: fast_float reads, fmt writes the fixed and general forms and dragonbox finds the
+// shortest digits. All round to nearest on the exact binary value.
 
 enum class ReadResult {
     Ok,

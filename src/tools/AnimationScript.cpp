@@ -84,12 +84,7 @@ void AnimationScript::MessageCompassOkPressed() {
 }
 
 void AnimationScript::PlayPause() {
-    for (SceneObject* o : runtime().scene().all()) {
-        AnimationPlayer* player = o->get<AnimationPlayer>();
-        if (player != nullptr && o->activeInHierarchy()) {
-            player->playPause();
-        }
-    }
+    AnimationPlayer::playPauseAll(runtime().scene(), true);
 }
 
 } // namespace dovrel

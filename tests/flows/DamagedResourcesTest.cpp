@@ -59,7 +59,7 @@ TEST(DamagedResources, EachIsNamedInOneLine) {
         std::filesystem::copy(test::packagedResources(), folder.path(),
                               std::filesystem::copy_options::recursive);
         c.apply(folder.path());
-        test::FlowSession flow(folder.path());
+        test::FlowSession flow({.resources = folder.path()});
         flow.framesUntil([] { return false; }, startFrames);
         flow.runtime().loadScreen(listScreen);
         flow.framesUntil([] { return false; }, listFrames);

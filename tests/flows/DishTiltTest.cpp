@@ -1,6 +1,6 @@
 #include "ToolsFlow.hpp"
 #include "app/ApplicationTones.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
 #include "runtime/Runtime.hpp"

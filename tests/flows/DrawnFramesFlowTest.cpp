@@ -54,7 +54,7 @@ private:
 class DrawnFramesFlowTest : public ::testing::Test {
 protected:
     explicit DrawnFramesFlowTest(const std::filesystem::path& resources = test::packagedResources())
-        : flow_(resources) {
+        : flow_({.resources = resources}) {
         flow_.runtime().setRenderer(&renderer_);
     }
 

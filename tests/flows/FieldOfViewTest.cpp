@@ -3,8 +3,8 @@
 // changes, stored, and kept across a restart; the markers land where the field of view says.
 #include "FlowSession.hpp"
 #include "RecordingCanvas.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"

@@ -2,15 +2,17 @@
 
 namespace dovrel::test {
 
-FlowSession::FlowSession(const std::filesystem::path& resources, ProcessStart start,
-                         Preferences* store, Http* http) {
+FlowSession::FlowSession(FlowOptions options) {
     SimulatedDevice::Config config;
-    config.preferenceStore = store != nullptr ? store : &memoryStore_;
-    config.http = http;
-    config.resources = resources;
+    config.preferences = options.preferenceFile;
+    if (options.store != nullptr || options.preferenceFile.empty()) {
+        config.preferenceStore = options.store != nullptr ? options.store : &memoryStore_;
+    }
+    config.http = options.http;
+    config.resources = options.resources;
     device_ = std::make_unique<SimulatedDevice>(config);
-    session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize, nullptr,
-                                            std::move(start));
+    session_ = std::make_unique<AppSession>(*device_, controllers_, options.screenSize, nullptr,
+                                            std::move(options.start));
 }
 
 int FlowSession::framesUntil(const std::function<bool()>& done, int maxFrames) {

@@ -14,20 +14,30 @@
 
 namespace dovrel::test {
 
+// How a FlowSession starts: the resources and settings (by default the packaged ones and the
+// build's, with no map or version service), the preference store (the session's own in memory,
+// unless the test hands one in or names a preference file, which then keeps what a restart
+// finds), the HTTP client (the platform's unless the test hands one in) and the screen size.
+// What is handed in outlives the session.
+struct FlowOptions {
+    std::filesystem::path resources = packagedResources();
+    ProcessStart start{};
+    Preferences* store = nullptr;
+    std::filesystem::path preferenceFile{};
+    Http* http = nullptr;
+    Vec2 screenSize = Runtime::referenceSize;
+};
+
 // The application on the simulated phone, with the fixed frame step, started at the splash
-// screen of the given resources with the given settings (by default the build's, with no map or
-// version service). Its preference store lives in memory unless the test hands in another, and
-// its HTTP client is the platform's unless the test hands in one (both outlive the session); its
-// process state is reset before and after.
+// screen as the options say; its process state is reset before and after.
 class FlowSession {
 public:
-    explicit FlowSession(const std::filesystem::path& resources = packagedResources(),
-                         ProcessStart start = {}, Preferences* store = nullptr,
-                         Http* http = nullptr);
+    explicit FlowSession(FlowOptions options = {});
 
     AppSession& session() { return *session_; }
     Runtime& runtime() { return session_->runtime(); }
     SimulatedDevice& device() { return *device_; }
+    SimPhone& phone() { return device_->phone(); }
     Preferences& preferences() { return device_->services().preferences; }
     const TempDir& folder() const { return dir_; }
 

@@ -1,6 +1,6 @@
 #include "FlowSession.hpp"
 #include "TempDir.hpp"
-#include "app/Gestures.hpp"
+#include "app/scenario/Gestures.hpp"
 #include "core/AutoFadeInOutScript.hpp"
 #include "core/CompassCalibrationScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -64,7 +64,8 @@ protected:
     HelpOverlaysTest() {
         std::filesystem::create_directories(resources_ / "layouts");
         std::ofstream(resources_ / "layouts" / "0.xml") << overlayScreen;
-        flow_ = std::make_unique<test::FlowSession>(resources_.path());
+        flow_ =
+            std::make_unique<test::FlowSession>(test::FlowOptions{.resources = resources_.path()});
         flow_->framesUntil([] { return true; }, 1);
     }
 

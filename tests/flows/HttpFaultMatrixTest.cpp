@@ -3,7 +3,7 @@
 #include "RawResponseServer.hpp"
 #include "SamplePicture.hpp"
 #include "TempDir.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "backends/curl/CurlHttp.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
@@ -171,8 +171,8 @@ protected:
         start.siteMap.mapsKeyFr = start.siteMap.mapsKeyEs = start.siteMap.mapsKeyEn = "key-main";
         start.siteMap.mapsKeyFallback = "key-spare";
         store_ = std::make_unique<SqlitePreferences>(storeFile(), storeLog_);
-        flow_ = std::make_unique<test::FlowSession>(test::packagedResources(), start, store_.get(),
-                                                    &http_);
+        flow_ = std::make_unique<test::FlowSession>(
+            test::FlowOptions{.start = start, .store = store_.get(), .http = &http_});
         flow_->device().phone().location().setInitialisingTime(3600.0f); // no fix
     }
 

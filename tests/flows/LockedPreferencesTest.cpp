@@ -1,7 +1,7 @@
 #include "FlowSession.hpp"
 #include "ForeignWriteLock.hpp"
 #include "LogLines.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -120,7 +120,7 @@ TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStores
     SqlitePreferences store(file, storeLog);
     StopwatchPreferences stopwatch(store);
     test::ForeignWriteLock lock(file); // before the session starts any thread
-    test::FlowSession flow(test::packagedResources(), {}, &stopwatch);
+    test::FlowSession flow({.store = &stopwatch});
 
     ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == 1; }, 600), 0);
     EXPECT_FALSE(flow.preferences().hasKey(PreferenceKeys::satName))

@@ -1,7 +1,7 @@
 #include "FlowSession.hpp"
 #include "LocalMapService.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/Screens.hpp"
 #include "geometry/MapsCalcul.hpp"
@@ -26,7 +26,7 @@ class MainScreenMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         flow_ =
-            std::make_unique<test::FlowSession>(test::packagedResources(), maps_.processStart());
+            std::make_unique<test::FlowSession>(test::FlowOptions{.start = maps_.processStart()});
         flow_->device().phone().location().setInitialisingTime(3600.0f); // no fix: zoom 5
     }
     void TearDown() override { flow_.reset(); }

@@ -5,8 +5,8 @@
 
 #include "FlowSession.hpp"
 #include "ScreenPictures.hpp"
-#include "app/ScenarioRunner.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"
@@ -45,8 +45,7 @@ const Satellite farEast{"Far East", 140.0f, "E"};
 // The application in a language with a length unit, on its main screen.
 class ObstacleScreens {
 public:
-    ObstacleScreens(const char* language, Unit unit)
-        : flow_(test::packagedResources(), settings(language, unit)) {
+    ObstacleScreens(const char* language, Unit unit) : flow_({.start = settings(language, unit)}) {
         EXPECT_GT(flow_.framesUntil(
                       [this] { return runtime().activeScreenIndex() == Screens::main.index; }, 600),
                   0);

@@ -1,11 +1,12 @@
+#include "FlowSession.hpp"
 #include "LocalMapService.hpp"
 #include "PackagedResources.hpp"
 #include "ProcessStateGuard.hpp"
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
-#include "app/ScenarioRunner.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/GoogleMapLocation.hpp"
@@ -32,32 +33,24 @@ using PK = PreferenceKeys;
 // user's desktop run keeps: a new Process on the same file is the application started again.
 class Process {
 public:
-    explicit Process(const std::filesystem::path& preferences, ProcessStart start = {}) {
-        SimulatedDevice::Config config;
-        config.preferences = preferences;
-        config.resources = test::packagedResources();
-        device_ = std::make_unique<SimulatedDevice>(config);
-        session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize,
-                                                nullptr, std::move(start));
-    }
+    explicit Process(const std::filesystem::path& preferences, ProcessStart start = {})
+        : flow_({.start = std::move(start), .preferenceFile = preferences}) {}
 
     // Plays the scenario; its output when a line failed, else nothing.
     std::optional<std::string> play(std::string_view script) {
-        ScenarioRunner runner(*session_, *device_, "shots", nullptr);
+        ScenarioRunner runner(flow_.session(), flow_.device(), "shots", nullptr);
         std::ostringstream out;
         if (runner.run(script, out) == 0) {
             return std::nullopt;
         }
         return out.str();
     }
-    Runtime& runtime() { return session_->runtime(); }
-    Preferences& preferences() { return device_->services().preferences; }
-    SimulatedDevice& device() { return *device_; }
+    Runtime& runtime() { return flow_.runtime(); }
+    Preferences& preferences() { return flow_.preferences(); }
+    SimulatedDevice& device() { return flow_.device(); }
 
 private:
-    ControllerRegistry controllers_ = ControllerRegistry::application();
-    std::unique_ptr<SimulatedDevice> device_;
-    std::unique_ptr<AppSession> session_;
+    test::FlowSession flow_;
 };
 
 // The values of the keys that outlive a run, as text, read from the file by a store of its own.

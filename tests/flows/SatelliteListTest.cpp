@@ -6,9 +6,9 @@
 #include "TempDir.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScenarioRunner.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "catalogue/CatalogueDate.hpp"
 #include "catalogue/FavouriteMark.hpp"
 #include "catalogue/LoadSatListScript.hpp"
@@ -42,15 +42,12 @@ class SatelliteListTest : public ::testing::Test {
 protected:
     explicit SatelliteListTest(
         const char* language = "En",
-        const std::filesystem::path& resourceFolder = test::packagedResources()) {
-        SimulatedDevice::Config config;
-        config.preferenceStore = &store_;
-        config.resources = resourceFolder;
-        device_ = std::make_unique<SimulatedDevice>(config);
+        const std::filesystem::path& resourceFolder = test::packagedResources())
+        : flow_({.resources = resourceFolder, .start = startIn(language)}) {}
+    static ProcessStart startIn(const char* language) {
         ProcessStart start;
         start.language = language;
-        session_ = std::make_unique<AppSession>(*device_, controllers_, Runtime::referenceSize,
-                                                nullptr, start);
+        return start;
     }
     // Boots to the main screen.
     void SetUp() override {
@@ -76,8 +73,8 @@ protected:
         return source && texts ? CatalogueDate::dateLine(texts->at(language), source->date)
                                : std::string();
     }
-    Runtime& runtime() { return session_->runtime(); }
-    Preferences& preferences() { return device_->services().preferences; }
+    Runtime& runtime() { return flow_.session().runtime(); }
+    Preferences& preferences() { return flow_.device().services().preferences; }
     LoadSatListScript& list() { return *LoadSatListScript::find(runtime()); }
 
     int framesUntil(const std::function<bool()>& done) {
@@ -150,21 +147,19 @@ protected:
 
     // Plays scenario lines; every line must hold.
     void play(const std::string& script) {
-        ScenarioRunner runner(*session_, *device_, folder_.path(),
+        ScenarioRunner runner(flow_.session(), flow_.device(), folder_.path(),
                               [](const std::filesystem::path&) { return std::string(); });
         std::ostringstream out;
         EXPECT_EQ(runner.run(script, out), 0) << out.str();
     }
     void tapCentre(const SceneObject& o) {
-        Gestures(*session_, device_->phone().input()).tap(runtime().screenRect(o).center());
+        Gestures(flow_.session(), flow_.device().phone().input())
+            .tap(runtime().screenRect(o).center());
     }
-    void backKey() { Gestures(*session_, device_->phone().input()).back(); }
+    void backKey() { Gestures(flow_.session(), flow_.device().phone().input()).back(); }
 
     test::TempDir folder_;
-    test::MemoryPreferences store_;
-    ControllerRegistry controllers_ = ControllerRegistry::application();
-    std::unique_ptr<SimulatedDevice> device_;
-    std::unique_ptr<AppSession> session_;
+    test::FlowSession flow_;
 };
 
 const Satellite astra{"Astra 1KR", 19.2f, "E"};
@@ -380,7 +375,7 @@ protected:
 TEST_F(DateLineWithoutSourceTest, LineIsHiddenWithAnErrorAndTheListStillWorks) {
     openList(true);
     EXPECT_EQ(runtime().scene().find("DateText"), nullptr);
-    EXPECT_EQ(test::errorLines(device_->log()),
+    EXPECT_EQ(test::errorLines(flow_.device().log()),
               std::vector<std::string>{"Catalogue date line: satellites-source: no such resource"});
     EXPECT_GT(buttons().size(), 50u);
 }
@@ -479,7 +474,7 @@ TEST_F(SatelliteListTest, LeavingEarlyKeepsTheFavouritesNotShownYet) {
             backKey();
         } else {
             // The back key is handled in the first frame, before its end creates a button.
-            device_->phone().input().pressBack();
+            flow_.device().phone().input().pressBack();
             runtime().step();
         }
         EXPECT_EQ(storedFavourites(), c.stored);
@@ -500,13 +495,13 @@ TEST_F(SatelliteListTest, ChooseOneBackFadesToMainAndStoresNothing) {
 TEST_F(SatelliteListTest, QuitOnTheListForgetsTheChosenSatellite) {
     choose(astra);
     openList(true);
-    device_->phone().location().start();
-    session_->quit();
+    flow_.device().phone().location().start();
+    flow_.session().quit();
     for (std::string_view key :
          {PreferenceKeys::satName, PreferenceKeys::satLongitude, PreferenceKeys::satEW}) {
         EXPECT_FALSE(preferences().hasKey(key)) << key;
     }
-    EXPECT_EQ(device_->phone().location().status(), LocationStatus::Stopped);
+    EXPECT_EQ(flow_.device().phone().location().status(), LocationStatus::Stopped);
 }
 
 class ListScenarioTest : public SatelliteListTest {
@@ -536,7 +531,7 @@ TEST(SatelliteListTemplateFaultTest, LayoutErrorOfTheButtonTemplateLeavesTheFram
     text.replace(text.find(good), good.size(), R"(<controller class="NoSuchScript"/>)");
     std::ofstream(list) << text;
 
-    test::FlowSession flow(resources.path());
+    test::FlowSession flow({.resources = resources.path()});
     ASSERT_GT(
         flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == Screens::main.index; },
                          enoughFrames),

@@ -1,6 +1,6 @@
 #include "FlowSession.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"

@@ -4,7 +4,7 @@
 #include "FlowSession.hpp"
 #include "PackagedResources.hpp"
 #include "RecordingCanvas.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/Screens.hpp"

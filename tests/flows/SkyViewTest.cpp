@@ -2,7 +2,7 @@
 // correction, the sensor alerts, the satellite markers, the needle, the camera feed and the
 // screen's navigation.
 #include "FlowSession.hpp"
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"

@@ -1,8 +1,8 @@
 #include "ToolsFlow.hpp"
 
 #include "PackagedResources.hpp"
-#include "app/Gestures.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/Gestures.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"
@@ -17,18 +17,18 @@ namespace {
 // Frames after a load: the screen's own, and the next, where panels shown by its controllers
 // run their first handlers.
 constexpr int setUpFrames = 3;
-} // namespace
 
-ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize) {
-    SimulatedDevice::Config config;
-    config.preferenceStore = &store_;
-    config.resources = packagedResources();
-    device_ = std::make_unique<SimulatedDevice>(config);
+ProcessStart startIn(std::string language) {
     ProcessStart start;
     start.language = std::move(language);
+    return start;
+}
+} // namespace
+
+ToolsFlow::ToolsFlow(std::string language, Vec2 screenSize)
+    : flow_({.start = startIn(std::move(language)), .screenSize = screenSize}) {
     // No declination unless a test sets one: the magnetic heading is then the pose's yaw.
-    device_->phone().setDeclination(0.0f);
-    session_ = std::make_unique<AppSession>(*device_, controllers_, screenSize, nullptr, start);
+    phone().setDeclination(0.0f);
     runtime().step(); // the splash screen with the state holder
 }
 
@@ -64,12 +64,12 @@ bool ToolsFlow::tap(std::string_view operation) {
     if (button == nullptr) {
         return false;
     }
-    Gestures(*session_, phone().input()).tap(runtime().screenRect(*button).center());
+    Gestures(session(), phone().input()).tap(runtime().screenRect(*button).center());
     return true;
 }
 
 void ToolsFlow::backKey() {
-    Gestures(*session_, phone().input()).back();
+    Gestures(session(), phone().input()).back();
 }
 
 int ToolsFlow::screenAfterFade(int frames) {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "MemoryPreferences.hpp"
-#include "ProcessStateGuard.hpp"
-#include "app/AppSession.hpp"
-#include "app/ControllerRegistry.hpp"
-#include "app/SimulatedDevice.hpp"
+#include "FlowSession.hpp"
 
 #include <memory>
 #include <string>
@@ -26,11 +22,11 @@ class ToolsFlow {
 public:
     explicit ToolsFlow(std::string language = "En", Vec2 screenSize = Runtime::referenceSize);
 
-    Runtime& runtime() { return session_->runtime(); }
-    AppSession& session() { return *session_; }
-    SimulatedDevice& device() { return *device_; }
-    SimPhone& phone() { return device_->phone(); }
-    Preferences& preferences() { return device_->services().preferences; }
+    Runtime& runtime() { return flow_.runtime(); }
+    AppSession& session() { return flow_.session(); }
+    SimulatedDevice& device() { return flow_.device(); }
+    SimPhone& phone() { return flow_.phone(); }
+    Preferences& preferences() { return flow_.preferences(); }
 
     // Stores the chosen satellite as the list screen does.
     void choose(const std::string& name, float longitude, const std::string& side);
@@ -59,11 +55,7 @@ public:
     SceneFadeInOut2& fader();
 
 private:
-    ProcessStateGuard processState_;
-    MemoryPreferences store_;
-    ControllerRegistry controllers_ = ControllerRegistry::application();
-    std::unique_ptr<SimulatedDevice> device_;
-    std::unique_ptr<AppSession> session_;
+    FlowSession flow_;
 };
 
 } // namespace test

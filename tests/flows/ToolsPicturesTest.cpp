@@ -1,6 +1,6 @@
 #include "ScreenPictures.hpp"
 #include "ToolsFlow.hpp"
-#include "app/ScreenQuery.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"

@@ -7,8 +7,8 @@
 #include "FuzzCheck.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
+#include "catalogue/FavouriteSatellites.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
-#include "catalogue/SatelliteFavoris.hpp"
 #include "core/ChosenSatellite.hpp"
 #include "core/PreferenceKeys.hpp"
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(visible.size() <= entries.size(), "the visible entries are catalogue entries");
 
     preferences.setString(PreferenceKeys::favorisSatellitesList, text);
-    fuzz::require(SatelliteFavoris::FindFavorisSat(preferences) == entries,
+    fuzz::require(FavouriteSatellites::FindFavorisSat(preferences) == entries,
                   "the stored favourites read as the text");
 
     ChosenSatellite::forget(preferences);
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Satellite> defaults = SatelliteCatalogue::defaultFavourites(visible, chosen);
     fuzz::require(defaults.size() <= (visible.size() + 4) / 5,
                   "the default favourites take at most every fifth visible satellite");
-    SatelliteFavoris::FavorisDefaukltList(preferences, visible);
+    FavouriteSatellites::FavorisDefaukltList(preferences, visible);
     fuzz::require(
-        SatelliteFavoris::FindFavorisSat(preferences) ==
+        FavouriteSatellites::FindFavorisSat(preferences) ==
             SatelliteCatalogue::readEntries(SatelliteCatalogue::writeFavourites(defaults)),
         "the stored default favourites are the chosen satellite's");
     return 0;

@@ -9,6 +9,7 @@
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
 #include "MapPainter.hpp"
+#include "RequestTarget.hpp"
 #include "StaticMapRequest.hpp"
 #include "TempDir.hpp"
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <httplib.h>
 #include <memory>
 #include <string>
 
@@ -74,10 +74,10 @@ void checkRanges(const StaticMapRequest& request) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const MapLevels& levels = fixtureLevels();
-    httplib::Params params;
-    httplib::detail::parse_query_text(std::string(reinterpret_cast<const char*>(data), size),
-                                      params);
-    const QueryParameters query{{params.begin(), params.end()}};
+    HttpRequest request;
+    readTarget("/maps/api/staticmap?" + std::string(reinterpret_cast<const char*>(data), size),
+               request);
+    const QueryParameters query{{request.query.begin(), request.query.end()}};
     std::string reason;
     const std::optional<StaticMapRequest> parsed = StaticMapRequestParser::parse(query, reason);
     if (!parsed) {

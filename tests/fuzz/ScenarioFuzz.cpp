@@ -7,8 +7,8 @@
 #include "ResourceMirror.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
-#include "app/ScenarioRunner.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "runtime/ScreenRenderer.hpp"
 

@@ -1,6 +1,6 @@
 #include "ScriptedHttp.hpp"
 
-#include "backends/curl/CurlUrl.hpp"
+#include "text/UrlEscape.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -30,11 +30,11 @@ int ScriptedHttp::pending() const {
 }
 
 std::string ScriptedHttp::escapeUrl(std::string_view text) const {
-    return curlEscapeUrl(text);
+    return dovrel::escapeUrl(text);
 }
 
 std::string ScriptedHttp::decodeForm(std::string_view text) const {
-    return curlDecodeForm(text);
+    return dovrel::decodeForm(text);
 }
 
 std::vector<ScriptedHttp::Held> ScriptedHttp::held() const {

@@ -1,6 +1,6 @@
 #include "backends/curl/CurlHttp.hpp"
 
-#include "backends/curl/CurlUrl.hpp"
+#include "text/UrlEscape.hpp"
 
 #include <curl/curl.h>
 
@@ -64,11 +64,11 @@ int CurlHttp::pending() const {
 }
 
 std::string CurlHttp::escapeUrl(std::string_view text) const {
-    return curlEscapeUrl(text);
+    return dovrel::escapeUrl(text);
 }
 
 std::string CurlHttp::decodeForm(std::string_view text) const {
-    return curlDecodeForm(text);
+    return dovrel::decodeForm(text);
 }
 
 void CurlHttp::run() {

@@ -1,8 +1,9 @@
 #include "backends/sdl/SdlCanvas.hpp"
 
+#include "math/Angles.hpp"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 namespace {
@@ -152,7 +153,7 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
         return;
     }
     // Two triangles over the corners turned about the centre.
-    const float rad = angle * std::numbers::pi_v<float> / 180.0f;
+    const float rad = toRadians(angle);
     const float c = std::cos(rad);
     const float s = std::sin(rad);
     const float cx = rect.x + rect.width * 0.5f;

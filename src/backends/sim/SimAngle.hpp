@@ -1,7 +1,8 @@
 #pragma once
 
+#include "math/Angles.hpp"
+
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 
@@ -12,14 +13,6 @@ inline float wrapDegrees(float degrees) {
         r += 360.0f;
     }
     return r >= 360.0f ? 0.0f : r;
-}
-
-inline float toRadians(float degrees) {
-    return degrees * std::numbers::pi_v<float> / 180.0f;
-}
-
-inline float toDegrees(float radians) {
-    return radians * 180.0f / std::numbers::pi_v<float>;
 }
 
 } // namespace dovrel

@@ -36,7 +36,6 @@ constexpr Rgb leavesLight{78.0f, 128.0f, 62.0f};
 constexpr Rgb leavesDark{26.0f, 56.0f, 28.0f};
 
 constexpr float pi = std::numbers::pi_v<float>;
-constexpr float degreesPerRadian = 180.0f / pi;
 // Highest the hills reach, degrees: directions above it skip their outline.
 constexpr float hillsAtMost = 2.6f;
 

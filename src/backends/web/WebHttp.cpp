@@ -1,5 +1,7 @@
 #include "backends/web/WebHttp.hpp"
 
+#include "text/UrlEscape.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -110,24 +112,6 @@ EM_JS(void, fetchNow, (const char* url, double* out, char** body, char** statusT
     HEAPU32[statusText >> 2] = text(reason);
 });
 // clang-format on
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -254,45 +238,12 @@ int WebHttp::pending() const {
     return static_cast<int>(waiting_.size());
 }
 
-// Written here rather than through encodeURIComponent, which leaves "!*'()" as they are and
-// cannot take bytes that are not UTF-8.
 std::string WebHttp::escapeUrl(std::string_view text) const {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            out += ch;
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return dovrel::escapeUrl(text);
 }
 
-// Written here rather than through decodeURIComponent, which throws on a "%" without two hex
-// digits and on bytes that are not UTF-8, where both must pass through.
 std::string WebHttp::decodeForm(std::string_view text) const {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return dovrel::decodeForm(text);
 }
 
 } // namespace dovrel

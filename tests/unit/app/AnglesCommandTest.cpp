@@ -1,4 +1,4 @@
-#include "app/AnglesCommand.hpp"
+#include "app/commands/AnglesCommand.hpp"
 
 #include "PackagedResources.hpp"
 #include "app/SystemToday.hpp"
@@ -83,6 +83,15 @@ TEST(AnglesCommand, LookAngleTableRows) {
         EXPECT_EQ(lookAngles(run.out), row.out)
             << row.args[0] << " " << row.args[1] << " " << row.args[2];
     }
+}
+
+TEST(AnglesCommand, ASatelliteBelowTheHorizonSaysSo) {
+    const Outcome below = angles({"45.0", "0.0", "90"});
+    EXPECT_EQ(below.status, 0);
+    EXPECT_NE(below.out.find("elevation: -8.60°\n"), std::string::npos) << below.out;
+    EXPECT_EQ(below.out.substr(below.out.size() - 18), "below the horizon\n") << below.out;
+    const Outcome above = angles({"48.858258", "2.295202", "19.2E"});
+    EXPECT_EQ(above.out.find("below the horizon"), std::string::npos) << above.out;
 }
 
 TEST(AnglesCommand, SatellitePositionForms) {

@@ -1,4 +1,4 @@
-#include "app/CatalogueCommand.hpp"
+#include "app/commands/CatalogueCommand.hpp"
 
 #include "PackagedResources.hpp"
 #include "TempDir.hpp"
@@ -150,7 +150,10 @@ TEST_F(CatalogueCommandTest, UsageErrorsAndUnreadableFiles) {
         {{"check"}, "(wrong number of files)"},
         {{"check", elements, "a", "b"}, "(wrong number of files)"},
         {{"build", elements}, "(wrong number of files)"},
-        {{"check", elements}, "cannot read " + (folder_ / "satellites-selection.txt").string()},
+        {{"check", elements},
+         "cannot read " + (folder_ / "satellites-selection.txt").string() +
+             " (the selection beside the catalogue)"},
+        {{}, "reads NAME-selection.txt beside the catalogue"},
         {{"check", (folder_ / "none.tle").string(), elements}, "cannot read"},
     };
     for (const auto& row : rows) {
@@ -158,6 +161,25 @@ TEST_F(CatalogueCommandTest, UsageErrorsAndUnreadableFiles) {
         EXPECT_EQ(outcome.status, 2) << row.why;
         EXPECT_NE(outcome.err.find(row.why), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// A file of no element set (empty, or text of another kind) is a failure, in both actions.
+TEST_F(CatalogueCommandTest, AnElementFileWithNoElementFails) {
+    write("satellites-selection.txt", "39285; Astra 2E; 28.5E\n");
+    write("satellites.txt", "Astra 2E;28.5;E|\n");
+    const std::string selection = (folder_ / "satellites-selection.txt").string();
+    for (const std::string& text : {std::string(), std::string("<html>not found</html>\n")}) {
+        const std::string elements = write("geo.tle", text);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"check", elements},
+              std::vector<std::string>{"build", elements, selection}}) {
+            const Outcome outcome = run(args);
+            EXPECT_EQ(outcome.status, 1) << args[0];
+            EXPECT_NE(outcome.err.find(elements + ": no elements read"), std::string::npos)
+                << outcome.err;
+            EXPECT_EQ(outcome.out, "") << args[0];
+        }
     }
 }
 

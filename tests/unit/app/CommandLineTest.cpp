@@ -60,5 +60,22 @@ TEST(CommandLine, Errors) {
     }
 }
 
+TEST(CommandLine, AnOptionWithoutItsValueNamesWhatIsMissing) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* error;
+    } rows[] = {
+        {{"--screenshots"}, "--screenshots needs a folder for the screenshots"},
+        {{"--screenshots", "--headless"}, "--screenshots needs a folder for the screenshots"},
+        {{"--headless", "--scenario"}, "--scenario needs a scenario file"},
+        {{"--size"}, "--size needs a size WxH, such as 1080x1920"},
+    };
+    for (const auto& row : rows) {
+        std::string error;
+        parse(row.args, error);
+        EXPECT_EQ(error, row.error) << row.args.front();
+    }
+}
+
 } // namespace
 } // namespace dovrel

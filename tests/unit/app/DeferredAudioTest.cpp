@@ -1,4 +1,4 @@
-#include "app/DeferredAudio.hpp"
+#include "app/desktop/DeferredAudio.hpp"
 
 #include "backends/host/StreamLog.hpp"
 #include "backends/sim/SimAudio.hpp"

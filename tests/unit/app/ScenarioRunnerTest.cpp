@@ -1,4 +1,4 @@
-#include "app/ScenarioRunner.hpp"
+#include "app/scenario/ScenarioRunner.hpp"
 
 #include "MemoryPreferences.hpp"
 #include "TempDir.hpp"

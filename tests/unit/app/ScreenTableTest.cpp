@@ -19,19 +19,15 @@ pugi::xml_node controllerOf(const pugi::xml_document& layout, std::string_view c
     });
 }
 
-// Every packaged layout is the screen the table names: same index, same name, and the table's
-// controller on it. The screens built so far must all be there.
+// Every screen of the table has its packaged layout, and the layout is that screen: same index,
+// same name, and the table's controller on it.
 TEST(ScreenTable, ThePackagedLayoutsAreTheTablesScreens) {
     const ControllerRegistry controllers = ControllerRegistry::application();
-    int packaged = 0;
     for (const ScreenEntry& screen : Screens::all) {
         SCOPED_TRACE(std::string(screen.name));
         const std::filesystem::path file =
             test::packagedResources() / "layouts" / (std::to_string(screen.index) + ".xml");
-        if (!std::filesystem::exists(file)) {
-            continue;
-        }
-        ++packaged;
+        ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing";
         pugi::xml_document layout;
         ASSERT_TRUE(layout.load_file(file.c_str())) << file;
         const pugi::xml_node root = layout.document_element();
@@ -40,7 +36,6 @@ TEST(ScreenTable, ThePackagedLayoutsAreTheTablesScreens) {
         EXPECT_TRUE(controllerOf(layout, screen.controller)) << screen.controller;
         EXPECT_NE(controllers.create(screen.controller), nullptr) << screen.controller;
     }
-    EXPECT_GE(packaged, Screens::satelliteList.index + 1);
 }
 
 // The splash screen hands over by name: the name must be the main screen's.

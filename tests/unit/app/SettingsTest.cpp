@@ -2,7 +2,7 @@
 
 #include "ScopedEnvironment.hpp"
 #include "TempDir.hpp"
-#include "app/ResourceFolder.hpp"
+#include "app/desktop/ResourceFolder.hpp"
 
 #include <filesystem>
 #include <fstream>

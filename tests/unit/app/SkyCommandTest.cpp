@@ -1,4 +1,4 @@
-#include "app/SkyCommand.hpp"
+#include "app/commands/SkyCommand.hpp"
 
 #include "text/NumberReader.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/LineProblem.hpp"
-#include "catalogue/Satellite.hpp"
+#include "core/Satellite.hpp"
 
 #include <ostream>
 

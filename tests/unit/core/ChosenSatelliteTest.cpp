@@ -28,19 +28,31 @@ TEST_F(StoredSatellite, OnlyExactlyWestNegatesTheLongitude) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side ? '"' + *c.side + '"' : std::string("no side"));
+        prefs_.setString("satName", "Astra 1KR");
         prefs_.setFloat("satLongitude", 19.2f);
         prefs_.deleteKey("satEW");
         if (c.side) {
             prefs_.setString("satEW", *c.side);
         }
         EXPECT_EQ(ChosenSatellite::signedLongitude(prefs_), c.expected);
-        EXPECT_EQ(ChosenSatellite::signedLongitude(19.2f, c.side.value_or("")), c.expected);
+        EXPECT_EQ(signedLongitude(19.2f, c.side.value_or("")), c.expected);
     }
 }
 
-TEST_F(StoredSatellite, NoLongitudeMeansNoSignedLongitude) {
-    prefs_.setString("satName", "Astra 1KR");
+TEST_F(StoredSatellite, TheRecordNeedsTheNameAndTheLongitude) {
+    EXPECT_EQ(ChosenSatellite::read(prefs_), std::nullopt);
+
+    prefs_.setFloat("satLongitude", 19.2f);
     prefs_.setString("satEW", "W");
+    EXPECT_EQ(ChosenSatellite::read(prefs_), std::nullopt);
+    EXPECT_EQ(ChosenSatellite::signedLongitude(prefs_), std::nullopt);
+
+    prefs_.setString("satName", "Astra 1KR");
+    EXPECT_EQ(ChosenSatellite::read(prefs_), (Satellite{"Astra 1KR", 19.2f, "W"}));
+    EXPECT_EQ(ChosenSatellite::signedLongitude(prefs_), -19.2f);
+
+    prefs_.deleteKey("satLongitude");
+    EXPECT_EQ(ChosenSatellite::read(prefs_), std::nullopt);
     EXPECT_EQ(ChosenSatellite::signedLongitude(prefs_), std::nullopt);
 }
 

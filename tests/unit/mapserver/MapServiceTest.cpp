@@ -31,7 +31,7 @@ constexpr const char* key = "fixture-key-123";
 // The service on a free loopback port, drawing the fixture's land.
 class MapServiceTest : public testing::Test {
 protected:
-    virtual MapServiceOptions options() { return {key, {}, {}, {}}; }
+    virtual MapServiceOptions options() { return {key, {}, {}, {}, {}}; }
     virtual std::unique_ptr<httplib::Client> client() {
         return std::make_unique<httplib::Client>("127.0.0.1", port_);
     }
@@ -219,7 +219,7 @@ protected:
             std::ofstream(site_.path() / name) << "contents of " << name;
         }
         std::ofstream(folder_.path() / "secret.txt") << "not served";
-        return {key, site_.path().string(), {}, {}};
+        return {key, site_.path().string(), {}, {}, {}};
     }
     test::TempDir site_;
 };
@@ -320,6 +320,30 @@ TEST_F(MapServiceSiteTest, ThePagesMapsNeedNoKeyButAnotherKeyIsStillRefused) {
     }
 }
 
+// The routes answer without a server: the most specific path decides, then the method.
+TEST_F(MapServiceSiteTest, RoutesAnswerWithoutAServerByTheirMostSpecificPath) {
+    struct Row {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    const Row rows[] = {
+        {"GET", "/maps/api/staticmap", 400}, // the map route, whose query lacks its values
+        {"POST", "/maps/api/staticmap", 405},     {"HEAD", "/index.html", 200},
+        {"GET", "/maps/api/staticmap/more", 404}, // under the site's prefix, no such file
+        {"DELETE", "/index.html", 405},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.method) + " " + row.path);
+        HttpRequest request;
+        request.method = row.method;
+        request.path = row.path;
+        const HttpResponse response = service_->answer(request);
+        EXPECT_EQ(response.status, row.status);
+        EXPECT_EQ(response.file.has_value(), row.status == 200);
+    }
+}
+
 // The service over HTTPS, as a phone on the local network reaches it.
 class MapServiceTlsTest : public MapServiceSiteTest {
 protected:
@@ -376,8 +400,8 @@ TEST_F(MapServiceTest, AStopAsTheServiceStartsEndsIt) {
 
 TEST_F(MapServiceTest, AnUnusableCertificateOrSiteIsReported) {
     const MapServiceOptions rows[] = {
-        {key, {}, "/nonexistent/cert.pem", "/nonexistent/key.pem"},
-        {key, "/nonexistent/site", {}, {}},
+        {key, {}, "/nonexistent/cert.pem", "/nonexistent/key.pem", {}},
+        {key, "/nonexistent/site", {}, {}, {}},
     };
     for (const MapServiceOptions& row : rows) {
         SCOPED_TRACE(row.certificate + row.site);

@@ -66,6 +66,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The default: no endpoint, no request and no line, whatever the language.
+TEST(UpdateCheck, WithoutAnEndpointNothingIsAskedNorLogged) {
+    for (const char* language : {"Fr", "En", "Po", "Es"}) {
+        SCOPED_TRACE(language);
+        MainScreen screen(language);
+        SiteMapSettings::installed.versionEndpoint.clear();
+        screen.start();
+        screen.runFor(1.5);
+        EXPECT_FALSE(screen.shown("VersionMsg"));
+        for (const auto& held : screen.http().held()) {
+            EXPECT_EQ(held.url.find("version"), std::string::npos) << held.url;
+        }
+        for (const auto& line : screen.device().log().lines()) {
+            EXPECT_EQ(line.text.find("version"), std::string::npos) << line.text;
+        }
+        EXPECT_FALSE(ParametreScript::showVersionMsg);
+    }
+}
+
 TEST(UpdateCheck, RunsOncePerRun) {
     int asked = 0;
     const test::LoopbackServer server([&asked](httplib::Server& s) {

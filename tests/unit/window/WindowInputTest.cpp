@@ -1,4 +1,4 @@
-#include "app/WindowInput.hpp"
+#include "app/desktop/WindowInput.hpp"
 
 #include "backends/host/StreamLog.hpp"
 #include "backends/sim/SimPhone.hpp"

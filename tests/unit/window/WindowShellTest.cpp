@@ -1,4 +1,4 @@
-#include "app/WindowShell.hpp"
+#include "app/desktop/WindowShell.hpp"
 
 #include "MemoryPreferences.hpp"
 #include "ScopedEnvironment.hpp"
@@ -6,8 +6,8 @@
 #include "XvfbServer.hpp"
 #include "app/AppSession.hpp"
 #include "app/ApplicationTones.hpp"
-#include "app/DeferredAudio.hpp"
 #include "app/SimulatedDevice.hpp"
+#include "app/desktop/DeferredAudio.hpp"
 #include "backends/sdl/SdlAudio.hpp"
 #include "backends/sdl/SdlWindow.hpp"
 #include "runtime/Controller.hpp"

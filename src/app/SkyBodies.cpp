@@ -1,9 +1,7 @@
 #include "app/SkyBodies.hpp"
 
 #include "geometry/SkyCalcul.hpp"
-
-#include <cmath>
-#include <numbers>
+#include "math/SkyDirection.hpp"
 
 namespace dovrel {
 
@@ -14,10 +12,7 @@ std::optional<Vec3> direction(const SkyPosition& p) {
     if (p.elevation <= 0.0) {
         return std::nullopt;
     }
-    const double az = p.azimuth * std::numbers::pi / 180.0;
-    const double el = p.elevation * std::numbers::pi / 180.0;
-    return Vec3{static_cast<float>(std::sin(az) * std::cos(el)), static_cast<float>(std::sin(el)),
-                static_cast<float>(std::cos(az) * std::cos(el))};
+    return skyDirection(static_cast<float>(p.azimuth), static_cast<float>(p.elevation));
 }
 
 } // namespace

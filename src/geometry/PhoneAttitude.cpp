@@ -1,15 +1,8 @@
 #include "geometry/PhoneAttitude.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include "math/SkyDirection.hpp"
 
 namespace dovrel {
-
-namespace {
-
-constexpr float degreesPerRadian = 57.29578f;
-
-} // namespace
 
 Quat PhoneAttitude::viewRotation(Quat attitude) {
     static const Quat tiltUp = fromEuler(90.0f, 0.0f, 0.0f);
@@ -29,13 +22,11 @@ float PhoneAttitude::heading(Quat attitude) {
     const Vec3 top = q * Vec3{0.0f, 1.0f, 0.0f};
     const float east = forward.x - forward.y * top.x;
     const float north = forward.z - forward.y * top.z;
-    const float degrees = std::atan2(east, north) * degreesPerRadian;
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
+    return azimuthOf({east, 0.0f, north});
 }
 
 float PhoneAttitude::elevation(Quat attitude) {
-    const Vec3 forward = cameraRotation(attitude) * Vec3{0.0f, 0.0f, 1.0f};
-    return std::asin(std::clamp(forward.y, -1.0f, 1.0f)) * degreesPerRadian;
+    return elevationOf(cameraRotation(attitude) * Vec3{0.0f, 0.0f, 1.0f});
 }
 
 } // namespace dovrel

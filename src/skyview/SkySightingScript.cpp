@@ -6,6 +6,7 @@
 #include "geometry/NumberText.hpp"
 #include "geometry/PhoneAttitude.hpp"
 #include "geometry/SkyCorrection.hpp"
+#include "math/SkyDirection.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ViewCamera.hpp"
@@ -14,30 +15,17 @@
 #include "skyview/WebcamTextureScript.hpp"
 
 #include <cmath>
-#include <numbers>
 
 namespace dovrel {
 
 namespace {
 
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr double placeEvery = 1.0; // seconds: the sun moves 0.004° a second
 // A found error this close to the one in force is not offered again, degrees.
 constexpr float alreadySet = 0.5f;
 
 Vec3 directionOf(const SkyPosition& p) {
-    const auto a = static_cast<float>(p.azimuth) * radiansPerDegree;
-    const auto e = static_cast<float>(p.elevation) * radiansPerDegree;
-    return {std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
-}
-
-float azimuthOf(Vec3 d) {
-    const float degrees = std::atan2(d.x, d.z) / radiansPerDegree;
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
-}
-
-float elevationOf(Vec3 d) {
-    return std::asin(std::fmax(-1.0f, std::fmin(1.0f, d.y))) / radiansPerDegree;
+    return skyDirection(static_cast<float>(p.azimuth), static_cast<float>(p.elevation));
 }
 
 } // namespace

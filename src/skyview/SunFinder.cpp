@@ -1,17 +1,16 @@
 #include "skyview/SunFinder.hpp"
 
+#include "math/Angles.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 namespace dovrel {
 
 namespace {
-
-constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 const std::uint8_t* at(const Picture& p, int x, int y) {
     return &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +

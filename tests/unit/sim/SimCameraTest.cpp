@@ -1,5 +1,6 @@
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
+#include "math/SkyDirection.hpp"
 
 #include <array>
 #include <cmath>
@@ -173,9 +174,7 @@ TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
 }
 
 Vec3 towards(float azimuth, float elevation) {
-    const float a = azimuth * 0.017453292f;
-    const float e = elevation * 0.017453292f;
-    return {std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
+    return skyDirection(azimuth, elevation);
 }
 
 TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {

@@ -4,6 +4,7 @@
 #include "backends/sim/SimSkyPicture.hpp"
 #include "geometry/PhoneAttitude.hpp"
 #include "geometry/SkyCorrection.hpp"
+#include "math/SkyDirection.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,16 +12,12 @@
 namespace dovrel {
 namespace {
 
-constexpr float radiansPerDegree = 0.017453292f;
-
 Vec3 towards(float azimuth, float elevation) {
-    const float a = azimuth * radiansPerDegree;
-    const float e = elevation * radiansPerDegree;
-    return {std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)};
+    return skyDirection(azimuth, elevation);
 }
 
 float degreesBetween(Vec3 a, Vec3 b) {
-    return std::acos(std::fmin(1.0f, dot(normalized(a), normalized(b)))) / radiansPerDegree;
+    return toDegrees(std::acos(std::fmin(1.0f, dot(normalized(a), normalized(b)))));
 }
 
 // The simulated camera's picture in a pose with the sun at (azimuth, elevation), reduced.
@@ -76,8 +73,7 @@ TEST(SunFinder, ReportsTheDiscWhereTheGivenCameraPutsIt) {
     const Quat compassCamera = fromEuler(0.0f, 12.0f, 0.0f) * pose.cameraRotation();
     const auto found = SunFinder::find(small, compassCamera, 60.0f, sun);
     ASSERT_TRUE(found);
-    const float azimuth = std::atan2(found->x, found->z) / radiansPerDegree;
-    EXPECT_NEAR(azimuth, 173.0f, 0.3f);
+    EXPECT_NEAR(azimuthOf(*found), 173.0f, 0.3f);
     // 40° of azimuth at this elevation, 31° across the sky: further than the 25° looked at.
     EXPECT_FALSE(
         SunFinder::find(small, fromEuler(0.0f, 40.0f, 0.0f) * pose.cameraRotation(), 60.0f, sun));

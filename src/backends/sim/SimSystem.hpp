@@ -3,7 +3,6 @@
 #include "platform/System.hpp"
 #include "platform/UtcClock.hpp"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,7 @@ public:
     void openUri(const std::string& uri) override { openedUris_.push_back(uri); }
     void keepScreenAwake(bool on) override { screenKeptAwake_ = on; }
     void releaseUnusedResources() override { ++releaseCount_; }
-    CivilDate today() const override {
-        const double local = clock_.utcSeconds() + 60.0 * clock_.localOffsetMinutes();
-        return civilFromDays(static_cast<long>(std::floor(local / 86400.0)));
-    }
+    CivilDate today() const override { return localDate(clock_); }
 
     const std::vector<std::string>& openedUris() const { return openedUris_; }
     bool screenKeptAwake() const { return screenKeptAwake_; }

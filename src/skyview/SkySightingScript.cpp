@@ -192,8 +192,7 @@ void SkySightingScript::SkySighting() {
         showMessage("NoSkyBody");
         return;
     }
-    const std::optional<float> error = SkyCorrection::sightingError(
-        *at, compassAzimuth < 0.0f ? compassAzimuth + 360.0f : compassAzimuth, elevation);
+    const std::optional<float> error = SkyCorrection::sightingError(*at, compassAzimuth, elevation);
     if (!error) {
         showMessage(*body == SkyCalcul::Body::Sun ? "NotTheSun" : "NotTheMoon");
         return;

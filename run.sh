@@ -9,8 +9,22 @@
 # builds the web app and serves it with its maps from the local map service, on
 # http://127.0.0.1:8080 by default; --listen and --tls serve it to a phone on the local network
 # over HTTPS (README.md says how to make a certificate).
+#
+#   ./run.sh [--web ...] --tiles osm|URL_TEMPLATE [--tiles-attribution TEXT] | --mbtiles FILE
+# gives the local map service street tiles (the OpenStreetMap ones, another source, or a pack made
+# by dovrel-mapd pack); without them it draws its own land map and asks nothing of anyone.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+tiles=()
+rest=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --tiles | --tiles-attribution | --mbtiles) tiles+=("$1" "${2:?$1 needs a value}"); shift 2 ;;
+    *) rest+=("$1"); shift ;;
+    esac
+done
+set -- "${rest[@]}"
 
 web=0
 serve=()
@@ -23,7 +37,7 @@ if [ "${1:-}" = "--web" ]; then
         --port) port=${2:?--port needs a number}; shift 2 ;;
         --listen) serve+=(--listen "${2:?--listen needs an address}"); shift 2 ;;
         --tls) serve+=(--tls "${2:?--tls needs CERT and KEY}" "${3:?--tls needs CERT and KEY}"); shift 3 ;;
-        *) echo "usage: ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY]" >&2; exit 2 ;;
+        *) echo "usage: ./run.sh --web [--port N] [--listen ADDR] [--tls CERT KEY] [--tiles SOURCE | --mbtiles FILE]" >&2; exit 2 ;;
         esac
     done
     serve+=(--port "$port")
@@ -43,7 +57,7 @@ if [ $web -eq 1 ]; then
     build_steps --web web "the web app" build/web site -DCMAKE_BUILD_TYPE=MinSizeRel
     setup_done
     echo "The web app is in build/web/site; open the address below (Ctrl+C stops the service)."
-    exec "$build/mapserver/dovrel-mapd" --web build/web/site "${serve[@]}"
+    exec "$build/mapserver/dovrel-mapd" --web build/web/site "${serve[@]}" "${tiles[@]}"
 fi
 
 build=build/release
@@ -64,7 +78,7 @@ if [ -z "$keys" ] && [ -z "${DOVREL_STATICMAP_ENDPOINT:-}" ]; then
     DOVREL_MAPD_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
     export DOVREL_MAPD_KEY
     mkdir -p build/logs
-    coproc MAPD { exec "$build/mapserver/dovrel-mapd" --port 0 2>build/logs/mapd.log; }
+    coproc MAPD { exec "$build/mapserver/dovrel-mapd" --port 0 "${tiles[@]}" 2>build/logs/mapd.log; }
     trap 'kill "$MAPD_PID" 2>/dev/null || true' EXIT
     read -r line <&"${MAPD[0]}" || { echo "The map service did not start:" >&2; tail -n 5 build/logs/mapd.log >&2; exit 1; }
     export DOVREL_STATICMAP_ENDPOINT=${line##* }
@@ -73,5 +87,8 @@ if [ -z "$keys" ] && [ -z "${DOVREL_STATICMAP_ENDPOINT:-}" ]; then
     echo "Maps from the local map service at $DOVREL_STATICMAP_ENDPOINT"
     "$build/src/app/dovrel" "${args[@]}"
     exit $?
+fi
+if [ ${#tiles[@]} -gt 0 ]; then
+    echo "${tiles[0]} is for the local map service; with a static-map key or endpoint set, the maps come from that service." >&2
 fi
 exec "$build/src/app/dovrel" "${args[@]}"

@@ -10,7 +10,8 @@ namespace dovrel::mapd {
 // The CRC-32 covers everything after the header. A point is stored relative to its cell's
 // south-west corner in 1/65535 degree, so a cell's points are 4 bytes each.
 constexpr char mapDataMagic[8] = {'D', 'V', 'R', 'L', 'M', 'A', 'P', '\0'};
-constexpr std::uint32_t mapDataVersion = 1;
+// 2: the fine land set without the holes of its tiling (files of 1 are converted again).
+constexpr std::uint32_t mapDataVersion = 2;
 constexpr double cellPointSteps = 65535.0;
 
 struct FileHeader {

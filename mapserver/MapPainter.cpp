@@ -3,6 +3,7 @@
 #include "CellGrid.hpp"
 #include "MapFont.hpp"
 #include "MapPalette.hpp"
+#include "PngCodec.hpp"
 #include "WebMercator.hpp"
 
 #include <algorithm>
@@ -371,9 +372,10 @@ void paintScaleBar(cairo_t* cr, const View& view, const StaticMapRequest& reques
     haloText(cr, palette, x + 3, y - 4, distanceText(metres).c_str());
 }
 
-constexpr const char* attribution = "© OpenStreetMap contributors, Natural Earth";
-
-void paintAttribution(cairo_t* cr, const View& view) {
+void paintAttribution(cairo_t* cr, const View& view, const char* attribution) {
+    if (*attribution == '\0') {
+        return;
+    }
     cairo_set_font_size(cr, 9.0);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, attribution, &extents);
@@ -387,24 +389,23 @@ void paintAttribution(cairo_t* cr, const View& view) {
     cairo_show_text(cr, attribution);
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 } // namespace
 
 std::string MapPainter::paintPng(const StaticMapRequest& request, const MapLevels& levels) {
-    const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, request.width * request.scale,
-                                   request.height * request.scale),
-        cairo_surface_destroy);
+    const Surface surface(cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, request.width * request.scale, request.height * request.scale));
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
                                                                      cairo_destroy);
-    cairo_t* cr = context.get();
+    paintLandLayer(context.get(), request, levels);
+    paintOverlays(context.get(), request, landAttribution);
+    return encodePng(surface.get());
+}
+
+void MapPainter::paintLandLayer(cairo_t* cr, const StaticMapRequest& request,
+                                const MapLevels& levels) {
+    cairo_save(cr);
     cairo_scale(cr, request.scale, request.scale);
     cairo_set_font_face(cr, mapFontFace());
-
     const MapPalette& palette = MapPalette::of(request.style);
     const View view = viewOf(request);
     const MapData& data = levels.forZoom(request.zoom);
@@ -413,15 +414,20 @@ std::string MapPainter::paintPng(const StaticMapRequest& request, const MapLevel
     paintLand(cr, view, data, palette);
     paintGraticule(cr, view, request, palette);
     paintNames(cr, view, request, data, palette);
+    cairo_restore(cr);
+}
+
+void MapPainter::paintOverlays(cairo_t* cr, const StaticMapRequest& request,
+                               const std::string& attribution) {
+    cairo_save(cr);
+    cairo_scale(cr, request.scale, request.scale);
+    cairo_set_font_face(cr, mapFontFace());
+    const View view = viewOf(request);
     paintPaths(cr, view, request);
     paintMarkers(cr, view, request);
-    paintScaleBar(cr, view, request, palette);
-    paintAttribution(cr, view);
-
-    cairo_surface_flush(surface.get());
-    std::string png;
-    cairo_surface_write_to_png_stream(surface.get(), appendBytes, &png);
-    return png;
+    paintScaleBar(cr, view, request, MapPalette::of(request.style));
+    paintAttribution(cr, view, attribution.c_str());
+    cairo_restore(cr);
 }
 
 } // namespace dovrel::mapd

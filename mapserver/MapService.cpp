@@ -1,6 +1,7 @@
 #include "MapService.hpp"
 
 #include "ControlEscape.hpp"
+#include "MapComposer.hpp"
 #include "MapPainter.hpp"
 #include "SiteFiles.hpp"
 #include "StaticMapRequest.hpp"
@@ -125,7 +126,8 @@ HttpResponse MapService::staticMap(const HttpRequest& request) const {
     }
     HttpResponse response;
     response.headers.emplace_back("Content-Type", "image/png");
-    response.body = MapPainter::paintPng(*parsed, levels_);
+    response.body = options_.composer ? options_.composer->compose(*parsed)
+                                      : MapPainter::paintPng(*parsed, levels_);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();

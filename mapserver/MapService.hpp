@@ -11,6 +11,7 @@
 
 namespace dovrel::mapd {
 
+class MapComposer;
 class SiteFiles;
 
 // How the service is reached and what else it serves.
@@ -24,6 +25,8 @@ struct MapServiceOptions {
     std::string certificate;
     std::string privateKey;
     HttpLimits limits;
+    // Makes the maps (street tiles, a pack); null: the land map.
+    const MapComposer* composer = nullptr;
 };
 
 // One route: the requests of a method ("GET" takes HEAD too) at a path, or under it when the

@@ -1,6 +1,9 @@
 // dovrel-mapd: the local static-map service.
+#include "MapComposer.hpp"
 #include "MapLevels.hpp"
 #include "MapService.hpp"
+#include "PackCommand.hpp"
+#include "TileOptions.hpp"
 #include "text/NumberReader.hpp"
 
 #include <csignal>
@@ -15,10 +18,15 @@
 
 namespace {
 
-constexpr const char* usage =
+const std::string usage =
     "usage: dovrel-mapd --port N (--key K | DOVREL_MAPD_KEY=K) [--data DIR]\n"
     "       dovrel-mapd --port N --web SITE [--key K] [--listen ADDR] [--tls CERT KEY] [--data "
-    "DIR]";
+    "DIR]\n"
+    "       tile sources, for both: " +
+    std::string(dovrel::mapd::tileOptionsUsage) +
+    "\n"
+    "       dovrel-mapd pack --tiles URL_TEMPLATE|osm --around LAT,LON --radius-km R --zooms "
+    "Z1-Z2 OUT.mbtiles";
 
 int fail(const std::string& message) {
     std::cerr << "dovrel-mapd: " << message << "\n";
@@ -28,7 +36,12 @@ int fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "pack") {
+        return dovrel::mapd::runPackCommand(argc - 1, argv + 1);
+    }
     int port = -1;
+    dovrel::mapd::TileOptions tileOptions;
+    std::string tileError;
     dovrel::mapd::MapServiceOptions options;
     std::string address = "127.0.0.1";
     std::string folder = DOVREL_MAP_DATA_DIR;
@@ -57,8 +70,10 @@ int main(int argc, char** argv) {
         } else if (option == "--tls") {
             options.certificate = value;
             options.privateKey = argv[++i];
-        } else {
+        } else if (!dovrel::mapd::takeTileOption(option, value, tileOptions, tileError)) {
             return fail(std::string(usage));
+        } else if (!tileError.empty()) {
+            return fail(tileError);
         }
     }
     // The key from the environment keeps it out of the process list.
@@ -70,7 +85,17 @@ int main(int argc, char** argv) {
     if (port < 0 || (options.key.empty() && options.site.empty())) {
         return fail(std::string(usage));
     }
+    std::mutex logMutex;
+    const auto logLine = [&logMutex](const std::string& line) {
+        const std::lock_guard lock(logMutex);
+        std::cerr << "dovrel-mapd: " << line << "\n";
+    };
+    // Without --tiles or --mbtiles, the land map alone: no request leaves the machine.
     std::string error;
+    dovrel::mapd::TileSetup tiles;
+    if (!dovrel::mapd::openTiles(tileOptions, logLine, tiles, error)) {
+        return fail(error);
+    }
     const auto levels = dovrel::mapd::MapLevels::open(folder, error);
     if (!levels) {
         return fail(error + "; run scripts/map-data.sh to install the map data");
@@ -83,11 +108,12 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::mutex logMutex;
-    dovrel::mapd::MapService service(*levels, options, [&logMutex](const std::string& line) {
-        const std::lock_guard lock(logMutex);
-        std::cerr << "dovrel-mapd: " << line << "\n";
-    });
+    const dovrel::mapd::MapComposer composer(*levels, tiles.source.get());
+    options.composer = &composer;
+    if (tiles.source) {
+        logLine("maps from " + tiles.description);
+    }
+    dovrel::mapd::MapService service(*levels, options, logLine);
     if (!service.valid()) {
         return fail(options.certificate.empty()
                         ? "cannot serve the folder " + options.site

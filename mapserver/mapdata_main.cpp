@@ -3,6 +3,7 @@
 #include "GeoJsonReader.hpp"
 #include "MapData.hpp"
 #include "MapDataWriter.hpp"
+#include "TileCutHoles.hpp"
 #include "TopoJsonReader.hpp"
 
 #include <cstdio>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
             out = argv[4];
         } else if (format == "geojson" && argc == 4) {
             geography = dovrel::mapd::readGeoJson(argv[2]);
+            dovrel::mapd::dropTileCutHoles(geography);
             out = argv[3];
         } else {
             std::cerr << usage << "\n";

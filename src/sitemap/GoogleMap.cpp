@@ -12,11 +12,13 @@
 #include "platform/System.hpp"
 #include "runtime/Button.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Label.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/PlaneCollider.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/TextParse.hpp"
 #include "runtime/ViewCamera.hpp"
+#include "sitemap/SitePositionText.hpp"
 
 #include <algorithm>
 #include <array>
@@ -113,6 +115,8 @@ void GoogleMap::bind(Binder& binder) {
     binder.field("m_CanvasMsgInternet", m_CanvasMsgInternet);
     binder.field("satInfoBtn", satInfoBtn);
     binder.field("satInfosCanvas", satInfosCanvas);
+    binder.field("m_SiteCoordinates", m_SiteCoordinates, Need::Optional);
+    binder.field("siteCoordinatesText", siteCoordinatesText, Need::Optional);
     binder.value("loadOnStart", loadOnStart);
     binder.value("markerValidTime", markerValidTime);
     binder.value("smoothTime", smoothTime);
@@ -192,6 +196,9 @@ void GoogleMap::chooseKeyByLanguage() {
 }
 
 void GoogleMap::everyFrame() {
+    if (!mapTexture) {
+        showSiteWithoutMap();
+    }
     if (!isConnected) {
         return;
     }
@@ -334,6 +341,29 @@ void GoogleMap::raiseZoomForFix() {
     }
 }
 
+void GoogleMap::showSiteWithoutMap() {
+    if (!markerImage->object().activeSelf()) {
+        placePin(markerImagePositionOrig);
+        markerImage->object().setActive(true);
+    }
+    if (m_SiteCoordinates != nullptr) {
+        m_SiteCoordinates->setActive(true);
+    }
+    if (siteCoordinatesText != nullptr) {
+        if (std::string text = sitePositionText(site()); siteCoordinatesText->text != text) {
+            siteCoordinatesText->text = std::move(text);
+        }
+    }
+}
+
+void GoogleMap::hideSiteWithoutMap() {
+    markerImage->object().setActive(false);
+    placePin(markerImagePositionOrig);
+    if (m_SiteCoordinates != nullptr) {
+        m_SiteCoordinates->setActive(false);
+    }
+}
+
 void GoogleMap::ZoomIn() {
     if (isConnected) {
         if (ParametreScript::zoom < highestZoom) {
@@ -418,6 +448,9 @@ Task GoogleMap::_Refresh() {
         isConnected = true;
         if (m_CanvasMsgInternet->activeSelf()) {
             m_CanvasMsgInternet->setActive(false);
+        }
+        if (!mapTexture) {
+            hideSiteWithoutMap(); // the image has its own marker at the site
         }
         plane_->picture = www->image;
         mapTexture = www->image;

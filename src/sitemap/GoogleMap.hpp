@@ -18,6 +18,7 @@ namespace dovrel {
 class Button;
 class Http;
 class Image;
+class Label;
 class PlaneCollider;
 class ViewCamera;
 
@@ -30,7 +31,8 @@ class ViewCamera;
 // The user drags the pin (markerImage) from the centre and drops it: the dropped point glides to
 // the centre and the site moves there, through the map arithmetic, one world unit of the plane
 // being 100 pixel units of the map grid. Nothing happens on the map until a first image arrived
-// (isConnected).
+// (isConnected); until then the pin stands at the site, the centre, with the site's coordinates
+// under it (m_SiteCoordinates), so that the screen shows where the site is without a map.
 //
 // The plane's world size must match the image: one world unit shows 100 x 2^28 / 420000000
 // (about 63.9) image pixels at scale 1, so a plane of size / 63.9 units lines the new image up
@@ -98,6 +100,9 @@ public:
     SceneObject* m_CanvasMsgInternet = nullptr;
     Button* satInfoBtn = nullptr;
     SceneObject* satInfosCanvas = nullptr;
+    // Optional: a panel with the site's position, shown while no image came.
+    SceneObject* m_SiteCoordinates = nullptr;
+    Label* siteCoordinatesText = nullptr;
     bool loadOnStart = true;
     float markerValidTime = 0.2f; // seconds a short drop must last to count
 
@@ -138,6 +143,9 @@ private:
     // when alsoPathEnd.
     void siteIntoOverlays(bool alsoPathEnd);
     void raiseZoomForFix();
+    // Before the first image: the pin at rest on the site and the site's coordinates shown.
+    void showSiteWithoutMap();
+    void hideSiteWithoutMap();
 
     // The pin, in screen pixels: its rectangle's centre and height.
     Vec3 pinPosition() const;

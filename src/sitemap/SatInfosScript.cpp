@@ -12,6 +12,7 @@
 #include "platform/System.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
+#include "sitemap/SitePositionText.hpp"
 
 namespace dovrel {
 
@@ -40,7 +41,7 @@ void SatInfosScript::becameActive() {
         return;
     }
     const GoogleMapLocation& site = *ParametreScript::centerLocation;
-    positionText->text = formatFixed(site.latitude, 6) + " , " + formatFixed(site.longitude, 6);
+    positionText->text = sitePositionText(site);
     infoSatText->text = preferences.getString(PreferenceKeys::satName) + " " +
                         formatGeneral(preferences.getFloat(PreferenceKeys::satLongitude)) + "°" +
                         preferences.getString(PreferenceKeys::satEW);

@@ -87,6 +87,8 @@ protected:
 };
 
 TEST_F(DrawnFramesFlowTest, StillScreensAreNotDrawnAndFadesAreDrawnEveryFrame) {
+    // No fix: one would move the site, whose position the main screen shows until a map comes.
+    flow_.device().phone().location().setInitialisingTime(3600.0f);
     // The splash screen moves all along: the fader clears while the picture fades. Each step of
     // an opacity is drawn; a step too small to change a pixel's alpha is not.
     const int splash =

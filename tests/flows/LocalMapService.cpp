@@ -2,6 +2,7 @@
 
 #include "CellTiler.hpp"
 #include "GeoJsonReader.hpp"
+#include "MapComposer.hpp"
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
 #include "MapService.hpp"
@@ -10,7 +11,7 @@
 
 namespace dovrel::test {
 
-LocalMapService::LocalMapService() {
+LocalMapService::LocalMapService(mapd::TileSource* tiles) {
     mapd::MapDataWriter::write(mapd::CellTiler::tile(mapd::readGeoJson(
                                    std::string(DOVREL_MAP_FIXTURES) + "/land.geo.json")),
                                (data_ / "world-110m.dmap").string());
@@ -19,7 +20,11 @@ LocalMapService::LocalMapService() {
     if (!levels_) {
         throw std::runtime_error("the map data cannot be opened: " + error);
     }
-    service_ = std::make_unique<mapd::MapService>(*levels_, key, [](const std::string&) {});
+    composer_ = std::make_unique<mapd::MapComposer>(*levels_, tiles);
+    mapd::MapServiceOptions options;
+    options.key = key;
+    options.composer = composer_.get();
+    service_ = std::make_unique<mapd::MapService>(*levels_, options, [](const std::string&) {});
     port_ = service_->bind(0);
     if (port_ <= 0) {
         throw std::runtime_error("the map service cannot listen on loopback");

@@ -9,8 +9,10 @@
 
 namespace dovrel {
 namespace mapd {
+class MapComposer;
 class MapLevels;
 class MapService;
+class TileSource;
 } // namespace mapd
 
 namespace test {
@@ -21,7 +23,8 @@ class LocalMapService {
 public:
     static constexpr const char* key = "flow-map-key";
 
-    LocalMapService();
+    // With `tiles` (which must outlive the service), maps composed from them over the land.
+    explicit LocalMapService(mapd::TileSource* tiles = nullptr);
     ~LocalMapService();
     LocalMapService(const LocalMapService&) = delete;
     LocalMapService& operator=(const LocalMapService&) = delete;
@@ -32,6 +35,7 @@ public:
 private:
     TempDir data_;
     std::unique_ptr<mapd::MapLevels> levels_;
+    std::unique_ptr<mapd::MapComposer> composer_;
     std::unique_ptr<mapd::MapService> service_;
     int port_ = 0;
     std::thread thread_;

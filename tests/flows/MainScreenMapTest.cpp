@@ -6,6 +6,7 @@
 #include "core/Screens.hpp"
 #include "geometry/MapsCalcul.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Label.hpp"
 #include "sitemap/GoogleMap.hpp"
 
 #include <cmath>
@@ -111,6 +112,23 @@ TEST_F(MainScreenMapTest, ADragMovesTheSiteAndTheNewMapLinesUpWithTheOld) {
     EXPECT_NEAR(bestX, shiftX, 1.5);
     EXPECT_NEAR(bestY, shiftY, 1.5);
     EXPECT_LT(best, 0.5 * difference(*before, *m.mapTexture, 0, 0));
+}
+
+// The fault: until a first image came, the pin was hidden while the help pointed at it, and the
+// screen said nowhere where the site is.
+TEST_F(MainScreenMapTest, ThePinAndTheSitePositionShowUntilTheFirstMapComes) {
+    ASSERT_GT(flow_->framesUntil([this] { return map() != nullptr; }, enoughFrames), 0);
+    GoogleMap& m = *map();
+    ASSERT_FALSE(m.mapTexture);
+    EXPECT_TRUE(m.markerImage->object().activeInHierarchy());
+    ASSERT_NE(m.m_SiteCoordinates, nullptr);
+    EXPECT_TRUE(m.m_SiteCoordinates->activeInHierarchy());
+    EXPECT_EQ(m.siteCoordinatesText->text, "48.858258 , 2.295202");
+
+    // The frame the image is applied draws it without the pin and the position over it.
+    ASSERT_GT(flow_->framesUntil([&] { return m.mapTexture != nullptr; }, enoughFrames), 0);
+    EXPECT_FALSE(m.markerImage->object().activeSelf());
+    EXPECT_FALSE(m.m_SiteCoordinates->activeSelf());
 }
 
 TEST_F(MainScreenMapTest, PackagedScenarioPlaysOnRealMaps) {

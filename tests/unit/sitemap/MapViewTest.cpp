@@ -202,9 +202,12 @@ TEST(MapWithoutConnectionTest, TouchesDoNothingUntilAFirstMapArrives) {
     MainScreen screen;
     screen.location().setInitialisingTime(3600.0f);
     screen.start();
+    const GoogleMapLocation before = *ParametreScript::centerLocation;
     const Vec2 from = MainScreen::screenPointAt({0.0f, 0.3f});
     screen.drag(from, from + Vec2{300.0f, 0.0f}, 0.5f);
-    EXPECT_FALSE(screen.shown("Pin"));
+    EXPECT_TRUE(screen.shown("Pin")); // standing on the site, as before the drag
+    EXPECT_EQ(ParametreScript::centerLocation->latitude, before.latitude);
+    EXPECT_EQ(ParametreScript::centerLocation->longitude, before.longitude);
     EXPECT_EQ(screen.mapRequests().size(), 1u);
 }
 

@@ -173,13 +173,21 @@ TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
     EXPECT_TRUE(isBuilding(pixel(p, 5, 100)));
 }
 
+// A picture of that size, its pixels for the painter to fill.
+Picture sized(int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
 Vec3 towards(float azimuth, float elevation) {
     return skyDirection(azimuth, elevation);
 }
 
 TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
-    Picture plain{720, 720};
-    Picture sunny{720, 720};
+    Picture plain = sized(720, 720);
+    Picture sunny = sized(720, 720);
     // 60° over 720 pixels: the disc, 0.53° across, is about 6 pixels wide.
     const SimPose atTheSun(161.0f, 39.4f, 0.0f);
     paintSkyPicture(plain, atTheSun);
@@ -199,8 +207,8 @@ TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
 }
 
 TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
-    Picture plain{720, 720};
-    Picture moonlit{720, 720};
+    Picture plain = sized(720, 720);
+    Picture moonlit = sized(720, 720);
     const SimPose atTheMoon(186.3f, 46.3f, 0.0f);
     paintSkyPicture(plain, atTheMoon);
     paintSkyPicture(moonlit, atTheMoon, {std::nullopt, towards(186.3f, 46.3f)});

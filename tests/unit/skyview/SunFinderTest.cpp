@@ -12,6 +12,14 @@
 namespace dovrel {
 namespace {
 
+// A picture of that size, its pixels for the painter to fill.
+Picture sized(int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
 Vec3 towards(float azimuth, float elevation) {
     return skyDirection(azimuth, elevation);
 }
@@ -22,13 +30,13 @@ float degreesBetween(Vec3 a, Vec3 b) {
 
 // The simulated camera's picture in a pose with the sun at (azimuth, elevation), reduced.
 Picture smallPicture(const SimPose& pose, Vec3 sun) {
-    Picture frame{720, 720};
+    Picture frame = sized(720, 720);
     paintSkyPicture(frame, pose, {sun, std::nullopt});
     return SunFinder::smallCopy(frame);
 }
 
 TEST(SunFinder, TheSmallCopyAveragesSquaresDownTo160Pixels) {
-    Picture frame{720, 480};
+    Picture frame = sized(720, 480);
     frame.rgba.assign(720u * 480u * 4u, 0);
     for (std::size_t i = 0; i < 5; ++i) { // the first square: one white pixel in 25
         frame.rgba[i * 4] = i == 0 ? 250 : 0;
@@ -80,7 +88,7 @@ TEST(SunFinder, ReportsTheDiscWhereTheGivenCameraPutsIt) {
 }
 
 TEST(SunFinder, AWhitePatchLargerThanADiscIsNotTheSun) {
-    Picture small{160, 160};
+    Picture small = sized(160, 160);
     small.rgba.assign(160u * 160u * 4u, 90);
     for (int y = 60; y < 100; ++y) {
         for (int x = 60; x < 100; ++x) {

@@ -79,7 +79,7 @@ if [ -z "$keys" ] && [ -z "${DOVREL_STATICMAP_ENDPOINT:-}" ]; then
     export DOVREL_MAPD_KEY
     mkdir -p build/logs
     coproc MAPD { exec "$build/mapserver/dovrel-mapd" --port 0 "${tiles[@]}" 2>build/logs/mapd.log; }
-    trap 'kill "$MAPD_PID" 2>/dev/null || true' EXIT
+    trap 'kill "${MAPD_PID:-}" 2>/dev/null || true' EXIT
     read -r line <&"${MAPD[0]}" || { echo "The map service did not start:" >&2; tail -n 5 build/logs/mapd.log >&2; exit 1; }
     export DOVREL_STATICMAP_ENDPOINT=${line##* }
     for k in FR ES EN FALLBACK; do export "DOVREL_MAPS_KEY_$k=$DOVREL_MAPD_KEY"; done

@@ -23,17 +23,35 @@
         args.push("--scenario", "/resources/scenarios/" + scenario + ".txt");
     }
 
+    // settings.json that is there but no JSON object is refused, naming it; the module is left
+    // waiting. Each DOVREL_ value goes to the module, which refuses what it cannot take.
     const settings = { DOVREL_STATICMAP_ENDPOINT: location.origin };
+    const refuse = (why) => {
+        show("Dovrel cannot start: " + why);
+        return new Promise(() => {});
+    };
     const pageSettings = fetch("settings.json", { cache: "no-cache" })
-        .then((answer) => (answer.ok ? answer.json() : {}))
-        .catch(() => ({}));
+        .then((answer) => (answer.ok ? answer.text() : "{}"))
+        .catch(() => "{}") // offline without a copy: none
+        .then((text) => {
+            let parsed;
+            try {
+                parsed = JSON.parse(text);
+            } catch (e) {
+                return refuse("settings.json is not JSON (" + e.message + ")");
+            }
+            if (parsed === null || typeof parsed !== "object" || Array.isArray(parsed)) {
+                return refuse("settings.json does not hold an object of settings");
+            }
+            return parsed;
+        });
     const fonts = Promise.all([
         document.fonts.load('36px "DejaVu Sans"'),
         document.fonts.load('bold 36px "DejaVu Sans"'),
     ]).catch(() => {});
     const pageReady = Promise.all([pageSettings, fonts]).then(([fromFile]) => {
-        for (const [name, value] of Object.entries(fromFile || {})) {
-            if (name.startsWith("DOVREL_") && typeof value === "string") {
+        for (const [name, value] of Object.entries(fromFile)) {
+            if (name.startsWith("DOVREL_")) {
                 settings[name] = value;
             }
         }
@@ -46,6 +64,7 @@
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
         onAbort: (what) => show("Dovrel stopped: " + what),
+        onStartRefused: (reason) => show("Dovrel cannot start: " + reason),
         onApplicationEnd: (end) => { if (end.error) show("Dovrel stopped: " + end.error); },
         preRun: [() => {
             Module.addRunDependency("page");
@@ -59,6 +78,11 @@
             navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
         });
     }
+    // The turn-the-phone hint in the browser's language.
+    const turnTexts = {fr: "Tournez le téléphone à la verticale", pt: "Rode o telemóvel para a vertical",
+                       es: "Gire el teléfono a la vertical", en: "Turn the phone upright"};
+    const turnText = turnTexts[(navigator.language || "en").slice(0, 2)] || turnTexts.en;
+    document.getElementById("turn-text").textContent = turnText;
     if (scenario === null && screen.orientation && screen.orientation.lock) {
         screen.orientation.lock("portrait").catch(() => {}); // only where the app is installed
     }

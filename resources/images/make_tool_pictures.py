@@ -148,27 +148,6 @@ def curved_arrow(pic, c, r, start, end, width, head, colour):
     pic.polygon([tip, (base[0] + nx, base[1] + ny), (base[0] - nx, base[1] - ny)], colour)
 
 
-# Letters of the compass rose, strokes in a unit box (0..1, y down).
-LETTERS = {
-    "N": [[(0, 1), (0, 0), (1, 1), (1, 0)]],
-    "E": [[(1, 0), (0, 0), (0, 1), (1, 1)], [(0, 0.5), (0.8, 0.5)]],
-    "W": [[(0, 0), (0.25, 1), (0.5, 0.35), (0.75, 1), (1, 0)]],
-}
-
-
-def letter(pic, char, centre, height, width, colour):
-    w = height * 0.7
-    x0, y0 = centre[0] - w / 2, centre[1] - height / 2
-    if char == "S":
-        r = height / 4
-        top, bottom = (centre[0], y0 + r), (centre[0], y0 + 3 * r)
-        pic.arc(top, r, 70, -180, width, colour, steps=40)
-        pic.arc(bottom, r, 0, 250, width, colour, steps=40)
-        return
-    for stroke in LETTERS[char]:
-        pic.polyline([(x0 + u * w, y0 + v * height) for u, v in stroke], width, colour)
-
-
 def icon_plumb():
     p = Picture(192)
     p.segment((96, 18), (96, 92), 8, WHITE)
@@ -307,12 +286,38 @@ def compass_rose():
         length = 30 if major else (20 if angle % 10 == 0 else 12)
         p.segment(at(c, 336 - length, angle), at(c, 334, angle), 5 if major else 3,
                   NAVY if major else GREY)
-    for char, angle in (("N", 0), ("E", 90), ("S", 180), ("W", 270)):
-        letter(p, char, at(c, 262, angle), 52, 8, RED if char == "N" else NAVY)
+    # The cardinal letters are the layout's labels, in the language's letters.
     for angle in (45, 135, 225, 315):
         p.disc(at(c, 270, angle), 6, GREY)
     p.ring(c, 196, 3, LIGHT)
     p.save("compass_rose")
+
+
+def calibrate_eight():
+    """How to calibrate a compass: the phone drawn along a figure eight. White, tinted by the
+    layout."""
+    size = 480
+    p = Picture(size)
+    c = (size / 2, size / 2)
+    a = 200.0  # half the eight's width
+
+    def point(t):
+        d = 1.0 + math.sin(t) ** 2
+        return (c[0] + a * math.cos(t) / d, c[1] + a * math.sin(t) * math.cos(t) / d)
+
+    p.polyline([point(2 * math.pi * i / 160) for i in range(161)], 14, WHITE)
+    # Arrowheads along the way, pointing where the phone goes next.
+    for t in (math.pi / 4, 5 * math.pi / 4):
+        tip, back = point(t + 0.12), point(t - 0.12)
+        dx, dy = tip[0] - back[0], tip[1] - back[1]
+        n = math.hypot(dx, dy)
+        nx, ny = -dy / n * 22, dx / n * 22
+        p.polygon([tip, (back[0] + nx, back[1] + ny), (back[0] - nx, back[1] - ny)], WHITE)
+    # The phone, upright, at the right-hand end of the eight.
+    x, y = point(0.0)
+    p.rounded_rect((x - 30, y - 52, x + 30, y + 52), 10, WHITE)
+    p.rounded_rect((x - 21, y - 40, x + 21, y + 36), 5, NAVY)
+    p.save("calibrate_eight")
 
 
 def compass_needle():
@@ -367,6 +372,7 @@ if __name__ == "__main__":
     turn_picture(True)
     turn_picture(False)
     compass_rose()
+    calibrate_eight()
     compass_needle()
     satellite_marker()
     orientation_dish()

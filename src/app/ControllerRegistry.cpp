@@ -11,6 +11,7 @@
 #include "core/SatInfoBtnrScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Splash.hpp"
+#include "core/StepProgress.hpp"
 #include "dialogs/ToolsMessagesScript.hpp"
 #include "sitemap/GoogleMap.hpp"
 #include "sitemap/MainScript.hpp"
@@ -49,6 +50,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<SatInfoBtnrScript>("SatInfoBtnrScript");
     registry.add<MessageBoxScript>("MessageBoxScript");
     registry.add<ObstacleTableScript>("ObstacleTableScript");
+    registry.add<StepProgress>("StepProgress");
     registry.add<MainScript>("MainScript");
     registry.add<GoogleMap>("GoogleMap");
     registry.add<SatInfosScript>("SatInfosScript");

@@ -5,6 +5,7 @@
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "catalogue/SelectSatScript.hpp"
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
@@ -12,6 +13,7 @@
 #include "runtime/Button.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScrollArea.hpp"
 
 #include <algorithm>
 
@@ -21,9 +23,9 @@ namespace {
 
 constexpr float buttonPause = 0.01f;   // seconds between two buttons
 constexpr float contentScreens = 5.0f; // screen heights the content reaches below its area
-// Reference pixels a button's band keeps at least, however many satellites there are: a row's
-// text fits in it and the template's margins leave the button a height.
-constexpr float minimumBand = 80.0f;
+// Reference pixels a button's band keeps at least, however many satellites there are: within the
+// template's margins a row stays 148 tall, 9 mm on a phone.
+constexpr float minimumBand = 160.0f;
 
 constexpr std::string_view buttonTag = "satButton";
 constexpr std::string_view contentTag = "content";
@@ -76,6 +78,8 @@ void LoadSatListScript::beforeFirstFrame() {
     }
     allSatVsbl = SatelliteCatalogue::LoadAllVisiblesSatellittes(catalogue.value_or(std::string()),
                                                                 ParametreScript::centerLocation);
+    elevationPattern_ = InstallerTexts::text(runtime().services(), "ListElevation");
+    azimuthPattern_ = InstallerTexts::text(runtime().services(), "ListAzimuth");
     content_ = runtime().scene().findWithTag(contentTag);
     if (content_ == nullptr) {
         log.error("LoadSatListScript: no shown object carries the tag \"content\"; the buttons "
@@ -155,6 +159,16 @@ void LoadSatListScript::CreateSatButton(const std::string& name, float longitude
         select->satName = name;
         select->satLongitude = longitude;
         select->satEW = orientation;
+        select->isChosen = isDisabled;
+        select->elevationPattern = elevationPattern_;
+        select->azimuthPattern = azimuthPattern_;
+    }
+    if (isDisabled) {
+        chosenRow_ = &button;
+    }
+    // The list grows below the chosen row: keep it in the middle until the user scrolls.
+    if (chosenRow_ != nullptr) {
+        scrollTo(*chosenRow_);
     }
     Button* control = button.get<Button>();
     if (control == nullptr) {
@@ -167,17 +181,38 @@ void LoadSatListScript::CreateSatButton(const std::string& name, float longitude
 }
 
 void LoadSatListScript::ToutSelectionner() {
+    markAll(true);
+}
+
+void LoadSatListScript::ToutDeselectionner() {
+    markAll(false);
+}
+
+void LoadSatListScript::markAll(bool marked) {
     for (SceneObject* o : runtime().scene().findAllWithTag(buttonTag)) {
         if (Button* b = o->get<Button>()) {
-            FavouriteMark::set(*b, true);
+            FavouriteMark::set(*b, marked);
+        }
+        if (auto* select = o->get<SelectSatScript>()) {
+            select->refreshTick();
         }
     }
 }
 
-void LoadSatListScript::ToutDeselectionner() {
-    for (SceneObject* o : runtime().scene().findAllWithTag(buttonTag)) {
-        if (Button* b = o->get<Button>()) {
-            FavouriteMark::set(*b, false);
+void LoadSatListScript::scrollTo(const SceneObject& button) {
+    for (SceneObject* o = content_ != nullptr ? content_->parent() : nullptr; o != nullptr;
+         o = o->parent()) {
+        if (auto* scroll = o->get<ScrollArea>()) {
+            if (scrolledTo_ != scroll->offset()) {
+                chosenRow_ = nullptr; // scrolled by the user since
+                return;
+            }
+            // The chosen row in the middle of the list's area, as far as the list reaches.
+            const ScreenRect view = runtime().screenRect(*o);
+            const ScreenRect row = runtime().screenRect(button);
+            scroll->scrollBy((view.y + view.height * 0.5f) - (row.y + row.height * 0.5f));
+            scrolledTo_ = scroll->offset();
+            return;
         }
     }
 }

@@ -72,9 +72,16 @@ private:
     // satellites whose buttons do not exist yet.
     std::vector<Satellite> markedSatellites() const;
     void setSelectionButtonsInteractable(bool interactable);
+    void markAll(bool marked);
+    // Scrolls the list so that the chosen satellite's row stands in its middle.
+    void scrollTo(const SceneObject& button);
 
     SceneObject* content_ = nullptr;
     std::size_t buttonsCreated_ = 0;
+    std::string elevationPattern_; // the rows' angle texts, read once
+    std::string azimuthPattern_;
+    const SceneObject* chosenRow_ = nullptr;
+    float scrolledTo_ = 0.0f; // the list's offset as this screen last left it: unscrolled at first
 };
 
 } // namespace dovrel

@@ -8,6 +8,16 @@
 
 namespace dovrel {
 
+std::optional<float> MagneticAzimuthText::bearing(float azimuth, double latitude, double longitude,
+                                                  const CivilDate& date) {
+    const MagneticField field = MagneticModel::evaluate(
+        latitude, longitude, 0.0, MagneticModel::decimalYear(date.year, date.month, date.day));
+    if (!field.withinModelPeriod) {
+        return std::nullopt;
+    }
+    return MagneticModel::magneticBearing(azimuth, field.declination);
+}
+
 std::optional<std::string>
 MagneticAzimuthText::line(const ParametreScript::StringServices& services, float azimuth,
                           double latitude, double longitude, const CivilDate& date) {

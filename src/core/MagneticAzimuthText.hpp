@@ -20,6 +20,9 @@ public:
     static std::optional<std::string> line(const ParametreScript::StringServices& services,
                                            float azimuth, double latitude, double longitude,
                                            const CivilDate& date);
+    // The bearing alone, degrees; nothing outside the model's period.
+    static std::optional<float> bearing(float azimuth, double latitude, double longitude,
+                                        const CivilDate& date);
 };
 
 } // namespace dovrel

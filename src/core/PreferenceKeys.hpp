@@ -35,6 +35,8 @@ public:
     // float: the field of view of the camera's picture across the sky view's height in degrees,
     // 30 to 90, as the user last corrected it there (CameraFieldOfView).
     static constexpr std::string_view cameraFieldOfView = "cameraFieldOfView";
+    // string: the summary of the last installation that reached its summary, as shared.
+    static constexpr std::string_view lastInstallation = "lastInstallation";
     // Presence flags.
     static constexpr std::string_view notFirstExecution = "notFirstExecution";
     static constexpr std::string_view isListSceneVisited = "isListSceneVisited";

@@ -126,7 +126,7 @@ MagneticField MagneticModel::evaluate(double latitude, double longitude, double 
     field.total = std::hypot(field.horizontal, field.down);
     field.declination = std::atan2(field.east, field.north) * degrees;
     field.inclination = std::atan2(field.down, field.horizontal) * degrees;
-    field.withinModelPeriod = dt >= 0.0 && dt <= 5.0;
+    field.withinModelPeriod = dt >= 0.0 && dt <= periodYears;
     return field;
 }
 

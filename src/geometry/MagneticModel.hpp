@@ -29,6 +29,8 @@ public:
     static double decimalYear(int year, int month, int day);
 
     static double epoch();
+    // The length of the model's period from its epoch, years; outside it the field is not known.
+    static constexpr double periodYears = 5.0;
 
     // A true bearing as a hand compass reads it: the bearing less the declination, wrapped to
     // [0, 360). degrees in, degrees out.

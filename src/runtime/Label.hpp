@@ -48,12 +48,18 @@ private:
 
 // A text placed in the 3D view, drawn through the perspective camera, centred on its object's
 // position; a shadow colour with some alpha draws a copy offset down and right beneath it.
+// With a plate colour, the text is drawn on a plate of that colour kept inside the area
+// object's rectangle (the whole screen without one), and of two plates that would overlap only
+// the one of higher priority shows, nearer the area's centre on a tie (LabelPlates).
 class Label3D : public Component {
 public:
     std::string text;
     Color color = Color::white();
     Color shadow = Color::clear();
     float fontSize = 28.0f; // reference pixels at distance 100
+    Color plate = Color::clear();
+    float priority = 0.0f;
+    const SceneObject* area = nullptr;
 };
 
 } // namespace dovrel

@@ -197,11 +197,12 @@ void Build::label(const LayoutElement& e, SceneObject& o) const {
 }
 
 void Build::label3d(const LayoutElement& e, SceneObject& o) const {
-    e.allow({"text", "size", "color", "shadow"});
+    e.allow({"text", "size", "color", "shadow", "plate"});
     auto& l = o.add<Label3D>();
     l.text = labelText(e);
     l.color = e.color("color", l.color);
     l.shadow = e.color("shadow", l.shadow);
+    l.plate = e.color("plate", l.plate);
     l.fontSize = e.number("size", l.fontSize, fontSizes);
 }
 

@@ -86,6 +86,7 @@ void ScreenRenderer::render(const Runtime& runtime) {
     for (const auto& root : runtime.scene().roots()) {
         drawObject(*root, frame, std::nullopt, {});
     }
+    drawPlates();
     canvas_.finish();
     if (!invalid_ && canvas_.sameAs(shown_)) {
         return;
@@ -117,6 +118,9 @@ void ScreenRenderer::drawObject(const SceneObject& object, const Frame& frame,
         return;
     }
     for (const auto& component : object.components()) {
+        if (!plated_.empty() && dynamic_cast<const Label3D*>(component.get()) == nullptr) {
+            drawPlates();
+        }
         if (const auto* image = dynamic_cast<const Image*>(component.get())) {
             if (object.get<PlaneCollider>() != nullptr) {
                 drawMapPlane(object, *image, frame);
@@ -270,6 +274,18 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
     style.alignX = 0.5f;
     style.alignY = 0.5f;
     const Vec2 at = toCanvas(Vec2{p->x, p->y}, frame);
+    if (label.plate.a > 0.0f) {
+        const CanvasRect area = label.area != nullptr
+                                    ? toCanvas(frame.runtime.screenRect(*label.area), frame)
+                                    : CanvasRect{0.0f, 0.0f, static_cast<float>(canvas_.width()),
+                                                 static_cast<float>(canvas_.height())};
+        plated_.push_back({{{at.x, at.y}, style.size, utf8Length(label.text), label.priority, area},
+                           label.text,
+                           style,
+                           toCanvasColor(label.color),
+                           toCanvasColor(label.plate)});
+        return;
+    }
     if (!mayMeetCanvas(label.text, style.size, at)) {
         return; // not rasterised: a label close to the camera is large, and may be far off
     }
@@ -279,6 +295,26 @@ void ScreenRenderer::drawLabel3D(const SceneObject& object, const Label3D& label
                          toCanvasColor(label.shadow), 0.0f);
     }
     canvas_.drawText(label.text, style, {at.x, at.y, 0.0f, 0.0f}, toCanvasColor(label.color), 0.0f);
+}
+
+void ScreenRenderer::drawPlates() {
+    std::vector<LabelPlates::Candidate> candidates;
+    candidates.reserve(plated_.size());
+    for (const PlatedLabel& l : plated_) {
+        candidates.push_back(l.candidate);
+    }
+    const std::vector<CanvasRect> plates = LabelPlates::place(candidates);
+    for (std::size_t i = 0; i < plated_.size(); ++i) {
+        const CanvasRect& r = plates[i];
+        if (r.width <= 0.0f) {
+            continue;
+        }
+        canvas_.fillRect(r, plated_[i].plate, 0.0f);
+        canvas_.drawText(plated_[i].text, plated_[i].style,
+                         {r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f, 0.0f},
+                         plated_[i].color, 0.0f);
+    }
+    plated_.clear();
 }
 
 void ScreenRenderer::drawShapes(const SceneObject& object, const Shapes& shapes,

@@ -3,6 +3,7 @@
 #include "platform/Canvas.hpp"
 #include "runtime/Color.hpp"
 #include "runtime/DrawList.hpp"
+#include "runtime/LabelPlates.hpp"
 #include "runtime/Runtime.hpp"
 
 #include <cstddef>
@@ -66,6 +67,9 @@ private:
     void drawLabel(const SceneObject& object, const Label& label, const Frame& frame);
     void drawLabel3D(const SceneObject& object, const Label3D& label, const Frame& frame);
     void drawShapes(const SceneObject& object, const Shapes& shapes, const Frame& frame);
+    // Draws the plated 3D labels collected since the last 2D drawing, laid out together
+    // (LabelPlates), so that what is drawn after them in tree order still covers them.
+    void drawPlates();
 
     // Whether a text of that size centred there may show on the canvas.
     bool mayMeetCanvas(std::string_view text, float size, Vec2 centre) const;
@@ -81,6 +85,15 @@ private:
     std::uint64_t camerasRevision_ = 0;      // no scene's: revisions start at 1
     bool invalid_ = true;
     std::size_t framesDrawn_ = 0;
+
+    struct PlatedLabel {
+        LabelPlates::Candidate candidate;
+        std::string_view text; // the label's, which outlives the frame's drawing
+        TextStyle style;
+        CanvasColor color;
+        CanvasColor plate;
+    };
+    std::vector<PlatedLabel> plated_;
 };
 
 } // namespace dovrel

@@ -1,16 +1,20 @@
 #include "sitemap/MainScript.hpp"
 
 #include "core/ChosenSatellite.hpp"
+#include "core/InstallerTexts.hpp"
 #include "core/KeyedLabels.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
 #include "geometry/NumberText.hpp"
+#include "geometry/SatCalcul.hpp"
 #include "platform/Http.hpp"
 #include "platform/Log.hpp"
 #include "platform/Preferences.hpp"
+#include "platform/Services.hpp"
 #include "platform/System.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "sitemap/VersionBody.hpp"
@@ -41,6 +45,10 @@ constexpr std::array<KeyedLabel<MainScript>, 14> keyedLabels{{
 
 constexpr float versionCheckDelay = 1.0f; // seconds
 
+// The installation button before a satellite is chosen: grey, its caption faded.
+constexpr Color waitingFill{0.62f, 0.66f, 0.71f, 1.0f};
+constexpr float waitingCaptionAlpha = 0.75f;
+
 } // namespace
 
 void MainScript::bind(Binder& binder) {
@@ -48,6 +56,10 @@ void MainScript::bind(Binder& binder) {
     binder.field("m_SatChooseHelp", m_SatChooseHelp);
     binder.field("m_CommentNext", m_CommentNext);
     binder.field("m_CanvasMsgVersion", m_CanvasMsgVersion);
+    binder.field("m_SatAnglesText", m_SatAnglesText, Need::Optional);
+    binder.field("m_InfoCaption", m_InfoCaption, Need::Optional);
+    binder.field("m_InstallationButton", m_InstallationButton, Need::Optional);
+    binder.field("m_VersionAvailableText", m_VersionAvailableText, Need::Optional);
     bindKeyedLabels<MainScript>(binder, *this, keyedLabels);
     binder.operation("SelectSatScene", [this] { SelectSatScene(); });
     binder.operation("StartInstallation", [this] { StartInstallation(); });
@@ -58,6 +70,15 @@ void MainScript::bind(Binder& binder) {
 
 void MainScript::created() {
     setKeyedLabels<MainScript>(*this, keyedLabels, runtime().services());
+    if (m_InfoCaption != nullptr) {
+        m_InfoCaption->text = InstallerTexts::text(runtime().services(), "InfoCaption");
+    }
+    if (SceneObject* line = runtime().scene().find("SatInfoText"); line != nullptr) {
+        if (auto* label = line->get<Label>();
+            label != nullptr && ParametreScript::language != "Fr") {
+            label->text = InstallerTexts::text(runtime().services(), "SatelliteButton");
+        }
+    }
 }
 
 void MainScript::beforeFirstFrame() {
@@ -74,11 +95,54 @@ void MainScript::beforeFirstFrame() {
         ParametreScript::canvasHelpAlreadyShown = true;
     }
     SetSatInfos();
+    SetSatAngles();
+    if (!ChosenSatellite::isChosen(runtime().services().preferences)) {
+        dimInstallation();
+    }
 }
 
 void MainScript::everyFrame() {
     if (runtime().services().input.backKeyDown()) {
         ToolsBtnDown();
+    }
+    if (m_SatAnglesText != nullptr && ParametreScript::centerLocation != anglesSite_) {
+        SetSatAngles();
+    }
+}
+
+void MainScript::SetSatAngles() {
+    if (m_SatAnglesText == nullptr) {
+        return;
+    }
+    anglesSite_ = ParametreScript::centerLocation;
+    Services& services = runtime().services();
+    const std::optional<float> satellite = ChosenSatellite::signedLongitude(services.preferences);
+    if (!satellite) {
+        m_SatAnglesText->text = InstallerTexts::text(services, "ChooseSatelliteHint");
+        return;
+    }
+    if (!anglesSite_) {
+        m_SatAnglesText->text.clear();
+        return;
+    }
+    const double lat = anglesSite_->latitude;
+    const double lon = anglesSite_->longitude;
+    m_SatAnglesText->text = InstallerTexts::fill(
+        InstallerTexts::text(services, "ChosenAngles"),
+        {{"azimuth", formatDegrees(SatCalcul::getAzimuth(lat, lon, *satellite))},
+         {"elevation", formatDegrees(SatCalcul::getElevation(lat, lon, *satellite))},
+         {"skew", formatDegrees(SatCalcul::getSkew(lat, lon, *satellite))}});
+}
+
+void MainScript::dimInstallation() {
+    if (m_InstallationButton == nullptr) {
+        return;
+    }
+    if (auto* fill = m_InstallationButton->get<Image>()) {
+        fill->color = waitingFill;
+    }
+    if (auto* caption = m_InstallationButton->getInChildren<Label>()) {
+        caption->color.a = waitingCaptionAlpha;
     }
 }
 
@@ -152,6 +216,11 @@ Task MainScript::CheckVersion() {
         co_return;
     }
     if (published.number > ParametreScript::version) {
+        if (m_VersionAvailableText != nullptr) {
+            m_VersionAvailableText->text =
+                InstallerTexts::fill(InstallerTexts::text(runtime().services(), "VersionAvailable"),
+                                     {{"version", formatGeneral(published.number)}});
+        }
         m_CanvasMsgVersion->setActive(true);
     } else {
         log.info("Version actuel =" + formatGeneral(ParametreScript::version) +

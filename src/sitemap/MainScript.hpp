@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ExternalAddresses.hpp"
+#include "core/GoogleMapLocation.hpp"
 #include "runtime/Controller.hpp"
 #include "sitemap/SiteMapSettings.hpp"
 
+#include <optional>
 #include <string>
 
 namespace dovrel {
@@ -21,12 +23,15 @@ public:
     // The update check (once per run), the screen kept awake, the help overlay until a satellite
     // was ever chosen, the chosen satellite's line.
     void beforeFirstFrame() override;
-    // The back key acts as the tools button.
+    // The back key acts as the tools button; the chosen satellite's angles follow the site.
     void everyFrame() override;
     void quitting() override;
 
     // The object named "SatInfoText" shows the chosen satellite: "  NAME  LONGITUDE SIDE".
     void SetSatInfos();
+    // Under the satellite's line, its three angles from the site ("Az 158.02°  El 31.61°  Skew
+    // -14.25°"), or the hint to choose one.
+    void SetSatAngles();
     // Opens the satellite list screen to choose the satellite to install.
     void SelectSatScene();
     // Fades to the site check screen once a satellite is chosen; otherwise the hint to choose.
@@ -60,6 +65,13 @@ public:
     Label* m_VersionText = nullptr;
     Label* m_versionTextLater = nullptr;
     Label* m_InternetText = nullptr;
+    // Beside the described labels, each optional: the angles line, the caption of the
+    // satellite-information button, the installation button (dimmed until a satellite is
+    // chosen) and the update panel's line naming the version offered.
+    Label* m_SatAnglesText = nullptr;
+    Label* m_InfoCaption = nullptr;
+    SceneObject* m_InstallationButton = nullptr;
+    Label* m_VersionAvailableText = nullptr;
 
     // Addresses, from the settings.
     std::string urlVersion = SiteMapSettings::installed.versionAddress();
@@ -67,6 +79,12 @@ public:
     std::string urlAppEn = ExternalAddresses::storePage("En");
     std::string urlAppPo = ExternalAddresses::storePage("Po");
     std::string urlAppEs = ExternalAddresses::storePage("Es");
+
+private:
+    // Gives the installation button the look of one that waits for a satellite.
+    void dimInstallation();
+
+    std::optional<GoogleMapLocation> anglesSite_; // the site the angles line was written for
 };
 
 } // namespace dovrel

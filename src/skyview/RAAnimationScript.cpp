@@ -1,5 +1,6 @@
 #include "skyview/RAAnimationScript.hpp"
 
+#include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
@@ -20,6 +21,7 @@ void RAAnimationScript::bind(Binder& binder) {
     binder.field("m_CommencerText", m_CommencerText);
     binder.field("m_CanvasAlert", m_CanvasAlert);
     binder.field("m_AlertCanvasText", m_AlertCanvasText);
+    binder.field("m_SkipText", m_SkipText, Need::Optional);
     binder.operation("CommencerPressed", [this] { CommencerPressed(); });
     binder.operation("NextBtnPressed", [this] { NextBtnPressed(); });
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
@@ -31,6 +33,9 @@ void RAAnimationScript::created() {
     const Services& services = runtime().services();
     if (!services.gyroscope.present()) {
         m_CanvasAlert->setActive(true);
+    }
+    if (m_SkipText != nullptr) {
+        m_SkipText->text = InstallerTexts::text(services, "SkipCameraCheck");
     }
     if (ParametreScript::language == "Fr") {
         return;

@@ -33,6 +33,8 @@ public:
     Label* m_CommencerText = nullptr;
     SceneObject* m_CanvasAlert = nullptr;
     Label* m_AlertCanvasText = nullptr;
+    // Optional: the caption of the title bar's arrow, which skips the sky view.
+    Label* m_SkipText = nullptr;
 };
 
 } // namespace dovrel

@@ -33,6 +33,7 @@ void RASatScript::bind(Binder& binder) {
     binder.field("m_TitleBarProgression", m_TitleBarProgression);
     binder.field("m_BackGroundGO", m_BackGroundGO);
     binder.field("m_TurnPhone", m_TurnPhone);
+    binder.field("m_LabelArea", m_LabelArea, Need::Optional);
     binder.operation("ChooseSat", [this] { ChooseSat(); });
     binder.operation("Next", [this] { Next(); });
     binder.operation("Back", [this] { Back(); });
@@ -113,6 +114,8 @@ SceneObject* RASatScript::ShowSatellite(const std::string& name, float lng, bool
     Label3D* label = marker.getInChildren<Label3D>();
     if (label != nullptr) {
         label->text = name;
+        label->priority = selected ? 1.0f : 0.0f;
+        label->area = m_LabelArea;
     }
     SkyMarker::place(marker, az, el);
     if (selected && label != nullptr) {

@@ -41,6 +41,9 @@ public:
     SceneObject* m_TitleBarProgression = nullptr;
     SceneObject* m_BackGroundGO = nullptr;
     SceneObject* m_TurnPhone = nullptr;
+    // Optional: where the markers' plated names stay, between the bars. Of two names that would
+    // overlap the chosen satellite's shows, then a favourite's nearer the middle.
+    SceneObject* m_LabelArea = nullptr;
 
 private:
     void stopCamera();

@@ -9,6 +9,7 @@
 #include "runtime/AnimationPlayer.hpp"
 #include "runtime/Runtime.hpp"
 #include "tools/CompassCheck.hpp"
+#include "tools/CompassFallback.hpp"
 #include "tools/PointingInputs.hpp"
 
 #include <array>
@@ -41,6 +42,9 @@ void AnimationScript::bind(Binder& binder) {
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("MessageCompassOkPressed", [this] { MessageCompassOkPressed(); });
     binder.operation("PlayPause", [this] { PlayPause(); });
+    binder.operation("ShowMapLine", [this] { ShowMapLine(); });
+    binder.field("m_HandCompassText", m_HandCompassText, Need::Optional);
+    binder.field("m_MapLineText", m_MapLineText, Need::Optional);
 }
 
 void AnimationScript::created() {
@@ -48,6 +52,7 @@ void AnimationScript::created() {
         m_azimutText->text = formatDegrees(inputs->azimuth());
     }
     setKeyedLabels<AnimationScript>(*this, labels, runtime().services());
+    CompassFallback::describe(runtime(), m_HandCompassText, m_MapLineText);
 }
 
 void AnimationScript::becameActive() {
@@ -81,6 +86,10 @@ void AnimationScript::BackBtnPressed() {
 
 void AnimationScript::MessageCompassOkPressed() {
     m_MessageCompass->setActive(false);
+}
+
+void AnimationScript::ShowMapLine() {
+    CompassFallback::showMapLine(runtime(), *m_MessageCompass);
 }
 
 void AnimationScript::PlayPause() {

@@ -22,6 +22,8 @@ public:
     void NextBtnPressed();
     void BackBtnPressed();
     void MessageCompassOkPressed();
+    // From the no-compass message to the main screen, whose map draws the line to the satellite.
+    void ShowMapLine();
     // Pauses, resumes or replays every active animation of the screen.
     void PlayPause();
 
@@ -36,6 +38,10 @@ public:
     Label* m_azimutText = nullptr;
     SceneObject* m_MessageCompass = nullptr;
     Label* m_CompassMSGTXT = nullptr;
+    // Optional, in the no-compass message: what to do without one (a hand compass at the
+    // magnetic azimuth, or the map's line), and the button's caption that opens the map.
+    Label* m_HandCompassText = nullptr;
+    Label* m_MapLineText = nullptr;
 };
 
 } // namespace dovrel

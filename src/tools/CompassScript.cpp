@@ -14,6 +14,7 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/SoundPlayer.hpp"
 #include "tools/CompassCheck.hpp"
+#include "tools/CompassFallback.hpp"
 #include "tools/GuidanceBeeps.hpp"
 #include "tools/PointingInputs.hpp"
 
@@ -72,6 +73,10 @@ void CompassScript::bind(Binder& binder) {
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("SoundPressed", [this] { SoundPressed(); });
     binder.operation("MessageCompassOkPressed", [this] { MessageCompassOkPressed(); });
+    binder.operation("ShowMapLine", [this] { ShowMapLine(); });
+    binder.field("m_HandCompassText", m_HandCompassText, Need::Optional);
+    binder.field("m_MapLineText", m_MapLineText, Need::Optional);
+    binder.field("m_RoseLetters", m_RoseLetters);
 }
 
 void CompassScript::created() {
@@ -79,6 +84,13 @@ void CompassScript::created() {
     aimingTexts_.load(runtime().services());
     turnColour_ = m_TurnText->color;
     headingPattern_ = InstallerTexts::text(runtime().services(), "CompassHeading");
+    CompassFallback::describe(runtime(), m_HandCompassText, m_MapLineText);
+    constexpr const char* cardinals[] = {"North", "East", "South", "West"};
+    for (std::size_t i = 0; i < m_RoseLetters.size() && i < std::size(cardinals); ++i) {
+        if (Label* letter = m_RoseLetters[i]->getInChildren<Label>()) {
+            letter->text = InstallerTexts::text(runtime().services(), cardinals[i]);
+        }
+    }
     if (ParametreScript::language != "Fr") {
         m_CompassMSGTXT->text =
             ParametreScript::getString(runtime().services(), "NecessiteBoussole");
@@ -213,6 +225,10 @@ void CompassScript::SoundPressed() {
     m_SoundOn = true;
     startBeeps();
     m_soundButton->picture = m_AudioOnSprite->picture;
+}
+
+void CompassScript::ShowMapLine() {
+    CompassFallback::showMapLine(runtime(), *m_MessageCompass);
 }
 
 void CompassScript::MessageCompassOkPressed() {

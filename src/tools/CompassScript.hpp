@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dovrel {
 
@@ -44,6 +45,8 @@ public:
     // Turns the sound off (the tone stops at once) or on (the beeps start again at once).
     void SoundPressed();
     void MessageCompassOkPressed();
+    // From the no-compass message to the main screen's map and its line (CompassFallback).
+    void ShowMapLine();
 
     SceneObject* m_Target = nullptr;
     SceneObject* m_CompassBody = nullptr;
@@ -54,6 +57,11 @@ public:
     SceneObject* m_NextBtn = nullptr;
     SceneObject* m_MessageCompass = nullptr;
     Label* m_CompassMSGTXT = nullptr;
+    // Optional, in the no-compass message: the hand compass's way and the map button's caption.
+    Label* m_HandCompassText = nullptr;
+    Label* m_MapLineText = nullptr;
+    // Optional: the rose's letters, north, east, south and west, in the language's letters.
+    std::vector<SceneObject*> m_RoseLetters;
     // Hold the sound button's pictures (inactive objects of the layout).
     Image* m_AudioOnSprite = nullptr;
     Image* m_AudioOffSprite = nullptr;

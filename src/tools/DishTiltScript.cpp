@@ -19,6 +19,8 @@ namespace {
 
 constexpr float radianToDegree = 57.29578f;
 constexpr float shortestVector = 0.00001f; // no shorter reading has a direction
+// "Raise" and "Lower": dark amber on the panel's light ground, never the aligned green.
+constexpr Color adjustColor{0.6f, 0.33f, 0.0f, 1.0f};
 
 // The screen's tilt from the vertical, degrees: 0 upright, positive when the back of the phone
 // looks above the horizon, 90 lying screen down. gravity in device axes, not zero.
@@ -49,6 +51,12 @@ void DishTiltScript::bind(Binder& binder) {
     binder.value("m_SmoothSpeed", m_SmoothSpeed);
     binder.operation("OffsetMinus", [this] { OffsetMinus(); });
     binder.operation("OffsetPlus", [this] { OffsetPlus(); });
+    for (const float preset : offsetPresets) {
+        binder.operation("OffsetPreset" + formatGeneral(preset),
+                         [this, preset] { setOffset(preset); });
+    }
+    binder.field("m_OffsetMinusButton", m_OffsetMinusButton, Need::Optional);
+    binder.field("m_OffsetPlusButton", m_OffsetPlusButton, Need::Optional);
     binder.operation("MeasureTiltPressed", [this] { MeasureTiltPressed(); });
     binder.operation("TiltDonePressed", [this] { TiltDonePressed(); });
 }
@@ -64,6 +72,7 @@ void DishTiltScript::created() {
     facePattern_ = InstallerTexts::text(services, "FaceTilt");
     readingPattern_ = InstallerTexts::text(services, "TiltReading");
     alignedText_ = InstallerTexts::text(services, "TiltAligned");
+    alignedColor_ = m_TiltStatus->color;
     raiseText_ = InstallerTexts::text(services, "TiltRaise");
     lowerText_ = InstallerTexts::text(services, "TiltLower");
 }
@@ -136,7 +145,32 @@ void DishTiltScript::stopMeasuring() {
     }
 }
 
+void DishTiltScript::repeatWhileHeld() {
+    const float dt = runtime().clock().deltaTime();
+    for (const Touch& touch : runtime().services().input.touches()) {
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+            continue;
+        }
+        for (SceneObject* button : {m_OffsetMinusButton, m_OffsetPlusButton}) {
+            if (button == nullptr || !button->activeInHierarchy() ||
+                !runtime().screenRect(*button).contains(touch.position)) {
+                continue;
+            }
+            held_ += dt;
+            sinceRepeat_ += dt;
+            if (held_ >= holdDelay && sinceRepeat_ >= holdRepeat) {
+                sinceRepeat_ = 0.0f;
+                setOffset(offset + (button == m_OffsetMinusButton ? -m_OffsetStep : m_OffsetStep));
+            }
+            return;
+        }
+    }
+    held_ = 0.0f;
+    sinceRepeat_ = 0.0f;
+}
+
 void DishTiltScript::everyFrame() {
+    repeatWhileHeld();
     if (!measuring_) {
         return;
     }
@@ -156,9 +190,9 @@ void DishTiltScript::everyFrame() {
     m_Needle->setRotation(fromEuler(0.0f, 0.0f, tilt));
     m_TiltReading->text = InstallerTexts::fill(
         readingPattern_, {{"tilt", formatDegrees(tilt)}, {"target", formatDegrees(targetTilt)}});
-    m_TiltStatus->text = sleepTime < GuidanceBeeps::onTarget ? alignedText_
-                         : error < 0.0f                      ? raiseText_
-                                                             : lowerText_;
+    const bool aligned = sleepTime < GuidanceBeeps::onTarget;
+    m_TiltStatus->text = aligned ? alignedText_ : error < 0.0f ? raiseText_ : lowerText_;
+    m_TiltStatus->color = aligned ? alignedColor_ : adjustColor;
 }
 
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Vector.hpp"
+#include "runtime/Color.hpp"
 #include "runtime/Controller.hpp"
 
 #include <string>
@@ -26,6 +27,11 @@ public:
     // The offset one step down or up, within 0 to m_MaxOffset; stored at once.
     void OffsetMinus();
     void OffsetPlus();
+    // The common offsets a tap away: operations "OffsetPreset0", "OffsetPreset22" and so on.
+    static constexpr float offsetPresets[] = {0.0f, 22.0f, 24.0f, 26.0f, 28.0f};
+    // A finger held this long on - or + steps again every holdRepeat seconds.
+    static constexpr float holdDelay = 0.5f;
+    static constexpr float holdRepeat = 0.08f;
     // Opens the tilt gauge and its sound; Done closes them.
     void MeasureTiltPressed();
     void TiltDonePressed();
@@ -43,6 +49,9 @@ public:
     Label* m_TiltReading = nullptr;
     Label* m_TiltStatus = nullptr;
     Label* m_DoneText = nullptr;
+    // Optional: the - and + buttons, for the press-and-hold.
+    SceneObject* m_OffsetMinusButton = nullptr;
+    SceneObject* m_OffsetPlusButton = nullptr;
     SoundPlayer* m_Beep = nullptr;
     SoundPlayer* m_Tone = nullptr;
     float m_OffsetStep = 1.0f;  // degrees per press
@@ -63,6 +72,8 @@ private:
     void showNumbers();
     // Ends the gauge's sound (the running task ends at its next pass).
     void stopMeasuring();
+    // Steps the offset again while a finger stays on - or +.
+    void repeatWhileHeld();
 
     bool measuring_ = false;
     unsigned generation_ = 0;
@@ -71,6 +82,9 @@ private:
     // The texts that change while the step is open, read once.
     std::string offsetPattern_, bracketPattern_, facePattern_, readingPattern_;
     std::string alignedText_, raiseText_, lowerText_;
+    Color alignedColor_; // the layout's status colour, for aligned only
+    float held_ = 0.0f;  // seconds a finger has stayed on - or +
+    float sinceRepeat_ = 0.0f;
 };
 
 } // namespace dovrel

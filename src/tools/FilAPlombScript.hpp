@@ -1,14 +1,21 @@
 #pragma once
 
+#include "runtime/Color.hpp"
 #include "runtime/Controller.hpp"
+#include "tools/PlumbSides.hpp"
+
+#include <string>
 
 namespace dovrel {
 
 class Label;
+class SoundPlayer;
 
 // The plumb-line panel of the tools screen: the accelerometer's sideways component, smoothed,
 // turns the target image against the tilt (magnified) and shows as a tilt readout in degrees,
-// so the user can make the dish's mast vertical.
+// so the user can make the dish's mast vertical. Beside it (optional in the layout): at 0.2° or
+// less the readout turns green, the status says "Vertical" and a short beep sounds; then the
+// user is asked to check the face at 90°, and both faces' readings are shown.
 class FilAPlombScript final : public Controller {
 public:
     void bind(Binder& binder) override;
@@ -37,6 +44,20 @@ public:
     float accelX = 0.0f;
     // Screen aspect factor: 1 on a portrait 16:9 screen, more on a taller one.
     float coef = 1.0f;
+
+    Label* m_StatusText = nullptr;
+    Label* m_SidesText = nullptr;
+    SoundPlayer* m_VerticalBeep = nullptr;
+
+private:
+    // The cue, the status and the sides for this frame's smoothed and instant readouts.
+    void showSides(float readout, float instant);
+
+    PlumbSides sides_;
+    Color readoutColor_; // the layout's colours, when not vertical
+    Color statusColor_;
+    // The status and sides texts, read once.
+    std::string verticalText_, secondSideText_, bothSidesText_, sidesPattern_;
 };
 
 } // namespace dovrel

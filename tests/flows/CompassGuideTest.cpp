@@ -1,6 +1,7 @@
 #include "ToolsFlow.hpp"
 #include "app/ApplicationTones.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
+#include "core/Screens.hpp"
 #include "core/ToolToLoad.hpp"
 #include "math/Quaternion.hpp"
 #include "runtime/Image.hpp"
@@ -212,6 +213,65 @@ TEST(CompassGuideTest, NoCompassMessageOneSecondAfterOpening) {
     }
 }
 
+// Without a compass the orientation screen's message offers the way round: the magnetic
+// azimuth for a hand compass, and the map's line, a tap away.
+TEST(CompassGuideTest, WithoutACompassTheOrientationOffersAHandCompassAndTheMap) {
+    test::ToolsFlow flow;
+    flow.choose("Astra 1KR", 19.2f, "E");
+    flow.phone().setPose(100.0f, 0.0f, 0.0f);
+    flow.phone().compass().setMode(SimCompass::Mode::Off);
+    flow.openOrientation(true);
+    flow.run(1.2);
+    ASSERT_TRUE(flow.isShown("MessageCompass"));
+    const std::string hand = flow.text("HandCompassText");
+    EXPECT_NE(hand.find("hand compass"), std::string::npos) << hand;
+    EXPECT_NE(hand.find("Magnetic: 155.9°"), std::string::npos) << hand;
+    EXPECT_EQ(flow.text("MapLineText"), "Show the line on the map");
+    ASSERT_TRUE(flow.tap("ShowMapLine"));
+    EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
+}
+
+// The rose's letters are the language's (O for the west in French and Spanish, L for the east
+// in Portuguese) and turn with the rose.
+TEST(CompassGuideTest, TheRoseWritesTheLanguagesLetters) {
+    const struct {
+        const char* language;
+        const char* letters[4];
+    } cases[] = {{"En", {"N", "E", "S", "W"}},
+                 {"Fr", {"N", "E", "S", "O"}},
+                 {"Po", {"N", "L", "S", "O"}},
+                 {"Es", {"N", "E", "S", "O"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ToolsFlow flow(c.language);
+        flow.choose("Astra 1KR", 19.2f, "E");
+        flow.openTools(ToolToLoad::compass, false);
+        const char* names[] = {"RoseNorth", "RoseEast", "RoseSouth", "RoseWest"};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(flow.text(names[i]), c.letters[i]) << names[i];
+        }
+        // Each letter is the rose turned by its own quarter.
+        const float body = toEuler(flow.shown("CompassBody").rotation()).z;
+        const float east = toEuler(flow.shown("RoseEast").rotation()).z;
+        EXPECT_NEAR(std::remainder(east - body + 90.0f, 360.0f), 0.0f, 0.01f);
+    }
+}
+
+// The compass guide's own message offers the same.
+TEST(CompassGuideTest, WithoutACompassTheGuideOffersAHandCompassAndTheMap) {
+    test::ToolsFlow flow;
+    flow.choose("Astra 1KR", 19.2f, "E");
+    flow.phone().setPose(100.0f, 0.0f, 0.0f);
+    flow.phone().compass().setMode(SimCompass::Mode::Off);
+    flow.openTools(ToolToLoad::compass, false);
+    flow.run(1.2);
+    ASSERT_TRUE(flow.isShown("CompassMessage"));
+    EXPECT_NE(flow.text("CompassHandText").find("Magnetic: 155.9°"), std::string::npos);
+    EXPECT_EQ(flow.text("CompassMapLineText"), "Show the line on the map");
+    ASSERT_TRUE(flow.tap("ShowMapLine"));
+    EXPECT_EQ(flow.screenAfterFade(), Screens::main.index);
+}
+
 TEST(CompassGuideTest, WithoutASatelliteTheDialStillFollowsTheHeading) {
     CompassGuide guide(false);
     const double before = guide.now();
@@ -310,6 +370,7 @@ TEST(CompassGuideTest, DisturbedCompassShowsTheWarningAndSilencesTheSound) {
                                     "expect-text Compass disturbed: move away from metal, or "
                                     "calibrate\nwait 1\nexpect-sound none\ncompass on\n";
         ASSERT_EQ(runner.run(disturb, out), 0) << out.str();
+        EXPECT_TRUE(guide.flow().isShown("CalibrateEight")) << "how to calibrate, shown";
         EXPECT_FALSE(guide.flow().isShown("CompassTarget"));
         EXPECT_FALSE(guide.flow().isShown("SatImage"));
         const double metalGone = guide.now();

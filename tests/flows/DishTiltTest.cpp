@@ -3,6 +3,7 @@
 #include "app/scenario/ScenarioRunner.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
+#include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "tools/DishTiltScript.hpp"
 
@@ -124,6 +125,48 @@ TEST(DishTiltTest, DoneClosesTheGaugeAndSilencesIt) {
     const double later = step.flow().phone().clock().now();
     EXPECT_FALSE(audio.soundedDuring(ApplicationTones::continuous, now + 0.1, later));
     EXPECT_FALSE(audio.soundedDuring(ApplicationTones::beep, now + 0.1, later));
+}
+
+// The common offsets are a tap away, and a finger held on + or - keeps stepping.
+TEST(DishTiltTest, PresetsAndPressAndHoldSetTheOffset) {
+    DishTilt step;
+    step.open();
+    for (const float preset : DishTiltScript::offsetPresets) {
+        SCOPED_TRACE(preset);
+        ASSERT_TRUE(step.flow().tap("OffsetPreset" + std::to_string(static_cast<int>(preset))));
+        EXPECT_FLOAT_EQ(step.script().offset, preset);
+        EXPECT_FLOAT_EQ(step.flow().preferences().getFloat(PreferenceKeys::dishOffset), preset);
+    }
+    ASSERT_TRUE(step.flow().tap("OffsetPreset24"));
+    EXPECT_EQ(step.flow().text("FaceTiltText"), "Dish face tilt: 7.61° (elevation minus offset)");
+
+    // Held 1.5 s on +: the tap's own step, then one every 0.08 s after the first half second.
+    ScenarioRunner runner(step.flow().session(), step.flow().device(), "shots", nullptr);
+    const ScreenRect plus = step.flow().runtime().screenRect(step.flow().shown("OffsetPlus"));
+    const Vec2 screen = step.flow().runtime().screenSize();
+    std::ostringstream script;
+    script << "hold " << (plus.x + plus.width / 2) / screen.x << " "
+           << 1.0f - (plus.y + plus.height / 2) / screen.y << " 1.5\n";
+    std::ostringstream out;
+    ASSERT_EQ(runner.run(script.str(), out), 0) << out.str();
+    EXPECT_GE(step.script().offset, 24.0f + 11.0f);
+    EXPECT_LE(step.script().offset, 24.0f + 14.0f);
+}
+
+// "Raise" and "Lower" are not drawn in the aligned green.
+TEST(DishTiltTest, OnlyAlignedIsGreen) {
+    Color colours[2];
+    int i = 0;
+    for (const float tilt : {31.61f, 0.0f}) {
+        DishTilt step;
+        step.lay(0.0f);
+        step.open();
+        ASSERT_TRUE(step.flow().tap("MeasureTiltPressed"));
+        step.lay(tilt);
+        step.flow().run(4.0);
+        colours[i++] = step.flow().shown("TiltStatus").get<Label>()->color;
+    }
+    EXPECT_NE(colours[0], colours[1]);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 
 namespace dovrel {
@@ -148,14 +149,14 @@ protected:
     ScreenRenderer headless_{screen_.canvas()};
 };
 
-// However long the catalogue, each row keeps a band of at least 80 reference pixels (the
-// packaged catalogue gives about 100, its template margins take 12).
+// However long the catalogue, each row keeps a band of at least 160 reference pixels, its
+// template margins taking 12: 148 tall, 9 mm at a phone's width.
 TEST_F(LongListTest, EveryRowKeepsItsHeight) {
     openList();
     ASSERT_GT(framesUntil([&] { return buttons() == 50; }), 0);
     const float scale = runtime().uiScale();
     for (SceneObject* o : runtime().scene().findAllWithTag("satButton")) {
-        EXPECT_NEAR(runtime().screenRect(*o).height / scale, 80.0f - 12.0f, 0.5f) << o->name();
+        EXPECT_NEAR(runtime().screenRect(*o).height / scale, 160.0f - 12.0f, 0.5f) << o->name();
     }
 }
 
@@ -166,29 +167,32 @@ TEST_F(LongListTest, OnlyTheRowsInViewAreRasterised) {
               static_cast<std::size_t>(satellites));
     // Built undrawn, as headless runs do between screenshots, then drawn.
     ASSERT_GT(framesUntil([&] { return buttons() == 300; }), 0);
+    // Rows sharing a text (the same angles) share its rasterised copy: what is rasterised is
+    // each distinct text drawn so far, once.
+    std::set<std::string> drawn;
     const auto drawnTexts = [&] {
         test::RecordingCanvas recording(1080, 1920);
         ScreenRenderer(recording).render(runtime());
         std::size_t rows = 0;
         for (const auto& t : recording.texts) {
             rows += t.text.find("Generated") != std::string::npos ? 1 : 0;
+            drawn.insert(t.text);
         }
-        return std::pair{recording.texts.size(), rows};
+        return rows;
     };
     runtime().setRenderer(&headless_);
     runtime().step();
-    const auto [texts, rows] = drawnTexts();
+    const std::size_t rows = drawnTexts();
     EXPECT_EQ(rows, rowsInView());
-    ASSERT_GT(rows, 10u);
+    ASSERT_GT(rows, 5u);
     ASSERT_LT(rows, 100u);
-    EXPECT_EQ(screen_.textRenders(), texts) << "what the frame draws, no more";
+    EXPECT_EQ(screen_.textRenders(), drawn.size()) << "what the frame draws, no more";
 
     // Scrolled a screen down: the rows that come into view are rasterised, no others.
     runtime().scene().find("SatList")->get<ScrollArea>()->scrollBy(1920.0f);
     runtime().step();
-    const auto [scrolledTexts, scrolledRows] = drawnTexts();
-    EXPECT_EQ(scrolledRows, rowsInView());
-    EXPECT_EQ(screen_.textRenders(), texts + scrolledRows);
+    EXPECT_EQ(drawnTexts(), rowsInView());
+    EXPECT_EQ(screen_.textRenders(), drawn.size());
 }
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(FieldOfViewTest, ValueShowsFromTheFrameOfTheChangeAndHidesAfterTwoSeconds
         const char* shown;
     };
     const std::vector<Row> rows{{"En", "Camera field of view: 61.0°"},
-                                {"Fr", "Champ de la caméra : 61.0°"}};
+                                {"Fr", "Champ de la caméra\u00a0: 61.0°"}};
     for (const Row& row : rows) {
         ParametreScript::language = row.language;
         ParametreScript::lang.reset();

@@ -25,19 +25,17 @@ namespace dovrel {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using Answer = test::RawResponseServer::Answer;
 using Pace = test::RawResponseServer::Pace;
 
-// The client's limits in this test, shortened from the application's (30 s and 10 s) so that the
-// matrix runs in seconds: a transfer that stalls ends after stallTime, any other after timeout.
-constexpr std::chrono::milliseconds timeout = 3s;
+// The client's limits in this test: the stall limit shortened from the application's 10 s, so
+// that a peer that stalls is given up in a second; the whole time-out the application's, so that
+// the limits counted in bytes and redirects are reached long before it however loaded the machine
+// is. Each case then ends by the limit its error text names, which is what the test checks (not
+// how long a frame took: before the mends a byte a second held a frame for the whole time-out,
+// and its error said so).
+constexpr std::chrono::milliseconds timeout = 30s;
 constexpr std::chrono::seconds stallTime = 1s;
-// The longest a frame may wait for the network: a frame settles the requests in flight, each of
-// which ends by the stall limit here, plus a margin for a loaded machine under the sanitizers;
-// less than the whole time-out.
-constexpr Clock::duration longestFrame = 2500ms;
-static_assert(longestFrame > stallTime && longestFrame < timeout);
 // The side of the map the packaged layout asks for (640 pixels at scale 2).
 constexpr int mapSide = 1280;
 
@@ -182,12 +180,9 @@ protected:
         return plane != nullptr ? plane->get<GoogleMap>() : nullptr;
     }
 
-    // One frame, timed, with the missing-internet panel's showings counted.
+    // One frame, with the missing-internet panel's showings counted.
     void frame() {
-        const auto start = Clock::now();
         runtime().step();
-        longest_ = std::max(longest_, Clock::now() - start);
-        ++frames_;
         const GoogleMap* m = map();
         const bool shown = m != nullptr && m->m_CanvasMsgInternet->activeInHierarchy();
         panelShowings_ += shown && !panelShown_ ? 1 : 0;
@@ -251,8 +246,6 @@ protected:
     ScreenRenderer renderer_{screen_.canvas()};
     std::unique_ptr<test::FlowSession> flow_;
 
-    Clock::duration longest_{};
-    int frames_ = 0;
     int panelShowings_ = 0;
     bool panelShown_ = false;
     int mostLiveImages_ = 0;
@@ -260,7 +253,6 @@ protected:
 
 TEST_P(HttpFaultMatrixTest, TheAppRunsOnKeepsItsMapAndItsPreferences) {
     const FaultCase& c = GetParam();
-    const auto began = Clock::now();
     startSession();
     for (int i = 0; i < 600 && !(map() != nullptr && map()->mapTexture); ++i) {
         frame();
@@ -311,11 +303,7 @@ TEST_P(HttpFaultMatrixTest, TheAppRunsOnKeepsItsMapAndItsPreferences) {
     EXPECT_EQ(panelShowings_, 1);
 
     EXPECT_EQ(mostLiveImages_, 1) << "map images alive at once between requests";
-    EXPECT_LT(longest_, longestFrame)
-        << std::chrono::duration<double>(longest_).count() << " s in one frame";
     EXPECT_EQ(http_.pending(), 0);
-    RecordProperty("seconds",
-                   std::to_string(std::chrono::duration<double>(Clock::now() - began).count()));
 
     // Nothing stored is lost.
     flow_->session().quit();

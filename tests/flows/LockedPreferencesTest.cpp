@@ -1,101 +1,19 @@
 #include "FlowSession.hpp"
 #include "ForeignWriteLock.hpp"
 #include "LogLines.hpp"
+#include "SqliteSleeps.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 #include "core/PreferenceKeys.hpp"
 
-#include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace dovrel {
 namespace {
-
-// What a frame can give to the preference store while another program holds its lock: far below
-// the store's 500 ms wait at opening and SQLite's usual time-out of seconds, and far enough above
-// a sanitizer build's calls on a loaded machine (up to 12 ms seen) not to fail by chance.
-constexpr double fewMilliseconds = 60.0;
-
-// Times every call made to a store, frame by frame: pump(), called once at the start of each
-// frame, closes the previous frame's total.
-class StopwatchPreferences final : public Preferences {
-public:
-    explicit StopwatchPreferences(Preferences& store) : store_(store) {}
-
-    bool hasKey(std::string_view key) override {
-        const Timing timing(*this);
-        return store_.hasKey(key);
-    }
-    int getInt(std::string_view key, int fallback) override {
-        const Timing timing(*this);
-        return store_.getInt(key, fallback);
-    }
-    float getFloat(std::string_view key, float fallback) override {
-        const Timing timing(*this);
-        return store_.getFloat(key, fallback);
-    }
-    std::string getString(std::string_view key, std::string_view fallback) override {
-        const Timing timing(*this);
-        return store_.getString(key, fallback);
-    }
-    void setInt(std::string_view key, int value) override {
-        const Timing timing(*this);
-        store_.setInt(key, value);
-    }
-    void setFloat(std::string_view key, float value) override {
-        const Timing timing(*this);
-        store_.setFloat(key, value);
-    }
-    void setString(std::string_view key, std::string_view value) override {
-        const Timing timing(*this);
-        store_.setString(key, value);
-    }
-    void deleteKey(std::string_view key) override {
-        const Timing timing(*this);
-        store_.deleteKey(key);
-    }
-    void pump() override {
-        frames_.push_back(current_);
-        current_ = 0.0;
-        const Timing timing(*this);
-        store_.pump();
-    }
-
-    // Milliseconds spent in the store by the slowest frame so far, and the frames counted.
-    double slowestFrame() const {
-        return std::max(current_,
-                        frames_.empty() ? 0.0 : *std::max_element(frames_.begin(), frames_.end()));
-    }
-    std::size_t frames() const { return frames_.size(); }
-
-private:
-    class Timing {
-    public:
-        explicit Timing(StopwatchPreferences& owner)
-            : owner_(owner), start_(std::chrono::steady_clock::now()) {}
-        ~Timing() {
-            owner_.current_ +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
-                    .count();
-        }
-        Timing(const Timing&) = delete;
-        Timing& operator=(const Timing&) = delete;
-
-    private:
-        StopwatchPreferences& owner_;
-        std::chrono::steady_clock::time_point start_;
-    };
-
-    Preferences& store_;
-    std::vector<double> frames_;
-    double current_ = 0.0;
-};
 
 std::string readScenario(const char* name) {
     std::ifstream file(test::packagedResources() / "scenarios" / name);
@@ -104,12 +22,20 @@ std::string readScenario(const char* name) {
     return script.str();
 }
 
+// The file as yesterday's run left it: with its write-ahead log, or with a rollback journal (as
+// where the file system refuses the log), which the lock then closes to readers too.
+enum class Journal { WriteAheadLog, Rollback };
+
+class LockedPreferencesTest : public ::testing::TestWithParam<Journal> {};
+
 // Another program holds the preference file's write lock from before the start until after the
-// user has chosen a satellite on the list: every frame keeps its pace, the application reads
-// what it wrote, and the choice reaches the file once the lock goes.
-TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStoresTheChoice) {
+// user has chosen a satellite on the list: no frame waits for the lock, the application reads
+// what it wrote, and the choice reaches the file once the lock goes. Before the mend a rollback
+// journal locked at the start left the whole run in memory.
+TEST_P(LockedPreferencesTest, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStoresTheChoice) {
     const test::TempDir dir;
     const std::filesystem::path file = dir / "prefs.sqlite";
+    test::sqliteSleptMicroseconds(); // counted from the first database on
     StreamLog storeLog(nullptr);
     {
         SqlitePreferences yesterday(file, storeLog);
@@ -117,10 +43,13 @@ TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStores
         yesterday.setFloat(PreferenceKeys::satLongitude, 13.0f);
         yesterday.setString(PreferenceKeys::satEW, "E");
     }
-    SqlitePreferences store(file, storeLog);
-    StopwatchPreferences stopwatch(store);
+    if (GetParam() == Journal::Rollback) {
+        test::useRollbackJournal(file);
+    }
     test::ForeignWriteLock lock(file); // before the session starts any thread
-    test::FlowSession flow({.store = &stopwatch});
+    SqlitePreferences store(file, storeLog);
+    const long long sleptBeforeFrames = test::sqliteSleptMicroseconds();
+    test::FlowSession flow({.store = &store});
 
     ASSERT_GT(flow.framesUntil([&] { return flow.runtime().activeScreenIndex() == 1; }, 600), 0);
     EXPECT_FALSE(flow.preferences().hasKey(PreferenceKeys::satName))
@@ -130,8 +59,7 @@ TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStores
     std::ostringstream out;
     EXPECT_EQ(runner.run(readScenario("list.txt"), out), 0) << out.str();
 
-    EXPECT_GT(stopwatch.frames(), 600u);
-    EXPECT_LE(stopwatch.slowestFrame(), fewMilliseconds);
+    EXPECT_EQ(test::sqliteSleptMicroseconds(), sleptBeforeFrames) << "a frame waited for the lock";
     EXPECT_GT(store.waitingWrites(), 0u);
     const std::vector<std::string> errors = test::errorLines(storeLog);
     ASSERT_EQ(errors.size(), 1u);
@@ -140,6 +68,7 @@ TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStores
     lock.release();
     flow.runtime().step();
     EXPECT_EQ(store.waitingWrites(), 0u);
+    EXPECT_TRUE(store.isDurable());
     StreamLog quiet(nullptr);
     SqlitePreferences reopened(file, quiet);
     EXPECT_EQ(reopened.getString(PreferenceKeys::satName, ""), "Astra 1KR");
@@ -148,6 +77,12 @@ TEST(LockedPreferences, ChoosingASatelliteUnderAForeignLockKeepsThePaceAndStores
     EXPECT_TRUE(reopened.hasKey(PreferenceKeys::isListSceneVisited));
     EXPECT_TRUE(reopened.hasKey(PreferenceKeys::favorisSatellitesList));
 }
+
+INSTANTIATE_TEST_SUITE_P(Journals, LockedPreferencesTest,
+                         ::testing::Values(Journal::WriteAheadLog, Journal::Rollback),
+                         [](const auto& info) {
+                             return info.param == Journal::Rollback ? "Rollback" : "WriteAheadLog";
+                         });
 
 } // namespace
 } // namespace dovrel

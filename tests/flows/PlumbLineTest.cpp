@@ -1,11 +1,17 @@
 #include "ToolsFlow.hpp"
+#include "app/ApplicationTones.hpp"
+#include "backends/sim/SimAudio.hpp"
 #include "core/ToolToLoad.hpp"
 #include "math/Quaternion.hpp"
+#include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "tools/FilAPlombScript.hpp"
+#include "tools/PlumbSides.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -111,6 +117,92 @@ TEST(PlumbLineTest, HelpHidesAndTheToolShows) {
     ASSERT_TRUE(flow.tap("HideFilHelp"));
     EXPECT_FALSE(flow.isShown("FilInfo"));
     EXPECT_TRUE(flow.isShown("FilBody"));
+}
+
+// The two sides' readings, frame by frame: a reading counts as vertical only when the smoothed
+// and the instant readouts both are; the first side is read after a second vertical; the second
+// only once the phone has been moved (the readout left vertical) and stands vertical again.
+TEST(PlumbSidesTest, ReadsTheFirstSideThenTheSecondOnceMoved) {
+    struct Frame {
+        float smoothed;
+        float instant;
+        float seconds;
+        bool cue;
+        PlumbSides::Stage stage;
+        bool vertical;
+    };
+    using S = PlumbSides::Stage;
+    const struct {
+        const char* name;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"smoothing still at 0 while the phone leans",
+         {{0.0f, 3.0f, 0.5f, false, S::FirstSide, false},
+          {0.0f, 3.0f, 2.0f, false, S::FirstSide, false}}},
+        {"vertical, then held: the first side, the second asked for",
+         {{0.15f, 0.1f, 0.5f, true, S::FirstSide, true},
+          {0.1f, 0.1f, 0.6f, false, S::SecondSide, true},
+          {0.1f, 0.1f, 30.0f, false, S::SecondSide, true}}},
+        {"moved to the second face, then vertical there",
+         {{0.0f, 0.0f, 1.0f, true, S::SecondSide, true},
+          {0.1f, 1.5f, 0.1f, false, S::SecondSide, false},
+          {0.1f, 0.1f, 0.5f, true, S::SecondSide, true},
+          {0.1f, 0.1f, 0.5f, true, S::Done, true}}},
+        {"between 0.2 and 0.3: vertical only once vertical",
+         {{0.25f, 0.25f, 0.1f, false, S::FirstSide, false},
+          {0.1f, 0.1f, 0.1f, true, S::FirstSide, true},
+          {0.25f, 0.25f, 0.1f, false, S::FirstSide, true},
+          {0.35f, 0.35f, 0.1f, false, S::FirstSide, false}}},
+        {"a break restarts the second's hold",
+         {{0.1f, 0.1f, 0.9f, true, S::FirstSide, true},
+          {0.5f, 0.5f, 0.1f, false, S::FirstSide, false},
+          {0.1f, 0.1f, 0.9f, true, S::FirstSide, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlumbSides sides;
+        int frame = 0;
+        for (const Frame& f : c.frames) {
+            SCOPED_TRACE(frame++);
+            EXPECT_EQ(sides.update(f.smoothed, f.instant, f.seconds), f.cue);
+            EXPECT_EQ(sides.stage(), f.stage);
+            EXPECT_EQ(sides.isVertical(), f.vertical);
+        }
+    }
+}
+
+// On the panel: "Vertical", the readout in green and one short beep at 0.2° or less; then the
+// face at 90°, and both faces' readings once it stands vertical too.
+TEST(PlumbLineTest, VerticalGivesItsCueThenAsksForTheSideAt90Degrees) {
+    PlumbLine plumb;
+    test::ToolsFlow& flow = plumb.flow();
+    const SimAudio& audio = flow.phone().audio();
+    plumb.roll(3.0f);
+    flow.run(3.0);
+    const Color leaning = flow.shown("TiltText").get<Label>()->color;
+    EXPECT_EQ(flow.text("PlumbStatus"), "");
+    EXPECT_EQ(flow.text("PlumbSides"), "Side 1: –   Side 2: –");
+    const int beeps = audio.playCount(ApplicationTones::beep);
+    plumb.roll(0.0f);
+    flow.run(2.7); // 2.76° smoothed down to 0.2°
+    EXPECT_EQ(flow.text("PlumbStatus"), "Vertical");
+    EXPECT_NE(flow.shown("TiltText").get<Label>()->color, leaning);
+    EXPECT_EQ(audio.playCount(ApplicationTones::beep), beeps + 1);
+    flow.run(1.2);
+    EXPECT_EQ(flow.text("PlumbStatus"), "Now check the side at 90°");
+    EXPECT_EQ(flow.text("PlumbSides").substr(0, 10), "Side 1: 0.");
+    flow.run(10.0);
+    EXPECT_EQ(flow.text("PlumbStatus"), "Now check the side at 90°") << "not moved yet";
+
+    plumb.roll(2.0f);
+    flow.run(2.0);
+    EXPECT_EQ(flow.shown("TiltText").get<Label>()->color, leaning);
+    plumb.roll(0.0f);
+    flow.run(5.0);
+    EXPECT_EQ(flow.text("PlumbStatus"), "Vertical on both sides");
+    const std::string sides = flow.text("PlumbSides");
+    EXPECT_EQ(sides.find("–"), std::string::npos) << sides;
+    EXPECT_EQ(audio.playCount(ApplicationTones::beep), beeps + 3) << "vertical twice, then done";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "app/scenario/Gestures.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
+#include "backends/sdl/HeadlessScreen.hpp"
 #include "catalogue/CatalogueDate.hpp"
 #include "catalogue/FavouriteMark.hpp"
 #include "catalogue/LoadSatListScript.hpp"
@@ -24,6 +25,8 @@
 #include "runtime/ScreenRenderer.hpp"
 #include "runtime/ScrollArea.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -176,7 +179,8 @@ TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
 
     SceneObject* content = runtime().scene().findWithTag("content");
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->rect.offsetMin.y, -5.0f * 1920.0f);
+    // Five screens below its area at least, and more so that every row keeps 9 mm.
+    EXPECT_LE(content->rect.offsetMin.y, -5.0f * 1920.0f);
     const float h = std::min(1.0f / static_cast<float>(n + 2), 0.02f);
     for (std::size_t k = 0; k < n; ++k) {
         SCOPED_TRACE(k);
@@ -184,6 +188,7 @@ TEST_F(SatelliteListTest, ButtonsFillBandsFromTheTopOneAPauseWithLabels) {
         EXPECT_FLOAT_EQ(b.rect.anchorMax.y, 1.0f - static_cast<float>(k) * h);
         EXPECT_FLOAT_EQ(b.rect.anchorMin.y, 1.0f - static_cast<float>(k + 1) * h);
         EXPECT_EQ(b.get<SelectSatScript>()->satName, list().allSatVsbl[k].name);
+        EXPECT_GE(runtime().screenRect(b).height / runtime().uiScale(), 148.0f - 0.5f);
         if (k > 0) {
             const ScreenRect above = runtime().screenRect(*buttons()[k - 1]);
             EXPECT_LE(runtime().screenRect(b).y + runtime().screenRect(b).height, above.y)
@@ -258,6 +263,104 @@ TEST_F(SatelliteListTest, ChosenSatelliteIsDisabledByNameAndExactLongitude) {
                   std::vector<std::string>{})
             << stored.name << " " << stored.longitude;
     }
+}
+
+// A row's part by name: its label, and whether it shows.
+Label& partLabel(const SceneObject& row, const char* name) {
+    return *row.findChild(name)->getInChildren<Label>();
+}
+bool partShown(const SceneObject& row, const char* name) {
+    return row.findChild(name)->activeInHierarchy();
+}
+
+// From the default site (Paris): each row's elevation and azimuth with one decimal, rows below
+// 5 degrees greyed, and the chosen satellite ticked, in the middle of the list's view.
+TEST_F(SatelliteListTest, RowsShowTheirAnglesGreyLowOnesAndTickTheChosenOneInView) {
+    choose(astra);
+    openList(true);
+    const SceneObject& chosen = buttonOf("Astra 1KR");
+    EXPECT_EQ(partLabel(chosen, "SatElevation").text, "El 31.6°");
+    EXPECT_EQ(partLabel(chosen, "SatAzimuth").text, "Az 158.0°");
+    EXPECT_TRUE(partShown(chosen, "SatTick"));
+    EXPECT_GT(runtime().screenRect(*chosen.findChild("SatAzimuth")).y,
+              runtime().screenRect(*chosen.findChild("SatElevation")).y)
+        << "azimuth first, as on every screen";
+    EXPECT_FALSE(partShown(buttonOf("Astra 1M"), "SatTick")) << "same longitude, not chosen";
+
+    const SceneObject& low = buttonOf("Nimiq 5"); // 1.1 degrees up
+    EXPECT_EQ(partLabel(low, "SatElevation").text, "El 1.1°");
+    EXPECT_NE(partLabel(low, "SatButtonText").color, partLabel(chosen, "SatButtonText").color);
+    EXPECT_EQ(partLabel(low, "SatAzimuth").color, partLabel(low, "SatButtonText").color);
+    EXPECT_EQ(partLabel(buttonOf("Hotbird 13G"), "SatButtonText").color, Color::white());
+
+    const ScreenRect view = runtime().screenRect(*runtime().scene().find("SatList"));
+    const ScreenRect row = runtime().screenRect(chosen);
+    EXPECT_NEAR(row.y + row.height * 0.5f, view.y + view.height * 0.5f, 1.0f)
+        << "the list opens on the chosen satellite";
+
+    // A drag by the user is not undone by the rows still coming.
+    enterList(true);
+    ASSERT_GT(framesUntil([&] {
+                  const auto rows = buttons();
+                  return std::any_of(rows.begin(), rows.end(), [](const SceneObject* o) {
+                      return o->get<SelectSatScript>()->satName == "Astra 1KR";
+                  });
+              }),
+              0);
+    runtime().step();
+    ScrollArea& scroll = *runtime().scene().find("SatList")->get<ScrollArea>();
+    scroll.scrollBy(-50.0f);
+    const float dragged = scroll.offset();
+    completeList();
+    EXPECT_FLOAT_EQ(scroll.offset(), dragged);
+}
+
+// WCAG's relative luminance of an sRGB pixel, and the contrast of two.
+double luminance(const Picture& p, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * p.width + x) * 4;
+    const auto linear = [](std::uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.rgba[at]) + 0.7152 * linear(p.rgba[at + 1]) +
+           0.0722 * linear(p.rgba[at + 2]);
+}
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Favourites mode: a marked row carries the tick, and its tick plate stands out from an
+// unmarked row's by 3:1 at least, as drawn; a tap and select-all move the tick with the mark.
+TEST_F(SatelliteListTest, MarkedFavouriteDiffersByATickAndContrast) {
+    preferences().setString(PreferenceKeys::favorisSatellitesList, "Astra 1KR;19.2;E|");
+    HeadlessScreen screen(1080, 1920);
+    ScreenRenderer renderer(screen.canvas());
+    runtime().setRenderer(&renderer);
+    openList(false);
+    SceneObject& astraRow = buttonOf("Astra 1KR");
+    SceneObject& other = buttonOf("Astra 1M");
+    EXPECT_EQ(partLabel(astraRow, "SatTickMark").text, "✓");
+    EXPECT_EQ(partLabel(other, "SatTickMark").text, "");
+
+    const auto plateLuminance = [&](const SceneObject& row) {
+        ScrollArea& scroll = *runtime().scene().find("SatList")->get<ScrollArea>();
+        scroll.reveal(row);
+        runtime().step();
+        const Picture p = screen.capture();
+        const ScreenRect plate = runtime().screenRect(*row.findChild("SatTick"));
+        // A corner of the plate, clear of the tick's stroke; y from the top of the picture.
+        return luminance(p, static_cast<int>(plate.x + 6.0f),
+                         static_cast<int>(1920.0f - (plate.y + plate.height) + 6.0f));
+    };
+    EXPECT_GE(contrast(plateLuminance(astraRow), plateLuminance(other)), 3.0);
+
+    tapCentre(other);
+    EXPECT_EQ(partLabel(other, "SatTickMark").text, "✓");
+    play("tap-button ToutDeselectionner\n");
+    EXPECT_EQ(partLabel(astraRow, "SatTickMark").text, "");
+    EXPECT_EQ(partLabel(other, "SatTickMark").text, "");
+    play("tap-button ToutSelectionner\n");
+    EXPECT_EQ(partLabel(buttonOf("Nimiq 5"), "SatTickMark").text, "✓");
 }
 
 TEST_F(SatelliteListTest, ChoosingStoresTheSatelliteAndTheDefaultFavouritesAndLoadsMainAtOnce) {

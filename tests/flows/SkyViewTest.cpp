@@ -2,19 +2,28 @@
 // correction, the sensor alerts, the satellite markers, the needle, the camera feed and the
 // screen's navigation.
 #include "FlowSession.hpp"
+#include "PackagedResources.hpp"
+#include "RecordingCanvas.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
+#include "backends/sdl/HeadlessScreen.hpp"
+#include "catalogue/SatelliteCatalogue.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
+#include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
+#include "runtime/LabelPlates.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/ScreenRenderer.hpp"
 #include "skyview/CInputManager.hpp"
 #include "skyview/RASatDirectionScript.hpp"
 #include "skyview/RASatScript.hpp"
+#include "skyview/SatelliteLabel.hpp"
 #include "skyview/WebcamTextureScript.hpp"
+#include "text/Utf8.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -462,6 +471,7 @@ TEST_F(NeedleTest, DisturbedCompassWarningInFrench) {
     EXPECT_EQ(needle().m_DisturbedText->text,
               "Boussole perturb\u00e9e\u00a0: \u00e9loignez-vous du m\u00e9tal, ou calibrez-la");
     EXPECT_TRUE(needle().m_DisturbedWarning->activeSelf());
+    EXPECT_TRUE(flow_.find("CalibrateEight")->activeInHierarchy()) << "how to calibrate, shown";
 }
 
 TEST_F(SkyViewTest, NoNeedleWithoutAChosenSatellite) {
@@ -605,6 +615,123 @@ TEST_F(SkyViewTest, PackagedScenarioPasses) {
     ScenarioRunner runner(fresh.session(), fresh.device(), fresh.folder().path(), nullptr);
     std::ostringstream out;
     EXPECT_EQ(runner.run(script.str(), out), 0) << out.str();
+}
+
+// WCAG's relative luminance of an sRGB colour, and the contrast of two.
+double luminance(double r, double g, double b) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The satellites' names stand on plates that read at 4.5:1 even over a white sky, inside the
+// area between the bars, and never overlap: of names that would, the chosen satellite's shows,
+// then the favourite's nearest the middle. Measured on the drawn plates, aimed at several parts
+// of the arc where favourites crowd.
+TEST_F(SkyViewTest, NamesStandOnPlatesInsideTheirAreaAndNeverOverlap) {
+    choose("Astra 1KR", 19.2f, "E");
+    setFavourites("Astra 1KR;19.2;E|Astra 1M;19.2;E|Astra 1N;19.2;E|Hotbird 13F;13;E|"
+                  "Hotbird 13G;13;E|Eutelsat 16A;16;E|Eutelsat 10B;10;E|Eutelsat 9B;9;E|"
+                  "KA-SAT;9;E|Eutelsat 7C;7;E|Türksat 4A;42;E|Eutelsat 5 West B;5;W|");
+    open();
+    const Label3D& name = *flow_.find("SatName")->get<Label3D>();
+    for (const Color text : {Color::white(), RASatScript::selectedColor}) {
+        const auto over = [&](float c, float sky) {
+            return name.plate.a * c + (1 - name.plate.a) * sky;
+        };
+        const double plate =
+            luminance(over(name.plate.r, 1), over(name.plate.g, 1), over(name.plate.b, 1));
+        EXPECT_GE(contrast(plate, luminance(text.r, text.g, text.b)), 4.5);
+    }
+
+    test::RecordingCanvas canvas(1080, 1920);
+    ScreenRenderer renderer(canvas);
+    runtime().setRenderer(&renderer);
+    const ScreenRect areaRect = runtime().screenRect(*flow_.find("LabelArea"));
+    const CanvasRect area{areaRect.x, 1920.0f - areaRect.y - areaRect.height, areaRect.width,
+                          areaRect.height};
+    const CanvasColor plateColor{7, 21, 40, 217};
+    int aims = 0;
+    for (const float yaw : {158.0f, 170.0f, 140.0f, 185.0f, 200.0f}) {
+        SCOPED_TRACE(yaw);
+        phone().setPose(yaw, -30.0f, 0.0f);
+        run(0.5);
+        phone().setPose(yaw, 30.0f, 0.0f);
+        run(0.5);
+        runtime().step();
+        std::vector<CanvasRect> plates;
+        for (const auto& f : canvas.fills) {
+            if (f.color.r == plateColor.r && f.color.g == plateColor.g &&
+                f.color.b == plateColor.b && f.color.a == plateColor.a) {
+                plates.push_back(f.rect);
+            }
+        }
+        aims += plates.size() >= 2 ? 1 : 0;
+        for (std::size_t i = 0; i < plates.size(); ++i) {
+            const CanvasRect& r = plates[i];
+            EXPECT_GE(r.x, area.x - 0.01f);
+            EXPECT_GE(r.y, area.y - 0.01f);
+            EXPECT_LE(r.x + r.width, area.x + area.width + 0.01f);
+            EXPECT_LE(r.y + r.height, area.y + area.height + 0.01f);
+            for (std::size_t j = i + 1; j < plates.size(); ++j) {
+                EXPECT_FALSE(LabelPlates::overlap(r, plates[j], 0.0f)) << i << " and " << j;
+            }
+        }
+        if (yaw == 158.0f) {
+            EXPECT_TRUE(canvas.drew("Astra 1KR 19.2 E")) << "the chosen satellite's name first";
+            EXPECT_FALSE(canvas.drew("Astra 1M 19.2 E")) << "at the same place: hidden";
+        }
+    }
+    EXPECT_GE(aims, 3) << "crowded views were looked at";
+}
+
+// A plate holds its text as the desktop's font sets it: every name of the packaged catalogue,
+// as the sky view writes it, drawn on the headless screen, stays within its plate's width.
+TEST(SkyViewPlateTest, EveryCatalogueNameFitsItsPlate) {
+    std::ifstream in(test::packagedResources() / "satellites.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto satellites = SatelliteCatalogue::LoadAllVisiblesSatellittes(
+        text.str(), GoogleMapLocation{"", 48.858258, 2.295202});
+    ASSERT_GT(satellites.size(), 50u);
+    constexpr int width = 1400;
+    constexpr float size = 34.0f;
+    HeadlessScreen screen(width, 80);
+    float widest = 0.0f;
+    for (const Satellite& s : satellites) {
+        const std::string label =
+            SatelliteLabel::join({s.name, formatGeneral(s.longitude), s.orientation});
+        screen.canvas().begin(CanvasColor{0, 0, 0, 255});
+        TextStyle style;
+        style.size = size;
+        style.wrap = false;
+        style.alignX = 0.5f;
+        style.alignY = 0.5f;
+        screen.canvas().drawText(label, style, {width / 2.0f, 40.0f, 0.0f, 0.0f},
+                                 CanvasColor{255, 255, 255, 255}, 0.0f);
+        screen.canvas().finish();
+        const Picture p = screen.capture();
+        int left = width;
+        int right = -1;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.rgba[(static_cast<std::size_t>(y) * p.width + x) * 4] > 40) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const float inked = static_cast<float>(right - left + 1);
+        const CanvasRect plate =
+            LabelPlates::plate({{width / 2.0f, 40.0f}, size, utf8Length(label), 0.0f, {}});
+        EXPECT_LE(inked, plate.width - size * LabelPlates::padding) << label;
+        widest = std::max(widest, inked / plate.width);
+    }
+    EXPECT_GT(widest, 0.5f) << "the text was drawn";
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "ToolsFlow.hpp"
+#include "backends/sim/SimSystem.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/PreferenceKeys.hpp"
 #include "core/ToolToLoad.hpp"
 #include "runtime/Image.hpp"
+#include "runtime/Label.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dovrel {
 namespace {
@@ -100,6 +104,90 @@ TEST(StepReadoutsTest, NothingChangesWithoutASatelliteOrASite) {
         }
         EXPECT_EQ(open(ToolToLoad::compass)->text("AzimuthText"), "—");
     }
+}
+
+// The summary names the satellite and the site, gives the dish's offset and the bracket's value
+// and the magnetic azimuth in large type; reached during an installation it is kept as the last
+// installation, and the share button hands the same text to the platform.
+TEST(StepReadoutsTest, SummaryNamesTheSatelliteAndTheSiteKeepsAndSharesIt) {
+    const struct {
+        const char* language;
+        const char* satellite;
+        const char* site;
+        const char* dish;
+        const char* magnetic;
+    } cases[] = {
+        {"En", "Astra 1KR at 19.2° E", "Site: 48.858258° N, 2.295202° E",
+         "Dish offset: 24°   Bracket scale: 31.61°", "Magnetic azimuth:"},
+        {"Fr", "Astra 1KR à 19.2° E", "Site\u00a0: 48.858258° N, 2.295202° E",
+         "Déport\u00a0: 24°   Graduation du support\u00a0: 31.61°", "Azimut magnétique\u00a0:"},
+        {"Po", "Astra 1KR a 19.2° L", "Local: 48.858258° N, 2.295202° L",
+         "Offset: 24°   Escala do suporte: 31.61°", "Azimute magnético:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::ToolsFlow flow(c.language);
+        flow.choose("Astra 1KR", 19.2f, "E");
+        flow.preferences().setFloat(PreferenceKeys::dishOffset, 24.0f);
+        flow.openTools(ToolToLoad::summary, true);
+        EXPECT_EQ(flow.text("RecapSatellite"), c.satellite);
+        EXPECT_EQ(flow.text("RecapSite"), c.site);
+        EXPECT_EQ(flow.text("RecapDish"), c.dish);
+        EXPECT_EQ(flow.text("RecapMagneticCaption"), c.magnetic);
+        EXPECT_EQ(flow.text("RecapMagnetic"), "155.9°");
+        // The angles in the one order of every screen: azimuth, elevation, skew, top down.
+        const auto top = [&](const char* name) {
+            return flow.runtime().screenRect(flow.shown(name)).y;
+        };
+        EXPECT_GT(top("RecapAzimuth"), top("RecapElevation"));
+        EXPECT_GT(top("RecapElevation"), top("RecapSkew"));
+        EXPECT_EQ(flow.shown("RecapMagnetic").get<Label>()->fontSize,
+                  flow.shown("RecapAzimuth").get<Label>()->fontSize);
+
+        const std::string kept = flow.preferences().getString(PreferenceKeys::lastInstallation);
+        for (const char* line : {c.satellite, c.site, c.dish}) {
+            EXPECT_NE(kept.find(line), std::string::npos) << line << " in " << kept;
+        }
+        EXPECT_NE(kept.find("158.02°"), std::string::npos) << kept;
+        ASSERT_TRUE(flow.tap("ShareInstallation"));
+        EXPECT_EQ(flow.phone().system().sharedTexts(), std::vector<std::string>{kept});
+    }
+}
+
+// Opened from the tools menu, the summary is shown but not kept; without a satellite there is
+// nothing to share.
+TEST(StepReadoutsTest, SummaryOutsideTheInstallationIsNotKeptAndWithoutASatelliteNotShared) {
+    test::ToolsFlow menu;
+    menu.choose("Astra 1KR", 19.2f, "E");
+    menu.openTools(ToolToLoad::summary, false);
+    EXPECT_EQ(menu.text("RecapSatellite"), "Astra 1KR at 19.2° E");
+    EXPECT_FALSE(menu.preferences().hasKey(PreferenceKeys::lastInstallation));
+    EXPECT_TRUE(menu.isShown("ShareButton"));
+
+    test::ToolsFlow none;
+    none.openTools(ToolToLoad::summary, true);
+    EXPECT_FALSE(none.isShown("ShareButton"));
+    EXPECT_FALSE(none.preferences().hasKey(PreferenceKeys::lastInstallation));
+}
+
+// In a later run, with no satellite chosen, the summary names the last installation kept and
+// shares it.
+TEST(StepReadoutsTest, WithoutASatelliteTheSummaryOffersTheLastInstallation) {
+    std::string kept;
+    {
+        test::ToolsFlow installing;
+        installing.choose("Astra 1KR", 19.2f, "E");
+        installing.openTools(ToolToLoad::summary, true);
+        kept = installing.preferences().getString(PreferenceKeys::lastInstallation);
+    }
+    test::ToolsFlow later;
+    later.preferences().setString(PreferenceKeys::lastInstallation, kept);
+    later.openTools(ToolToLoad::summary, false);
+    EXPECT_EQ(later.text("RecapSatellite"), "Last installation: Astra 1KR at 19.2° E");
+    EXPECT_EQ(later.text("RecapSite").substr(0, 17), "Site: 48.858258°");
+    EXPECT_EQ(later.text("RecapAzimuth"), "—") << "the readouts wait for a satellite";
+    ASSERT_TRUE(later.tap("ShareInstallation"));
+    EXPECT_EQ(later.phone().system().sharedTexts(), std::vector<std::string>{kept});
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(ToolsScreenTest, LabelsFollowTheLanguage) {
         {&ToolsScript::TitleTextFilAPlomb, "Plumb line", "Fil à plomb"},
         {&ToolsScript::TitleTextFinalisation, "Summary", "Finalisation"},
         {&ToolsScript::Text3GuideElevAzimPolar,
-         "Elevation:\nAzimuth:\nSkew:", "Élévation\u00a0:\nAzimut\u00a0:\nPolarisation\u00a0:"},
+         "Azimuth:\nElevation:\nSkew:", "Azimut\u00a0:\nÉlévation\u00a0:\nPolarisation\u00a0:"},
         {&ToolsScript::Titre1AffinerLesRegl, "Fine-tune the settings", "Affiner les réglages"},
         {&ToolsScript::TextTerminer, "Finish", "Terminer"},
     };

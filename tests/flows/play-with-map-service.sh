@@ -2,6 +2,8 @@
 # Plays a scenario with the application as a user runs it, against the local map service on
 # loopback drawing the map service tests' land, on a preference file of its own; then checks the
 # map service's log for every pattern given (grep -E), one request line matching each.
+# With PUBLISHED_VERSION set, the service also publishes that version at the version endpoint;
+# SCREEN_SIZE (WxH) sets the screen's size.
 # usage: play-with-map-service.sh DOVREL DOVREL-MAPD DOVREL-MAPDATA LAND.geo.json SCENARIO WORKDIR [PATTERN...]
 set -eu
 dovrel=$1 mapd=$2 mapdata=$3 land=$4 scenario=$5 work=$6
@@ -17,16 +19,26 @@ DOVREL_MAPD_KEY=journey-$$
 export DOVREL_MAPD_KEY
 fifo=$work/mapd.out
 mkfifo "$fifo"
-"$mapd" --port 0 --data "$work/map-data" > "$fifo" 2> "$work/mapd.log" &
+site=
+if [ -n "${PUBLISHED_VERSION:-}" ]; then
+    mkdir -p "$work/site/dovrel/version/android"
+    printf '%s' "$PUBLISHED_VERSION" > "$work/site/dovrel/version/android/index.html"
+    site="--web $work/site"
+fi
+# shellcheck disable=SC2086 # $site is empty or two words
+"$mapd" --port 0 --data "$work/map-data" $site > "$fifo" 2> "$work/mapd.log" &
 mapd_pid=$!
 trap 'kill "$mapd_pid" 2>/dev/null || true' EXIT
 read -r line < "$fifo" || { echo "the map service did not start:"; cat "$work/mapd.log"; exit 1; }
 
 status=0
-DOVREL_STATICMAP_ENDPOINT=${line##* } DOVREL_PREFS=$work/prefs.sqlite \
+endpoint=${line##* }
+[ -z "$site" ] || { DOVREL_VERSION_ENDPOINT=$endpoint; export DOVREL_VERSION_ENDPOINT; }
+DOVREL_STATICMAP_ENDPOINT=$endpoint DOVREL_PREFS=$work/prefs.sqlite \
     DOVREL_MAPS_KEY_FR=$DOVREL_MAPD_KEY DOVREL_MAPS_KEY_ES=$DOVREL_MAPD_KEY \
     DOVREL_MAPS_KEY_EN=$DOVREL_MAPD_KEY DOVREL_MAPS_KEY_FALLBACK=$DOVREL_MAPD_KEY \
-    "$dovrel" --scenario "$scenario" --screenshots "$work/screenshots" || status=$?
+    "$dovrel" --scenario "$scenario" --screenshots "$work/screenshots" \
+    ${SCREEN_SIZE:+--size "$SCREEN_SIZE"} || status=$?
 kill "$mapd_pid"
 wait "$mapd_pid" || true
 trap - EXIT

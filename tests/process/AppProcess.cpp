@@ -4,11 +4,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <linux/capability.h>
 #include <map>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,13 +108,51 @@ bool AppProcess::running() {
         return false;
     }
     drain(false);
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (!reap(WNOHANG)) {
         return true;
     }
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     drain(true);
     return false;
+}
+
+bool AppProcess::reap(int flags) {
+    int status = 0;
+    rusage usage{};
+    pid_t reaped = -1;
+    while ((reaped = wait4(pid_, &status, flags, &usage)) < 0 && errno == EINTR) {
+    }
+    if (reaped != pid_) {
+        return false;
+    }
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    endedSeconds_ = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return true;
+}
+
+double AppProcess::processorSeconds() {
+    if (status_) {
+        return endedSeconds_;
+    }
+    // /proc/PID/stat: the name in parentheses, then the fields from the state on; utime and
+    // stime are the 14th and 15th, in clock ticks.
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return endedSeconds_;
+    }
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string skipped;
+    for (int field = 3; field <= 13; ++field) {
+        fields >> skipped;
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 void AppProcess::kill() {
@@ -123,10 +165,7 @@ void AppProcess::kill() {
 int AppProcess::wait() {
     if (!status_) {
         drain(true);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        reap(0);
     }
     return *status_;
 }

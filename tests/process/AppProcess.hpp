@@ -41,13 +41,19 @@ public:
     int wait();
     // Its output and error so far (all of it once it ended).
     const std::string& output();
+    // The processor time it has used so far, user and system, all its threads, in seconds: how
+    // far along its work it is, however loaded the machine. Once it ended, its whole run's.
+    double processorSeconds();
 
 private:
     void drain(bool untilEnd);
+    // Reaps it with the flags of waitpid; true when it has ended.
+    bool reap(int flags);
 
     pid_t pid_ = -1;
     int out_ = -1;
     std::optional<int> status_;
+    double endedSeconds_ = 0.0;
     std::string output_;
 };
 

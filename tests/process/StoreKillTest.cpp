@@ -20,7 +20,6 @@ namespace dovrel {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kills = 200;
 constexpr int chains = 4; // stores killed at once, each by its own thread
@@ -92,27 +91,30 @@ struct ChainResult {
 };
 
 // One store: the application killed at random points of its journey `kills` times, each time
-// started anew on the same store (a run that ends before its kill counts as none).
-ChainResult killAgainAndAgain(int kills, Clock::duration journeyTime, unsigned seed,
-                              int refusedPort) {
+// started anew on the same store (a run that ends before its kill counts as none). A point is an
+// amount of the journey's processor time (journeySeconds in a whole one), so the points spread
+// over the journey however loaded the machine is, and then a moment after it.
+ChainResult killAgainAndAgain(int kills, double journeySeconds, unsigned seed, int refusedPort) {
     const test::TempDir folder;
     const std::filesystem::path file = folder / "prefs.sqlite";
     std::mt19937 random(seed);
-    std::uniform_int_distribution<long> at(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(journeyTime).count());
+    std::uniform_real_distribution<double> point(0.0, journeySeconds);
+    std::uniform_int_distribution<long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(lookEvery).count());
     Seen seen;
     ChainResult result;
     for (int round = 0; result.killed < kills && round < 2 * kills; ++round) {
         SCOPED_TRACE("store " + std::to_string(seed) + ", round " + std::to_string(round));
-        const auto killAt = Clock::now() + std::chrono::microseconds(at(random));
+        const double killAfter = point(random);
         test::AppProcess app(journey(folder, refusedPort));
         {
             StreamLog quiet(nullptr);
             SqlitePreferences outside(file, quiet);
-            while (Clock::now() < killAt && app.running()) {
+            while (app.processorSeconds() < killAfter && app.running()) {
                 seen.look(outside);
                 std::this_thread::sleep_for(lookEvery);
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             seen.look(outside);
         }
         if (app.running()) {
@@ -137,22 +139,23 @@ ChainResult killAgainAndAgain(int kills, Clock::duration journeyTime, unsigned s
 // before the kill (the test looks into it every few milliseconds from outside; a write in the
 // last moments before a kill is not followed). Several stores at once keep the real time short.
 TEST(StoreKillTest, EveryKeyWrittenBeforeAKillIsThereAfterIt) {
-    const int refusedPort = test::unusedPort();
-    // One whole journey, for its length and as a check that it passes.
-    Clock::duration journeyTime;
+    const test::RefusedPort nowhere;
+    const int refusedPort = nowhere.number();
+    // One whole journey, for its processor time and as a check that it passes.
+    double journeySeconds = 0.0;
     {
         const test::TempDir folder;
-        const auto start = Clock::now();
         test::AppProcess app(journey(folder, refusedPort));
         ASSERT_EQ(app.wait(), 0) << app.output();
-        journeyTime = Clock::now() - start;
+        journeySeconds = app.processorSeconds();
+        ASSERT_GT(journeySeconds, 0.0);
     }
 
     std::vector<ChainResult> results(chains);
     std::vector<std::thread> threads;
     for (int chain = 0; chain < chains; ++chain) {
         threads.emplace_back([&, chain] {
-            results[chain] = killAgainAndAgain(kills / chains, journeyTime,
+            results[chain] = killAgainAndAgain(kills / chains, journeySeconds,
                                                static_cast<unsigned>(chain + 1), refusedPort);
         });
     }
@@ -166,8 +169,7 @@ TEST(StoreKillTest, EveryKeyWrittenBeforeAKillIsThereAfterIt) {
         flagsSeen.insert(result.flagsSeen.begin(), result.flagsSeen.end());
     }
     RecordProperty("kills", killed);
-    RecordProperty("journeySeconds",
-                   std::to_string(std::chrono::duration<double>(journeyTime).count()));
+    RecordProperty("journeyProcessorSeconds", std::to_string(journeySeconds));
     EXPECT_EQ(killed, kills);
     EXPECT_EQ(flagsSeen.count(PreferenceKeys::isRASceneVisited), 1u)
         << "the kills must reach into the guided installation";

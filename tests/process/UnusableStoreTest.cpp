@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dovrel {
@@ -71,7 +72,7 @@ protected:
     }
 
     test::AppLaunch launch(const std::filesystem::path& scenario) const {
-        const std::string nowhere = "http://127.0.0.1:" + std::to_string(test::unusedPort());
+        const std::string nowhere = nowhere_.url();
         test::AppLaunch out;
         out.arguments = {"--scenario", scenario.string(), "--screenshots",
                          (folder_ / "shots").string()};
@@ -84,6 +85,7 @@ protected:
     }
 
     test::TempDir folder_;
+    test::RefusedPort nowhere_;
 };
 
 TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {
@@ -142,6 +144,23 @@ TEST_P(UnusableStoreTest, TheAppRunsOnItsValuesInMemoryAndTheFileKeepsItsOwn) {
         EXPECT_TRUE(after.hasKey(PreferenceKeys::notFirstExecution));
         EXPECT_NE(after.getString(PreferenceKeys::favorisSatellitesList, ""), "");
     }
+}
+
+// DOVREL_PREFS naming a FIFO: before the mend the start hung on it. The run plays on its values in
+// memory, one line names the FIFO, and it is left a FIFO with nothing written into it.
+TEST_F(UnusableStoreTest, AFifoIsRefusedWithoutBeingOpened) {
+    std::filesystem::create_directories(store());
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    test::AppProcess app(launch(test::packagedResources() / "scenarios" / "list.txt"));
+    ASSERT_EQ(app.wait(), 0) << app.output();
+    const std::vector<std::string> errors = storeErrors(app.output());
+    ASSERT_EQ(errors.size(), 1u) << app.output();
+    EXPECT_NE(errors[0].find(file().string() + " (it is a FIFO, not a regular file)"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_TRUE(std::filesystem::is_fifo(file()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store()), {}), 1)
+        << "nothing made beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,12 +13,15 @@ namespace {
 
 // The child: takes the lock, reports it on ready, waits until the parent closes its end of
 // release, then lets go. Never returns.
-[[noreturn]] void holdLock(const std::string& file, int ready, int release) {
+[[noreturn]] void holdLock(const std::string& file, ForeignWriteLock::Kind kind, int ready,
+                           int release) {
     sqlite3* db = nullptr;
     char held = 0;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
-        held = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const char* sql =
+            kind == ForeignWriteLock::Kind::Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
+        held = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (write(ready, &held, 1) == 1 && held != 0) {
         char ignored = 0;
@@ -32,7 +35,7 @@ namespace {
 
 } // namespace
 
-ForeignWriteLock::ForeignWriteLock(const std::filesystem::path& file) {
+ForeignWriteLock::ForeignWriteLock(const std::filesystem::path& file, Kind kind) {
     int ready[2];
     int letGo[2];
     if (pipe(ready) != 0 || pipe(letGo) != 0) {
@@ -42,7 +45,7 @@ ForeignWriteLock::ForeignWriteLock(const std::filesystem::path& file) {
     if (child_ == 0) {
         close(ready[0]);
         close(letGo[1]);
-        holdLock(file.string(), ready[1], letGo[0]);
+        holdLock(file.string(), kind, ready[1], letGo[0]);
     }
     close(ready[1]);
     close(letGo[0]);
@@ -71,6 +74,23 @@ void ForeignWriteLock::release() {
         int status = 0;
         waitpid(child_, &status, 0);
         child_ = -1;
+    }
+}
+
+void useRollbackJournal(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    const bool opened =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* mode = nullptr;
+    const bool switched =
+        opened &&
+        sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW &&
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "delete";
+    sqlite3_finalize(mode);
+    sqlite3_close(db);
+    if (!switched) {
+        throw std::runtime_error("cannot give " + file.string() + " a rollback journal");
     }
 }
 

@@ -45,23 +45,29 @@ std::string LoopbackServer::url(const std::string& path) const {
     return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-int unusedPort() {
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) {
-        throw std::runtime_error("unusedPort: no socket");
+RefusedPort::RefusedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (socket_ < 0) {
+        throw std::runtime_error("RefusedPort: no socket");
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    const bool found = ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(sock);
-    if (!found) {
-        throw std::runtime_error("unusedPort: bind failed");
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(socket_);
+        throw std::runtime_error("RefusedPort: bind failed");
     }
-    return ntohs(address.sin_port);
+    port_ = ntohs(address.sin_port);
+}
+
+RefusedPort::~RefusedPort() {
+    ::close(socket_);
+}
+
+std::string RefusedPort::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
 }
 
 } // namespace dovrel::test

@@ -37,7 +37,22 @@ private:
     std::thread thread_;
 };
 
-// A loopback port that nothing listens on (bound once to find it, then released).
-int unusedPort();
+// A loopback port on which connections are refused, for as long as this lives: bound and never
+// listened on, so that no other program (another test running at once) can take it meanwhile.
+class RefusedPort {
+public:
+    RefusedPort();
+    ~RefusedPort();
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+
+    int number() const { return port_; }
+    // "http://127.0.0.1:<port>".
+    std::string url() const;
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
 
 } // namespace dovrel::test

@@ -15,7 +15,7 @@ command -v valgrind >/dev/null || skip "needs valgrind (Debian package valgrind)
 [ -x "$dovrel" ] || skip "needs the build without sanitizers ($dovrel), which ./test.sh makes"
 
 work=$(mktemp -d)
-trap 'kill "$MAPD_PID" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "${MAPD_PID:-}" 2>/dev/null; rm -rf "$work"' EXIT
 # A key of this run only, handed over in the environment.
 key=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 coproc MAPD { DOVREL_MAPD_KEY=$key exec "$mapd" --port 0 2>"$work/mapd.log"; }

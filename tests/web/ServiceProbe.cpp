@@ -32,15 +32,19 @@ std::string number(double value) {
     return writeGeneral(static_cast<float>(value), 9);
 }
 
-// A JSON string: the texts here are log lines and errors, plain UTF-8.
+// A JSON string of UTF-8 text, control characters (NUL included) escaped as JSON writes them.
 std::string jsonText(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
     std::string out = "\"";
     for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
         } else {
             out += c;
         }
@@ -74,6 +78,32 @@ StreamLog& probeLog() {
 
 const char* const statusNames[] = {"stopped", "initialising", "running", "failed"};
 
+// The preference store the probe keeps across calls; with fresh set, a new one that reads every
+// item the page has.
+WebPreferences& probeStore(int fresh) {
+    static std::unique_ptr<WebPreferences> kept;
+    if (fresh != 0 || !kept) {
+        probeLog().clear();
+        kept = std::make_unique<WebPreferences>(probeLog());
+    }
+    return *kept;
+}
+
+// What the store reads for the probe's keys, its waiting writes and its log.
+const char* preferencesAnswer(WebPreferences& store) {
+    std::string read = "{\"read\":{";
+    const char* separator = "";
+    for (const char* key : {"count", "ratio", "name", "gone"}) {
+        read += separator + jsonText(key) + ":{\"has\":" + (store.hasKey(key) ? "true" : "false") +
+                ",\"int\":" + std::to_string(store.getInt(key, -1)) +
+                ",\"float\":" + number(store.getFloat(key, -1.0f)) +
+                ",\"string\":" + jsonText(store.getString(key, "-")) + "}";
+        separator = ",";
+    }
+    return answer(read + "},\"waiting\":" + std::to_string(store.waitingWrites()) +
+                  ",\"log\":" + logLines(probeLog()) + "}");
+}
+
 } // namespace
 
 extern "C" {
@@ -81,12 +111,7 @@ extern "C" {
 // Preferences: with fresh set, a new store that reads every item the page has; then the writes
 // given as "TYPE KEY VALUE" lines (i, f, s; d deletes the key).
 EMSCRIPTEN_KEEPALIVE const char* probePreferences(const char* writes, int fresh) {
-    static std::unique_ptr<WebPreferences> kept;
-    if (fresh != 0 || !kept) {
-        probeLog().clear();
-        kept = std::make_unique<WebPreferences>(probeLog());
-    }
-    WebPreferences& store = *kept;
+    WebPreferences& store = probeStore(fresh);
     store.pump();
     std::istringstream lines(writes);
     std::string line;
@@ -106,17 +131,16 @@ EMSCRIPTEN_KEEPALIVE const char* probePreferences(const char* writes, int fresh)
             store.deleteKey(key);
         }
     }
-    std::string read = "{\"read\":{";
-    const char* separator = "";
-    for (const char* key : {"count", "ratio", "name", "gone"}) {
-        read += separator + jsonText(key) + ":{\"has\":" + (store.hasKey(key) ? "true" : "false") +
-                ",\"int\":" + std::to_string(store.getInt(key, -1)) +
-                ",\"float\":" + number(store.getFloat(key, -1.0f)) +
-                ",\"string\":" + jsonText(store.getString(key, "-")) + "}";
-        separator = ",";
-    }
-    return answer(read + "},\"waiting\":" + std::to_string(store.waitingWrites()) +
-                  ",\"log\":" + logLines(probeLog()) + "}");
+    return preferencesAnswer(store);
+}
+
+// Preferences: the text of size bytes (any byte, NUL included: the page hands it as an array)
+// written under key in the kept store; then the same answer as probePreferences.
+EMSCRIPTEN_KEEPALIVE const char* probePreferenceBytes(const char* key, const char* bytes,
+                                                      int size) {
+    WebPreferences& store = probeStore(0);
+    store.setString(key, std::string_view(bytes, static_cast<std::size_t>(size)));
+    return preferencesAnswer(store);
 }
 
 // Location: "start", "stop" or "read"; the service lives across calls and is pumped on each.

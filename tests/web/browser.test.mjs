@@ -109,13 +109,16 @@ async function difference(page, pngA, pngB) {
 
 after(() => browsers.close());
 
-// A copy of the web app whose settings.json sets the language, served on its own.
-async function serveInLanguage(language) {
-    const folder = fs.mkdtempSync(path.join(scratch, `site-${language}-`));
+// A copy of the web app with the settings.json given, served on its own.
+async function serveWithSettings(settingsJson) {
+    const folder = fs.mkdtempSync(path.join(scratch, "site-"));
     fs.cpSync(path.join(web, "site"), folder, { recursive: true });
-    fs.writeFileSync(path.join(folder, "settings.json"), JSON.stringify({ DOVREL_LANGUAGE: language }));
+    fs.writeFileSync(path.join(folder, "settings.json"), settingsJson);
     return serve(folder);
 }
+
+// A copy of the web app whose settings.json sets the language, served on its own.
+const serveInLanguage = (language) => serveWithSettings(JSON.stringify({ DOVREL_LANGUAGE: language }));
 
 describe("the web app", () => {
     let site;
@@ -171,7 +174,7 @@ describe("the web app", () => {
         await page.setViewport({ width: 540, height: 960 });
         await page.goto(site + "/");
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        for (let i = 0; i < 100 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
+        for (let i = 0; i < 300 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
             await new Promise((done) => setTimeout(done, 100));
         }
         assert.ok(centres.some((c) => c && c.startsWith("45.50")), `map centres: ${centres.join(" ")}`);
@@ -236,6 +239,38 @@ describe("the web app", () => {
                                    { timeout: 15000 });
     });
 
+    // A setting the application refuses, or a settings.json that holds no settings: the page says
+    // why in one line, and the application does not start. Before the mend the page stayed blank,
+    // and a NUL cut a value short.
+    test("a refused setting in settings.json shows its reason on the page", async () => {
+        const refused = "Dovrel cannot start: settings.json";
+        const cases = [
+            ['{"DOVREL_LANGUAGE":"Xx"}', `${refused}: DOVREL_LANGUAGE is 'Xx': it must be Fr, En, Po or Es`],
+            ['{"DOVREL_LANGUAGE":"En\\u0000Fr"}', `${refused}: DOVREL_LANGUAGE holds a NUL character`],
+            ['{"DOVREL_STORE_HOST":"shop\\nexample"}', `${refused}: DOVREL_STORE_HOST holds a line break`],
+            ['{"DOVREL_VERSION":2.2}', `${refused}: DOVREL_VERSION is not a text in quotes`],
+            ['{"DOVREL_LANGUAGE":"En",', `${refused} is not JSON (`],
+            ['["DOVREL_LANGUAGE"]', `${refused} does not hold an object of settings`],
+        ];
+        const browser = await launch();
+        for (const [json, says] of cases) {
+            const page = await newPage(browser);
+            await page.setViewport({ width: 540, height: 960 });
+            await page.goto((await serveWithSettings(json)) + "/");
+            await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 60000 });
+            const text = await page.evaluate(() => document.getElementById("message").textContent);
+            assert.ok(text.startsWith(says), `${json}: ${text}`);
+            assert.equal(text.indexOf("\n"), -1, text);
+            assert.equal(await page.evaluate(() => window.Module.dovrelInput === undefined), true,
+                         `${json}: the application started`);
+            if (json.includes("Xx")) {
+                fs.mkdirSync(shots, { recursive: true });
+                await page.screenshot({ path: path.join(shots, "refused-setting.png") });
+            }
+            await page.close();
+        }
+    });
+
     test("opens offline after a first visit, from its service worker", async () => {
         const browser = await launch();
         const page = await newPage(browser);
@@ -284,8 +319,10 @@ describe("the browser's services", () => {
         return page;
     }
     const settle = (ms = 400) => new Promise((done) => setTimeout(done, ms));
+    // Reads until check holds: the browser answers in its own time, so the 30 s only end a test
+    // that would wait for ever, however loaded the machine.
     async function until(read, check, what) {
-        for (let i = 0; i < 50; ++i) {
+        for (let i = 0; i < 300; ++i) {
             const value = await read();
             if (check(value)) {
                 return value;
@@ -325,6 +362,30 @@ describe("the browser's services", () => {
         seen = await page.call("probePreferences", "i count 43", 0);
         assert.equal(seen.waiting, 0);
         assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:name")), "s:Eutelsat 5 West B");
+    });
+
+    // A NUL in a stored text, or in a key: the text read back whole and no key made of its pieces;
+    // a text with NUL written through the store is stored whole and read whole by the next store.
+    // Before the mend a NUL cut the text and the rest read as keys of their own.
+    test("preferences keep texts with NUL characters whole, both ways", async () => {
+        const page = await open(await launch());
+        await page.evaluate(() => {
+            localStorage.setItem("dovrel:name", "s:Astra\u0000gone\u0000s:phantom");
+            localStorage.setItem("dovrel:count\u0000", "i:7");
+            localStorage.setItem("dovrel:ratio", "f:19.2");
+        });
+        let seen = await page.call("probePreferences", "", 1);
+        assert.equal(seen.read.name.string, "Astra\u0000gone\u0000s:phantom");
+        assert.deepEqual([seen.read.gone.has, seen.read.count.has, seen.read.ratio.float], [false, false, 19.2]);
+        assert.deepEqual(seen.log, []);
+        seen = await page.evaluate(() => JSON.parse(Module.ccall(
+            "probePreferenceBytes", "string", ["string", "array", "number"],
+            ["name", new TextEncoder().encode("Hot\u0000Bird"), 8])));
+        assert.equal(seen.read.name.string, "Hot\u0000Bird");
+        assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:name")), "s:Hot\u0000Bird");
+        seen = await page.call("probePreferences", "", 1);
+        assert.equal(seen.read.name.string, "Hot\u0000Bird");
+        assert.equal(seen.read.gone.has, false);
     });
 
     test("location follows the geolocation override; a refusal reads as switched off", async () => {

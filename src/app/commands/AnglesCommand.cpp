@@ -9,6 +9,7 @@
 #include "text/NumberReader.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iomanip>
 #include <ostream>
@@ -26,7 +27,7 @@ template <class T> std::optional<T> within(std::optional<T> value, T limit) {
     return value;
 }
 
-// "YYYY-MM-DD" from 1900 to 2199.
+// A day of the calendar written "YYYY-MM-DD", from 1900 to 2199.
 std::optional<AnglesCommand::Date> parseDate(std::string_view text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return std::nullopt;
@@ -34,17 +35,32 @@ std::optional<AnglesCommand::Date> parseDate(std::string_view text) {
     const auto year = readInt(text.substr(0, 4));
     const auto month = readInt(text.substr(5, 2));
     const auto day = readInt(text.substr(8, 2));
-    if (!year || !month || !day || *year < 1900 || *year > 2199 || *month < 1 || *month > 12 ||
-        *day < 1 || *day > 31) {
+    if (!year || !month || !day || *year < 1900 || *year > 2199 || *month < 1 || *day < 1) {
         return std::nullopt;
+    }
+    const std::chrono::year_month_day calendar{std::chrono::year(*year),
+                                               std::chrono::month(static_cast<unsigned>(*month)),
+                                               std::chrono::day(static_cast<unsigned>(*day))};
+    if (!calendar.ok()) {
+        return std::nullopt; // 2026-02-31, 2027-13-01
     }
     return AnglesCommand::Date{*year, *month, *day};
 }
 
-// The angles of one satellite, each as the screens hold it.
+// What the command prints for the magnetic azimuth and the declination on a date the magnetic
+// model does not cover.
+std::string outsideThePeriod() {
+    const double first = MagneticModel::epoch();
+    return "outside the magnetic model's period (" + formatFixed(first, 0) + "-" +
+           formatFixed(first + MagneticModel::periodYears, 0) + ")";
+}
+
+// The angles of one satellite, each as the screens hold it; the magnetic ones only within the
+// magnetic model's period.
 struct Pointing {
-    float azimuth, elevation, skew, magneticAzimuth;
-    double declination;
+    float azimuth, elevation, skew;
+    std::optional<float> magneticAzimuth;
+    std::optional<double> declination;
 };
 
 Pointing pointing(double latitude, double longitude, float satellite,
@@ -54,9 +70,13 @@ Pointing pointing(double latitude, double longitude, float satellite,
     const MagneticField field = MagneticModel::evaluate(
         latitude, longitude, 0.0, MagneticModel::decimalYear(date.year, date.month, date.day));
     const float azimuth = SatCalcul::getAzimuth(latitude, longitude, satLongitude);
-    return {azimuth, SatCalcul::getElevation(latitude, longitude, satLongitude),
-            SatCalcul::getSkew(latitude, longitude, satLongitude),
-            MagneticModel::magneticBearing(azimuth, field.declination), field.declination};
+    Pointing p{azimuth, SatCalcul::getElevation(latitude, longitude, satLongitude),
+               SatCalcul::getSkew(latitude, longitude, satLongitude), std::nullopt, std::nullopt};
+    if (field.withinModelPeriod) {
+        p.magneticAzimuth = MagneticModel::magneticBearing(azimuth, field.declination);
+        p.declination = field.declination;
+    }
+    return p;
 }
 
 std::string number(double degrees) {
@@ -80,8 +100,10 @@ int printOne(const Arguments& a, double latitude, double longitude, const Angles
     out << "azimuth: " << formatDegrees(p.azimuth) << '\n'
         << "elevation: " << formatDegrees(p.elevation) << '\n'
         << "skew: " << formatDegrees(p.skew) << '\n'
-        << "magnetic azimuth: " << formatDegrees(p.magneticAzimuth) << '\n'
-        << "declination: " << number(p.declination) << "°\n";
+        << "magnetic azimuth: "
+        << (p.magneticAzimuth ? formatDegrees(*p.magneticAzimuth) : outsideThePeriod()) << '\n'
+        << "declination: " << (p.declination ? number(*p.declination) + "°" : outsideThePeriod())
+        << '\n';
     // Not visible by the satellite list's rule: strictly above the horizon.
     if (!(p.elevation > 0.0f)) {
         out << "below the horizon\n";
@@ -112,11 +134,16 @@ int printAll(const Arguments& a, double latitude, double longitude, const Angles
         out << std::left << std::setw(static_cast<int>(nameWidth)) << "satellite"
             << "  position  azimuth  magnetic  elevation    skew\n";
     }
+    bool outside = false;
     for (const Satellite& s : visible) {
         const Pointing p = pointing(latitude, longitude, signedLongitude(s), date);
+        outside = !p.magneticAzimuth;
         const std::string position = formatGeneral(s.longitude) + s.orientation;
-        const std::string values[] = {number(p.azimuth), number(p.magneticAzimuth),
-                                      number(p.elevation), number(p.skew)};
+        // Outside the magnetic model's period: an empty field, a dash in the table.
+        const std::string magnetic =
+            p.magneticAzimuth ? number(*p.magneticAzimuth) : std::string(a.csv ? "" : "-");
+        const std::string values[] = {number(p.azimuth), magnetic, number(p.elevation),
+                                      number(p.skew)};
         if (a.csv) {
             // A name with a comma or a quote is quoted, its quotes doubled.
             std::string name = s.name;
@@ -141,6 +168,10 @@ int printAll(const Arguments& a, double latitude, double longitude, const Angles
             }
             out << std::left << '\n';
         }
+    }
+    if (outside) {
+        // Beside the table; on the error stream beside CSV, which holds rows only.
+        (a.csv ? err : out) << "magnetic azimuth: " << outsideThePeriod() << '\n';
     }
     return 0;
 }
@@ -181,9 +212,13 @@ int AnglesCommand::run(std::span<const std::string_view> args, const Context& co
         } else if (args[i] == "--csv") {
             a.csv = true;
         } else if (args[i] == "--date") {
-            a.date = i + 1 < args.size() ? parseDate(args[++i]) : std::nullopt;
+            if (i + 1 == args.size()) {
+                return usage("--date without a date");
+            }
+            a.date = parseDate(args[++i]);
             if (!a.date) {
-                return usage("bad date: YYYY-MM-DD expected");
+                return usage("bad date '" + std::string(args[i]) +
+                             "': a day of the calendar from 1900 to 2199, YYYY-MM-DD, expected");
             }
         } else {
             a.positional.push_back(args[i]);

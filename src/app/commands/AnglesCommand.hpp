@@ -13,9 +13,12 @@ namespace dovrel {
 
 // `dovrel angles LAT LON SAT [--date YYYY-MM-DD]`: the three pointing angles as the screens show
 // them, then the azimuth on a hand compass (magnetic) and the declination (degrees, east
-// positive) from the magnetic model on the date (today by default).
+// positive) from the magnetic model on the date (today by default, any day from 1900 to 2199).
+// On a date outside the model's period both magnetic lines say so instead of a number.
 // `dovrel angles --all LAT LON [--csv] [--date YYYY-MM-DD]`: the same for every catalogue
-// satellite above the horizon, west to east, as an aligned table or as CSV with a header.
+// satellite above the horizon, west to east, as an aligned table or as CSV with a header;
+// outside the period the magnetic column is empty ("-" in the table) and one line says why
+// (under the table; on the error stream beside CSV).
 class AnglesCommand {
 public:
     AnglesCommand() = delete;

@@ -161,7 +161,7 @@ void WindowInput::updateSecondFinger(Vec2 screen) {
 }
 
 void WindowInput::advance(float dt) {
-    const float step = turnRate * dt;
+    const float step = (shift_ ? fineTurnRate : turnRate) * dt;
     const float yaw = axis(left_, right_) * step;
     const float pitch = axis(down_, up_) * step;
     const float roll = axis(rollLeft_, rollRight_) * step;

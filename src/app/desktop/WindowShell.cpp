@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace dovrel {
@@ -17,6 +18,18 @@ namespace {
 
 Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
+}
+
+// The next "STEM-N.EXTENSION" of the folder that does not exist yet, the folder made first.
+std::filesystem::path nextFile(const std::filesystem::path& folder, const std::string& stem,
+                               const std::string& extension, int& counter) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::path file;
+    do {
+        file = folder / (stem + "-" + std::to_string(++counter) + "." + extension);
+    } while (std::filesystem::exists(file, error));
+    return file;
 }
 
 } // namespace
@@ -28,6 +41,15 @@ WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow
       input_(device.phone(), device.log()), folder_(std::move(folder)), speaker_(speaker) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
+    const SimPose& pose = device_.phone().pose();
+    device_.phone().setPose(WindowInput::startYaw, pose.pitch(), pose.roll());
+    device_.phone().system().onShare = [this](const std::string&, const std::string& text) {
+        share(text);
+    };
+}
+
+WindowShell::~WindowShell() {
+    device_.phone().system().onShare = nullptr;
 }
 
 bool WindowShell::frame(float measured) {
@@ -100,12 +122,7 @@ void WindowShell::screenshot() {
     const Vec2 size = session_.runtime().screenSize();
     HeadlessScreen screen(static_cast<int>(size.x), static_cast<int>(size.y));
     ScreenRenderer(screen.canvas()).render(session_.runtime());
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    std::filesystem::path file;
-    do {
-        file = folder_ / ("window-" + std::to_string(++screenshots_) + ".png");
-    } while (std::filesystem::exists(file, error));
+    const std::filesystem::path file = nextFile(folder_, "window", "png", screenshots_);
     if (screen.savePng(file.string())) {
         device_.log().info("screenshot " + file.string());
     } else {
@@ -113,11 +130,28 @@ void WindowShell::screenshot() {
     }
 }
 
+void WindowShell::share(const std::string& text) {
+    const std::filesystem::path file = nextFile(folder_, "shared", "txt", shares_);
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    out.close();
+    if (out) {
+        device_.log().info("shared " + file.string());
+    } else {
+        device_.log().error("cannot write " + file.string());
+    }
+    if (!window_.setClipboardText(text)) {
+        device_.log().error("the clipboard cannot take the shared text");
+    }
+}
+
 const char* WindowShell::keyHelp() {
     return "keys: mouse = one finger; hold Shift or Ctrl = a second finger at the mirrored point\n"
            "      Escape, Backspace = back key\n"
-           "      arrows = turn the phone (left/right yaw, up/down pitch), Q/E = roll\n"
-           "      L = location on/off, C = compass on/off, B = compass bias +10°\n"
+           "      arrows = turn the phone (left/right yaw, up/down pitch), Q/E = roll;\n"
+           "      with Shift held they turn it slowly, in fine steps\n"
+           "      L = location on/off, C = compass on/off, M = metal near the compass on/off,\n"
+           "      B = compass bias +10°\n"
            "      P, F12 = screenshot; closing the window quits\n";
 }
 

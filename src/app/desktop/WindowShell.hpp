@@ -3,6 +3,7 @@
 #include "app/desktop/WindowInput.hpp"
 
 #include <filesystem>
+#include <string>
 
 namespace dovrel {
 
@@ -19,7 +20,8 @@ struct WindowEvent;
 // run in real time. The session's renderer draws on the window's canvas, only the frames that
 // changed; when the window's pixels are lost (uncovered) the next frame is drawn again. The first
 // frame shown is logged ("first frame shown"), for start-up timings; only then does the speaker
-// start opening, which the shell takes in once it is open.
+// start opening, which the shell takes in once it is open. A text the application shares is
+// written to a file in the screenshots' folder ("shared-N.txt") and put on the clipboard.
 class WindowShell {
 public:
     static constexpr float framesPerSecond = 60.0f;
@@ -29,6 +31,9 @@ public:
     WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow& window,
                 ScreenRenderer& renderer, std::filesystem::path folder,
                 DeferredAudio* speaker = nullptr);
+    ~WindowShell();
+    WindowShell(const WindowShell&) = delete;
+    WindowShell& operator=(const WindowShell&) = delete;
 
     // The window's events, then one frame that lasted measured seconds (the first one none).
     // False once the application has ended.
@@ -42,6 +47,7 @@ public:
 private:
     void handle(const WindowEvent& event);
     void screenshot();
+    void share(const std::string& text);
 
     AppSession& session_;
     SimulatedDevice& device_;
@@ -51,6 +57,7 @@ private:
     std::filesystem::path folder_;
     DeferredAudio* speaker_;
     int screenshots_ = 0;
+    int shares_ = 0;
     bool shown_ = false; // the first frame was shown
 };
 

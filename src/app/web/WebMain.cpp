@@ -4,7 +4,7 @@
 #include "app/Settings.hpp"
 #include "app/web/WebShell.hpp"
 
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +19,17 @@ int main(int argc, char** argv) {
         error = "the web app runs the application or a scenario";
     }
     if (!error.empty()) {
-        std::cerr << "dovrel: " << error << '\n';
+        WebShell::refuseStart(error);
         return 2;
     }
-    WebShell::takePageSettings();
+    if (const std::string refusal = WebShell::takePageSettings(); !refusal.empty()) {
+        WebShell::refuseStart(refusal);
+        return 2;
+    }
+    // Every setting of the page but the map endpoint's default comes from settings.json.
     const Settings settings = Settings::fromEnvironment(error);
     if (!error.empty()) {
-        std::cerr << "dovrel: " << error << '\n';
+        WebShell::refuseStart("settings.json: " + error);
         return 2;
     }
     if (line.mode == CommandLine::Mode::Headless) {

@@ -23,21 +23,40 @@ namespace dovrel {
 
 namespace {
 
-// The page's settings as "NAME=value\n" lines in a malloc'd text.
+// The page's settings as "NAME=value\n" lines in a malloc'd text, or "!" and the one line that
+// refuses the first one the environment cannot hold as written: a value that is no text, or one
+// with a NUL (which would end it early) or a line break, or a name with "=" (which would end it).
 // clang-format off
 EM_JS(char*, pageSettings, (), {
     const settings = Module.dovrelSettings || {};
+    const nul = String.fromCharCode(0);
+    const breaks = [String.fromCharCode(10), String.fromCharCode(13)];
     let text = "";
+    let refusal = "";
     for (const name of Object.keys(settings)) {
-        const value = String(settings[name]);
-        const oneLine = value.indexOf(String.fromCharCode(10)) < 0 && value.indexOf(String.fromCharCode(13)) < 0;
-        if (name.startsWith("DOVREL_") && name.indexOf("=") < 0 && oneLine) {
-            text += name + "=" + value + String.fromCharCode(10);
+        if (!name.startsWith("DOVREL_")) {
+            continue;
         }
+        const value = settings[name];
+        let problem = "";
+        if (name.indexOf("=") >= 0 || name.indexOf(nul) >= 0) {
+            problem = " is a name with '=' or a NUL character";
+        } else if (typeof value !== "string") {
+            problem = " is not a text in quotes";
+        } else if (value.indexOf(nul) >= 0) {
+            problem = " holds a NUL character";
+        } else if (breaks.some((b) => value.indexOf(b) >= 0)) {
+            problem = " holds a line break";
+        }
+        if (problem && !refusal) {
+            refusal = "!settings.json: " + JSON.stringify(name).slice(1, -1) + problem;
+        }
+        text += name + "=" + value + String.fromCharCode(10);
     }
-    const size = lengthBytesUTF8(text) + 1;
+    const answer = refusal || text;
+    const size = lengthBytesUTF8(answer) + 1;
     const block = _malloc(size);
-    stringToUTF8(text, block, size);
+    stringToUTF8(answer, block, size);
     return block;
 });
 
@@ -70,6 +89,13 @@ EM_JS(void, handScenarioEnd, (int status, const char* output), {
     Module.dovrelScenario = {status : status, output : UTF8ToString(output)};
     if (Module.onScenarioEnd) {
         Module.onScenarioEnd(Module.dovrelScenario);
+    }
+});
+
+EM_JS(void, handStartRefusal, (const char* reason), {
+    Module.dovrelRefused = UTF8ToString(reason);
+    if (Module.onStartRefused) {
+        Module.onStartRefused(Module.dovrelRefused);
     }
 });
 
@@ -249,15 +275,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operat
     return answer.c_str();
 }
 
-void WebShell::takePageSettings() {
-    char* text = pageSettings();
+std::string WebShell::takePageSettings() {
+    char* block = pageSettings();
+    const std::string text = block;
+    std::free(block);
+    if (text.starts_with('!')) {
+        return text.substr(1);
+    }
     std::istringstream lines(text);
-    std::free(text);
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t equals = line.find('=');
         setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
     }
+    return {};
+}
+
+void WebShell::refuseStart(const std::string& reason) {
+    std::cerr << "dovrel: " << reason << std::endl;
+    handStartRefusal(reason.c_str());
 }
 
 void WebShell::startApplication(const Settings& settings) {

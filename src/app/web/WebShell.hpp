@@ -3,6 +3,8 @@
 #include "app/CommandLine.hpp"
 #include "app/Settings.hpp"
 
+#include <string>
+
 namespace dovrel {
 
 // The application in the page, started by the web build's main() and kept running by the
@@ -14,8 +16,12 @@ public:
     // The folder of the packaged resources in the module's file system.
     static constexpr const char* resources = "/resources";
 
-    // Copies the page's settings into the environment, where Settings reads them.
-    static void takePageSettings();
+    // Copies the page's settings into the environment, where Settings reads them; empty, or the
+    // one line that refuses a setting the environment cannot hold (and none is copied).
+    static std::string takePageSettings();
+    // The one line why the application cannot start, on the error stream and to the page
+    // (Module.dovrelRefused, Module.onStartRefused), which shows it.
+    static void refuseStart(const std::string& reason);
     // The application on the page's canvas, one frame an animation frame in real time, until
     // it quits. The canvas has the page's size in device pixels.
     static void startApplication(const Settings& settings);

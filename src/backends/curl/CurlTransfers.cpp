@@ -93,6 +93,8 @@ void CurlTransfers::start(std::uint64_t id, const std::string& url, HttpBody bod
                      static_cast<long>(std::min(timeout_, maxConnectTime).count()));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, slowestBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTime_.count()));
+    // A body whose announced length is over the limit is refused before any of it is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -144,7 +146,7 @@ void CurlTransfers::wakeup() {
 CurlTransfers::Finished CurlTransfers::finish(Transfer& transfer, void* easy, int result) const {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (transfer.bodyTooLarge) {
+    if (transfer.bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         return failed(transfer.id, bodyTooLargeError(), status);
     }
     if (result != CURLE_OK) {

@@ -17,8 +17,9 @@ namespace dovrel {
 // (the client's worker; wakeup() excepted): it starts transfers, moves them on and turns the
 // finished ones into answers, decoding the bodies of Image requests. TLS peers are verified;
 // redirects are followed a bounded number of times; a body (after any content decoding) over
-// maxBodyBytes ends its transfer with an error, and so does a transfer that stalls (fewer than
-// slowestBytesPerSecond on average over its stall time); error texts are one short line.
+// maxBodyBytes ends its transfer with an error (at its header when the length it announces is
+// over), and so does a transfer that stalls (fewer than slowestBytesPerSecond on average over its
+// stall time); error texts are one short line.
 class CurlTransfers {
 public:
     static constexpr std::size_t maxBodyBytes = 8 * 1024 * 1024;

@@ -141,6 +141,10 @@ Canvas& SdlWindow::canvas() {
     return *parts_->canvas;
 }
 
+bool SdlWindow::setClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 std::vector<WindowEvent> SdlWindow::poll() {
     std::vector<WindowEvent> events;
     SDL_Event e;

@@ -23,6 +23,8 @@ public:
     Canvas& canvas();
     // What happened since the last call, oldest first.
     std::vector<WindowEvent> poll();
+    // Puts text on the desktop's clipboard; false when SDL could not.
+    bool setClipboardText(const std::string& text);
 
 private:
     struct Parts;

@@ -30,7 +30,8 @@ constexpr const char* eraseSql = "DELETE FROM preferences WHERE key = ?1";
 // How long a call waits for a lock held by another program. Opening, before the first frame,
 // waits for a commit under way; a read waits a moment (only a rollback journal makes readers
 // wait for a writer). A write does not wait at all, so a frame never sleeps on the lock: what
-// cannot be saved now is tried again at the next write or pump. Closing is the last chance.
+// cannot be saved now, or a file that was locked at opening, is tried again at the next write
+// or pump. Closing is the last chance.
 constexpr int openWaitMs = 500;
 constexpr int readWaitMs = 2;
 constexpr int closeWaitMs = 500;
@@ -100,7 +101,12 @@ template <class T> T columnValue(sqlite3_stmt* row, int column) {
 struct PageCheck {
     std::string problem; // empty when sound
     bool damaged = false;
+    int code = SQLITE_OK; // the primary result code of the failure
 };
+
+bool isLock(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
 
 // A file with a sound header but damaged pages would fail later, one write at a time; the store
 // is small, so it is checked whole once at opening. Leaves no statement running, so the journal
@@ -111,10 +117,11 @@ PageCheck checkPages(sqlite3* db) {
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> check(raw, sqlite3_finalize);
     if (rc != SQLITE_OK || sqlite3_step(raw) != SQLITE_ROW) {
         const int code = sqlite3_errcode(db) & 0xff;
-        return {sqlite3_errmsg(db), code == SQLITE_NOTADB || code == SQLITE_CORRUPT};
+        return {sqlite3_errmsg(db), code == SQLITE_NOTADB || code == SQLITE_CORRUPT, code};
     }
     const std::string_view verdict = columnText(raw, 0);
-    return verdict == "ok" ? PageCheck{} : PageCheck{"damaged: " + std::string(verdict), true};
+    return verdict == "ok" ? PageCheck{}
+                           : PageCheck{"damaged: " + std::string(verdict), true, SQLITE_CORRUPT};
 }
 
 // Resets a statement when the reading caller is done with its row.
@@ -143,6 +150,31 @@ Database openChecked(const std::string& name, int flags, const char* mode) {
         return nullptr;
     }
     return db;
+}
+
+// Why the path cannot hold the store when it names something other than a regular file (a
+// symbolic link counts as what it leads to), found without opening it: a FIFO would block the
+// open. Empty for a regular file, a missing one (it is created) and one that cannot be looked at
+// (opening it says why).
+std::string notARegularFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    switch (std::filesystem::status(file, ignored).type()) {
+    case std::filesystem::file_type::regular:
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
+        return {};
+    case std::filesystem::file_type::directory:
+        return "it is a folder, not a regular file";
+    case std::filesystem::file_type::fifo:
+        return "it is a FIFO, not a regular file";
+    case std::filesystem::file_type::socket:
+        return "it is a socket, not a regular file";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+        return "it is a device, not a regular file";
+    default:
+        return "it is not a regular file";
+    }
 }
 
 // The file's write-ahead log is absent or empty: the file alone holds every value.
@@ -189,22 +221,15 @@ SqlitePreferences::SqlitePreferences(const std::filesystem::path& file, Log& log
     : log_(log), file_(file.string()) {
     std::error_code ignored; // a folder that cannot be made shows up as the open's error
     std::filesystem::create_directories(file.parent_path(), ignored);
-    const std::string reason = openFile(file);
+    const std::string reason = openFile(file, openWaitMs);
     durable_ = reason.empty();
-    if (durable_) {
-        return;
-    }
-    log_.error("Preferences: cannot use " + file_ + " (" + reason +
-               "); keeping preferences in memory for this run");
-    if (const std::string memoryReason = openMemory(); !memoryReason.empty()) {
-        // The waiting changes alone then hold this run's values.
-        closeDatabase();
-        log_.error("Preferences: no database in memory either (" + memoryReason + ")");
+    if (!durable_) {
+        startInMemory(reason);
     }
 }
 
 SqlitePreferences::~SqlitePreferences() {
-    if (waiting_.empty() || db_ == nullptr) {
+    if (waiting_.empty() || (db_ == nullptr && lockedFile_ == nullptr)) {
         return;
     }
     if (const std::string reason = saveWaiting(closeWaitMs); !reason.empty()) {
@@ -214,28 +239,75 @@ SqlitePreferences::~SqlitePreferences() {
     }
 }
 
-std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
+void SqlitePreferences::startInMemory(const std::string& reason) {
+    if (lockedElsewhere_) {
+        if (!reportedWaiting_) {
+            log_.error("Preferences: cannot use " + file_ + " now (" + reason +
+                       "); keeping the changes in memory until it can");
+            reportedWaiting_ = true;
+        }
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        lockedFile_.reset(raw);
+    } else {
+        log_.error("Preferences: cannot use " + file_ + " (" + reason +
+                   "); keeping preferences in memory for this run");
+        // What waits is kept in memory from now on, as every later change.
+        reportedWaiting_ = false;
+    }
+    if (const std::string memoryReason = openMemory(); !memoryReason.empty()) {
+        // The waiting changes alone then hold this run's values.
+        closeDatabase();
+        log_.error("Preferences: no database in memory either (" + memoryReason + ")");
+    }
+}
+
+std::string SqlitePreferences::openOnceUnlocked(int waitMs) {
+    // The lock the journal switch needs: no other program reading or writing.
+    sqlite3* probe = lockedFile_.get();
+    sqlite3_busy_timeout(probe, waitMs);
+    if (sqlite3_exec(probe, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return sqlite3_errmsg(probe);
+    }
+    sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+    lockedFile_.reset();
+    // The copy in memory was only read: the waiting changes hold every one of this run's.
+    closeDatabase();
+    const std::string reason = openFile(file_, waitMs);
+    durable_ = reason.empty();
+    if (!durable_) {
+        startInMemory(reason); // locked again meanwhile, or unusable now
+    }
+    return lockedFile_ != nullptr ? reason : std::string();
+}
+
+std::string SqlitePreferences::openFile(const std::filesystem::path& file, int waitMs) {
+    lockedElsewhere_ = false;
+    if (std::string refusal = notARegularFile(file); !refusal.empty()) {
+        return refusal;
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_.reset(raw);
     // A file that cannot be used but is not damaged is still read for this run's values.
-    auto fail = [this, &file](std::string reason) {
+    auto fail = [this, &file](std::string reason, int code) {
+        lockedElsewhere_ = isLock(code);
         closeDatabase();
         openToRead(file);
         return reason;
     };
     if (rc != SQLITE_OK) {
-        return fail(sqlite3_errmsg(raw));
+        return fail(sqlite3_errmsg(raw), rc);
     }
-    sqlite3_busy_timeout(raw, openWaitMs);
+    sqlite3_busy_timeout(raw, waitMs);
     // Before the journal switch, which rewrites the header of a file in the other format.
     if (PageCheck check = checkPages(raw); !check.problem.empty()) {
         if (check.damaged) {
             closeDatabase();
             return std::move(check.problem);
         }
-        return fail(std::move(check.problem));
+        return fail(std::move(check.problem), check.code);
     }
     // A file without write permission opens read-only without a word, and then every write
     // fails. It stays open for openMemory() to copy.
@@ -243,10 +315,10 @@ std::string SqlitePreferences::openFile(const std::filesystem::path& file) {
         return "the file is read-only";
     }
     if (sqlite3_exec(raw, journalSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail(sqlite3_errmsg(raw));
+        return fail(sqlite3_errmsg(raw), sqlite3_errcode(raw));
     }
     if (std::string reason = prepare(); !reason.empty()) {
-        return fail(std::move(reason));
+        return fail(std::move(reason), sqlite3_errcode(raw) & 0xff);
     }
     sqlite3_busy_timeout(raw, readWaitMs);
     return {};
@@ -377,7 +449,7 @@ void SqlitePreferences::deleteKey(std::string_view key) {
 }
 
 void SqlitePreferences::pump() {
-    if (!waiting_.empty()) {
+    if (!waiting_.empty() || lockedFile_ != nullptr) {
         reportWaiting(saveWaiting(0));
     }
 }
@@ -389,6 +461,11 @@ void SqlitePreferences::write(std::string_view key, Change change) {
 }
 
 std::string SqlitePreferences::saveWaiting(int waitMs) {
+    if (lockedFile_ != nullptr) {
+        if (std::string reason = openOnceUnlocked(waitMs); !reason.empty()) {
+            return reason;
+        }
+    }
     if (db_ == nullptr) {
         return {};
     }

@@ -24,10 +24,13 @@ namespace dovrel {
 // While another program holds the file's write lock, a write does not wait for it: it is kept
 // in memory, read back as written, and saved with every other waiting change in one transaction
 // at the next write or pump() once the lock has gone (at the latest when the store closes); the
-// log says so once. A file that cannot be opened, is not a sound database or cannot be written
-// is left untouched: the error goes to the log and the store lives in memory for this run,
-// starting from the file's values when it can be read. Single-threaded; the log must outlive
-// the store.
+// log says so once. A file that another program holds locked at opening (a rollback journal
+// keeps readers out while it writes) is read as it stands and left alone: the writes wait in
+// memory the same way and, once the lock has gone, the file is opened and they are saved. A
+// file that cannot be opened, is not a regular file (a FIFO, a folder: never opened), is not a
+// sound database or cannot be written is left untouched: the error goes to the log and the
+// store lives in memory for this run, starting from the file's values when it can be read.
+// Single-threaded; the log must outlive the store.
 class SqlitePreferences final : public Preferences {
 public:
     SqlitePreferences(const std::filesystem::path& file, Log& log);
@@ -46,7 +49,7 @@ public:
     void deleteKey(std::string_view key) override;
     void pump() override;
 
-    // False when the file could not be used and the values live in memory only.
+    // False while the file is not used and the values live in memory only.
     bool isDurable() const { return durable_; }
     // Keys whose last write is not in the store yet.
     std::size_t waitingWrites() const { return waiting_.size(); }
@@ -63,10 +66,18 @@ private:
     // A key's last write: its value, or nothing for a deletion.
     using Change = std::optional<PreferenceValue>;
 
-    // Opens and checks the file as db_; an empty text when it can be used, else the reason.
-    // db_ stays open, or is opened again to be read (openToRead), when the file can be read but
-    // not used.
-    std::string openFile(const std::filesystem::path& file);
+    // Opens and checks the file as db_, waiting at most waitMs for a lock held elsewhere; an
+    // empty text when it can be used, else the reason, with lockedElsewhere_ telling whether
+    // that lock was all that stood in the way. db_ stays open, or is opened again to be read
+    // (openToRead), when the file can be read but not used.
+    std::string openFile(const std::filesystem::path& file, int waitMs);
+    // Runs on a database in memory, from the file's values when they could be read, after the
+    // file could not be used for the reason given: until the lock goes when it is one held
+    // elsewhere, else for this run.
+    void startInMemory(const std::string& reason);
+    // Opens the file once the lock that kept it at opening has gone, waiting at most waitMs; an
+    // empty text when it is in use now, else the reason.
+    std::string openOnceUnlocked(int waitMs);
     // Opens a file that is not damaged as db_ only to read its values, leaving it as it is (on a
     // full disk, in a read-only folder); db_ stays null when it cannot be read.
     void openToRead(const std::filesystem::path& file);
@@ -101,6 +112,10 @@ private:
     Statement erase_;
     std::map<std::string, Change, std::less<>> waiting_;
     bool reportedWaiting_ = false;
+    bool lockedElsewhere_ = false;
+    // While another program's lock keeps the file from being opened: a connection to it that
+    // asks for the lock at each save, until it is given.
+    Database lockedFile_;
 };
 
 } // namespace dovrel

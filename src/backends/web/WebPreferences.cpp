@@ -5,40 +5,58 @@
 
 #include <cstdlib>
 #include <emscripten.h>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace dovrel {
 
 namespace {
 
-// Every item under the prefix as "key\0text\0" pairs, in one malloc'd block the caller frees;
-// null when storage cannot be read.
+// Every item under the prefix in one malloc'd block the caller frees, its size in *size: for
+// each, the key after the prefix and then the item's text, each as a 4-byte little-endian length
+// and that many UTF-8 bytes. Both may hold any character, NUL included: the block is read by the
+// lengths, never up to a NUL (Emscripten's string helpers stop at one, and no library frames
+// texts between the page and the module). Null when storage cannot be read.
 // clang-format off
-EM_JS(char*, webStorageItems, (const char* prefix), {
+EM_JS(char*, webStorageItems, (const char* prefix, int* size), {
     try {
         const p = UTF8ToString(prefix);
-        const nul = String.fromCharCode(0);
-        let all = "";
+        const encoder = new TextEncoder();
+        const fields = [];
+        let total = 0;
         for (let i = 0; i < localStorage.length; ++i) {
             const name = localStorage.key(i);
             if (name.startsWith(p)) {
-                all += name.substring(p.length) + nul + localStorage.getItem(name) + nul;
+                for (const text of [name.substring(p.length), localStorage.getItem(name)]) {
+                    const bytes = encoder.encode(text);
+                    fields.push(bytes);
+                    total += 4 + bytes.length;
+                }
             }
         }
-        const size = lengthBytesUTF8(all) + 1;
-        const block = _malloc(size);
-        stringToUTF8(all, block, size);
+        const block = _malloc(Math.max(total, 1));
+        let at = block;
+        for (const bytes of fields) {
+            for (let shift = 0; shift < 32; shift += 8) {
+                HEAPU8[at++] = (bytes.length >>> shift) & 255;
+            }
+            HEAPU8.set(bytes, at);
+            at += bytes.length;
+        }
+        HEAP32[size >> 2] = total;
         return block;
     } catch (e) {
         return 0;
     }
 });
 
-// 0 when stored, else the browser's reason (a malloc'd text the caller frees).
-EM_JS(char*, webStorageSet, (const char* name, const char* text), {
+// Stores the item (text of textSize UTF-8 bytes, NUL included), or removes it when textSize is
+// negative: 0 when done, else the browser's reason (a malloc'd text the caller frees).
+EM_JS(char*, webStorageSet, (const char* name, const char* text, int textSize), {
     try {
-        if (text) {
-            localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+        if (textSize >= 0) {
+            localStorage.setItem(UTF8ToString(name), new TextDecoder().decode(HEAPU8.subarray(text, text + textSize)));
         } else {
             localStorage.removeItem(UTF8ToString(name));
         }
@@ -53,20 +71,40 @@ EM_JS(char*, webStorageSet, (const char* name, const char* text), {
 });
 // clang-format on
 
-// The items' texts hold no NUL: NUL separates them in the block.
+// The next length-prefixed field of the block (webStorageItems), or nothing when the block
+// ends before it does.
+std::optional<std::string> takeField(std::string_view& rest) {
+    if (rest.size() < 4) {
+        return std::nullopt;
+    }
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        length |= static_cast<std::size_t>(static_cast<unsigned char>(rest[i])) << (8 * i);
+    }
+    rest.remove_prefix(4);
+    if (length > rest.size()) {
+        return std::nullopt;
+    }
+    std::string field(rest.substr(0, length));
+    rest.remove_prefix(length);
+    return field;
+}
+
 std::vector<std::pair<std::string, std::string>> storedItems() {
     std::vector<std::pair<std::string, std::string>> items;
-    char* block = webStorageItems(std::string(WebPreferences::prefix).c_str());
+    int size = 0;
+    char* block = webStorageItems(std::string(WebPreferences::prefix).c_str(), &size);
     if (block == nullptr) {
         return items;
     }
-    const char* at = block;
-    while (*at != '\0') {
-        std::string key(at);
-        at += key.size() + 1;
-        std::string text(at);
-        at += text.size() + 1;
-        items.emplace_back(std::move(key), std::move(text));
+    std::string_view rest(block, static_cast<std::size_t>(size));
+    while (!rest.empty()) {
+        std::optional<std::string> key = takeField(rest);
+        std::optional<std::string> text = key ? takeField(rest) : std::nullopt;
+        if (!text) {
+            break;
+        }
+        items.emplace_back(std::move(*key), std::move(*text));
     }
     std::free(block);
     return items;
@@ -178,8 +216,8 @@ void WebPreferences::storeWaiting() {
         const auto value = values_.find(*it);
         const std::string text =
             value == values_.end() ? std::string() : encodePreference(value->second);
-        char* refusal =
-            webStorageSet(name.c_str(), value == values_.end() ? nullptr : text.c_str());
+        char* refusal = webStorageSet(name.c_str(), text.data(),
+                                      value == values_.end() ? -1 : static_cast<int>(text.size()));
         if (refusal != nullptr) {
             if (!reportedRefusal_) {
                 reportedRefusal_ = true;

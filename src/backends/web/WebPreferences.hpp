@@ -12,10 +12,11 @@
 namespace dovrel {
 
 // Preferences in the page's localStorage, one item a key under the prefix "dovrel:", its value
-// written with its type ("i:42", "f:19.2", "s:Astra 1KR"). Every write is stored at once. A
-// write the browser refuses (storage full or switched off) is logged once, kept in memory and
-// read back as written, and stored again at the next write or pump(). The items are read once,
-// when the store is made; an item that is not of this form is logged and left alone.
+// written with its type ("i:42", "f:19.2", "s:Astra 1KR"); a text keeps every character, NUL
+// included, both ways. Every write is stored at once. A write the browser refuses (storage full
+// or switched off) is logged once, kept in memory and read back as written, and stored again at
+// the next write or pump(). The items are read once, when the store is made; an item that is not
+// of this form is logged and left alone.
 class WebPreferences final : public Preferences {
 public:
     static constexpr std::string_view prefix = "dovrel:";

@@ -39,6 +39,18 @@ EM_JS(void, systemWakeLock, (int on), {
     }
 });
 
+// The share sheet where the browser has one; otherwise the clipboard. Module.dovrelShared keeps
+// the last text for the page's tests.
+EM_JS(void, systemShare, (const char* title, const char* text), {
+    const shared = {title : UTF8ToString(title), text : UTF8ToString(text)};
+    Module.dovrelShared = shared;
+    if (navigator.share) {
+        navigator.share(shared).catch(() => {});
+    } else if (navigator.clipboard) {
+        navigator.clipboard.writeText(shared.text).catch(() => {});
+    }
+});
+
 EM_JS(void, systemVibrate, (int ms), {
     Module.dovrelVibrations = (Module.dovrelVibrations || 0) + 1;
     if (navigator.vibrate) {
@@ -64,6 +76,10 @@ void WebSystem::releaseUnusedResources() {
     if (releaseUnused_) {
         releaseUnused_();
     }
+}
+
+void WebSystem::shareText(const std::string& title, const std::string& text) {
+    systemShare(title.c_str(), text.c_str());
 }
 
 void WebVibration::vibrate() {

@@ -18,6 +18,7 @@ public:
     void keepScreenAwake(bool on) override;
     void releaseUnusedResources() override;
     CivilDate today() const override { return today_(); }
+    void shareText(const std::string& title, const std::string& text) override;
 
 private:
     std::function<void()> releaseUnused_;

@@ -144,6 +144,18 @@ TEST(AnglesCommand, BadArgumentsPrintOneUsageLineAndExit2) {
         {"48", "2", "19.2E", "--date"},
         {"48", "2", "19.2E", "--date", "2027-13-01"},
         {"48", "2", "19.2E", "--date", "15/01/2027"},
+        // Days the calendar does not have, and years out of the command's range.
+        {"48", "2", "19.2E", "--date", "2026-02-31"},
+        {"48", "2", "19.2E", "--date", "2027-02-29"},
+        {"48", "2", "19.2E", "--date", "2100-02-29"},
+        {"48", "2", "19.2E", "--date", "2027-04-31"},
+        {"48", "2", "19.2E", "--date", "2027-00-10"},
+        {"48", "2", "19.2E", "--date", "2027-01-00"},
+        {"48", "2", "19.2E", "--date", "2027-01-32"},
+        {"48", "2", "19.2E", "--date", "1899-12-31"},
+        {"48", "2", "19.2E", "--date", "2200-01-01"},
+        {"48", "2", "19.2E", "--date", "2027-1-015"},
+        {"48", "2", "19.2E", "--date", "+027-01-15"},
         {"48", "2", "19.2E", "--csv"},
         {"--all", "48", "2", "19.2E"},
         {"--all", "48"},
@@ -171,6 +183,46 @@ TEST(AnglesCommand, MagneticAzimuthFollowsTheDeclinationOfTheDate) {
     // West declination (eastern Canada): the magnetic azimuth is larger than the true one.
     const Outcome west = angles({"45.5", "-73.6", "105W"});
     EXPECT_NE(west.out.find("declination: -"), std::string::npos) << west.out;
+}
+
+// The model covers 2025-01-01 to 2030-01-01 (its epoch and five years on). Outside, the true
+// angles are the same and both magnetic lines say the date is outside; before the mend they
+// printed a number from the model stretched decades away.
+TEST(AnglesCommand, OutsideTheMagneticModelsPeriodTheMagneticLinesSaySo) {
+    const std::string outside = "outside the magnetic model's period (2025-2030)";
+    const struct {
+        const char* date;
+        bool within;
+    } cases[] = {
+        {"2025-01-01", true},  {"2030-01-01", true},  {"2028-02-29", true},  {"2024-12-31", false},
+        {"2030-01-02", false}, {"1900-01-01", false}, {"2199-12-31", false}, {"2000-02-29", false},
+    };
+    const std::string truth = lookAngles(angles({"48.858258", "2.295202", "19.2E"}).out);
+    for (const auto& c : cases) {
+        const Outcome run = angles({"48.858258", "2.295202", "19.2E", "--date", c.date});
+        ASSERT_EQ(run.status, 0) << c.date << ": " << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(lookAngles(run.out), truth) << c.date;
+        const std::string magnetic = run.out.substr(truth.size());
+        if (c.within) {
+            EXPECT_EQ(magnetic.find("outside"), std::string::npos) << c.date << "\n" << magnetic;
+            EXPECT_EQ(magnetic.rfind("magnetic azimuth: 15", 0), 0u) << c.date << "\n" << magnetic;
+        } else {
+            EXPECT_EQ(magnetic, "magnetic azimuth: " + outside + "\ndeclination: " + outside + "\n")
+                << c.date;
+        }
+    }
+    // Every visible satellite: an empty magnetic column (a dash in the table) and the line once.
+    const Outcome csv = angles({"--all", "48.858258", "2.295202", "--csv", "--date", "2031-06-01"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("\nAstra 1KR,19.2E,158.02,,31.61,-14.25\n"), std::string::npos)
+        << csv.out;
+    EXPECT_EQ(csv.out.find("outside"), std::string::npos) << "the CSV holds rows only";
+    EXPECT_EQ(csv.err, "magnetic azimuth: " + outside + "\n");
+    const Outcome table = angles({"--all", "48.858258", "2.295202", "--date", "2031-06-01"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("158.02         -      31.61"), std::string::npos) << table.out;
+    EXPECT_TRUE(table.out.ends_with("\nmagnetic azimuth: " + outside + "\n")) << table.out;
 }
 
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {

@@ -185,7 +185,7 @@ TEST(Lang_PackagedResources, KeepAccentsAndCharacterReferences) {
     const std::vector<Case> cases = {
         {"Language/LanguageFr", "Elevation", "Élévation"},
         {"Language/LanguageFr", "QuitterTXT", "Voulez-vous vraiment quitter l'application\u00A0?"},
-        {"Language/LanguageEn", "ElevationAzimutPolarisation", "Elevation:\nAzimuth:\nSkew:"},
+        {"Language/LanguageEn", "ElevationAzimutPolarisation", "Azimuth:\nElevation:\nSkew:"},
         {"Language/LanguagePo", "Non", "Não"},
         {"Language/LanguageEs", "Aimez-vous", "¿Le gusta Dovrel?"},
     };

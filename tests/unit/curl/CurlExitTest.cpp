@@ -28,12 +28,12 @@ TEST(CurlExitTest, CurlHttp_DestroyedDuringAHangingLookupDoesNotWaitForIt) {
     }
     ASSERT_EQ(test::hangingLookups(), 1) << "the lookup never started";
 
-    const auto start = Clock::now();
+    // The lookup ends only when released or at its limit: a client that waited for it would
+    // find it ended.
     http.reset();
-    const Clock::duration destroying = Clock::now() - start;
+    EXPECT_EQ(test::hangingLookups(), 1) << "destroying the client waited for the lookup";
     test::releaseSlowLookups();
     EXPECT_FALSE(request->done);
-    EXPECT_LT(destroying, 1s);
 }
 
 } // namespace

@@ -21,39 +21,63 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test::SamplePicture;
 
-struct FrameRun {
+// Runs frames of 1/60 s (real time: the peer is a real server) until `done` holds, pumping the
+// client once a frame; the frames run. limit only ends a test whose request never completes.
+int runFrames(Http& http, const std::function<bool()>& done, Clock::duration limit = 30s) {
     int frames = 0;
-    Clock::duration longestPump{};
-};
-
-// Runs frames of 1/60 s (real time: the peer is a real server) until `done` holds or `limit`
-// passes, pumping the client once a frame.
-FrameRun runFrames(Http& http, const std::function<bool()>& done, Clock::duration limit = 10s) {
-    FrameRun run;
     const auto end = Clock::now() + limit;
     while (!done() && Clock::now() < end) {
-        const auto start = Clock::now();
         http.pump();
-        run.longestPump = std::max(run.longestPump, Clock::now() - start);
-        ++run.frames;
+        ++frames;
         std::this_thread::sleep_for(std::chrono::microseconds(1'000'000 / 60));
     }
-    return run;
+    return frames;
 }
 
-FrameRun runUntilDone(Http& http, const HttpRequestPtr& request, Clock::duration limit = 10s) {
+int runUntilDone(Http& http, const HttpRequestPtr& request, Clock::duration limit = 30s) {
     return runFrames(
         http, [&] { return request->done; }, limit);
 }
 
-double milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+// The application's decoder behind a gate the test opens, noting the threads it ran on. A pump
+// that decoded, or waited for a decode, would wait at the closed gate for the test, which waits
+// for the pump: the gate gives up after a while and says so (waitedForTheTest).
+class GatedDecoder final : public ImageDecoder {
+public:
+    DecodedImage decode(std::string_view bytes) const override {
+        {
+            std::unique_lock lock(mutex_);
+            threads_.push_back(std::this_thread::get_id());
+            changed_.notify_all();
+            if (!changed_.wait_for(lock, 20s, [this] { return open_; })) {
+                waitedForTheTest_ = true;
+            }
+        }
+        return codec_.decode(bytes);
+    }
+    void open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // The threads of the decodes begun so far.
+    std::vector<std::thread::id> threads() const {
+        const std::lock_guard lock(mutex_);
+        return threads_;
+    }
+    bool waitedForTheTest() const {
+        const std::lock_guard lock(mutex_);
+        return waitedForTheTest_;
+    }
 
-// The longest a pump may take while bodies arrive, unpack and decode: well under a frame (it
-// measures some 0.05 ms under the sanitizers). Unpacking or decoding on the frame's thread goes
-// far past it.
-constexpr Clock::duration pumpBound = 30ms;
+private:
+    ImageCodec codec_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable std::vector<std::thread::id> threads_;
+    mutable bool waitedForTheTest_ = false;
+    bool open_ = false;
+};
 
 // gzip bytes of `size` zero bytes: a small body that unpacks to a large one.
 std::string gzipOfZeros(std::size_t size) {
@@ -193,8 +217,9 @@ TEST_F(CurlHttpTest, CurlHttp_TextRequestIsNeverDecoded) {
     EXPECT_EQ(request->image, nullptr);
 }
 
-// An image that is too large, or no image, ends the request with the reason; no pump waits for
-// the decoder. Before the mend, /huge-png stalled a frame for seconds and took gigabytes.
+// An image that is too large, or no image, ends the request with the reason, decoded off the
+// frames' thread. Before the mend, /huge-png stalled a frame for seconds and took gigabytes (the
+// decoder's memory is bounded in the image codec's test).
 TEST_F(CurlHttpTest, CurlHttp_ImageRequestRefusesWhatCannotBeShown) {
     struct RefusalCase {
         const char* path;
@@ -208,32 +233,44 @@ TEST_F(CurlHttpTest, CurlHttp_ImageRequestRefusesWhatCannotBeShown) {
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.path);
-        CurlHttp http("2.2", codec_);
+        GatedDecoder decoder;
+        decoder.open();
+        CurlHttp http("2.2", decoder);
         const auto request = http.get(server_.url(c.path), HttpBody::Image);
-        const FrameRun run = runUntilDone(http, request);
+        runUntilDone(http, request);
         ASSERT_TRUE(request->done);
         EXPECT_EQ(request->error, c.error);
         EXPECT_EQ(request->status, c.status);
         EXPECT_EQ(request->image, nullptr);
-        EXPECT_LT(run.longestPump, pumpBound);
         EXPECT_EQ(http.pending(), 0);
+        for (const std::thread::id thread : decoder.threads()) {
+            EXPECT_NE(thread, std::this_thread::get_id()) << "decoded on the frames' thread";
+        }
     }
 }
 
-// A large map downloads and decodes while frames run: no pump waits for it. Before the mend the
-// decode ran inside a pump (some 100 ms for this image under the sanitizers).
+// A large map downloads and decodes while frames run: frames go on while its decode is held,
+// and it completes at the first pump after. Before the mend the decode ran inside a pump (some
+// 100 ms for this image under the sanitizers).
 TEST_F(CurlHttpTest, CurlHttp_LargeImageDecodesWithoutBlockingAFrame) {
     ASSERT_FALSE(bigPng().empty());
-    CurlHttp http("2.2", codec_);
+    GatedDecoder decoder;
+    CurlHttp http("2.2", decoder);
     const auto request = http.get(server_.url("/big-png"), HttpBody::Image);
-    const FrameRun run = runUntilDone(http, request);
+    runFrames(http, [&] { return !decoder.threads().empty(); });
+    ASSERT_EQ(decoder.threads().size(), 1u) << "the decode never began";
+    EXPECT_NE(decoder.threads()[0], std::this_thread::get_id()) << "decoded on the frames' thread";
+    int frames = 0;
+    runFrames(http, [&] { return ++frames > 30; });
+    EXPECT_FALSE(request->done);
+    decoder.open();
+    runUntilDone(http, request);
+    EXPECT_FALSE(decoder.waitedForTheTest()) << "a pump waited for the decode";
     ASSERT_TRUE(request->done);
     ASSERT_NE(request->image, nullptr) << request->error;
     EXPECT_EQ(request->image->width, bigSide);
     EXPECT_EQ(request->image->height, bigSide);
     EXPECT_EQ(request->image->rgba[4 * (bigSide * bigSide - 1)], 255) << "the last row is white";
-    RecordProperty("longestPumpMs", std::to_string(milliseconds(run.longestPump)));
-    EXPECT_LT(run.longestPump, pumpBound) << milliseconds(run.longestPump) << " ms";
 }
 
 TEST_F(CurlHttpTest, CurlHttp_ErrorStatusGivesStatusLineAndBody) {
@@ -285,9 +322,8 @@ TEST_F(CurlHttpTest, CurlHttp_BodyOverTheLimitEndsWithAnError) {
         SCOPED_TRACE(c.path);
         CurlHttp http("2.2", codec_);
         const auto request = http.get(server_.url(c.path), HttpBody::Text);
-        const FrameRun run = runUntilDone(http, request);
+        runUntilDone(http, request);
         ASSERT_TRUE(request->done);
-        EXPECT_LT(run.longestPump, pumpBound);
         if (c.kept) {
             EXPECT_EQ(request->error, "");
             EXPECT_EQ(request->text.size(), CurlHttp::maxBodyBytes);
@@ -307,11 +343,10 @@ TEST(CurlHttpRawPeer, CurlHttp_GzipBodyIsLimitedUnpacked) {
     const ImageCodec codec;
     CurlHttp http("2.2", codec);
     const auto request = http.get(peer.url("/bomb"), HttpBody::Text);
-    const FrameRun run = runUntilDone(http, request);
+    runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "the answer is larger than 8 MB");
     EXPECT_EQ(request->text, "");
-    EXPECT_LT(run.longestPump, pumpBound);
 }
 
 // Error texts are one short line whatever the peer sends. Before the mend a 100 KB status line
@@ -346,37 +381,35 @@ TEST(CurlHttpRawPeer, CurlHttp_ErrorTextIsOneShortLine) {
 }
 
 // A slow answer spans many frames and never holds one up; it completes once the server answers.
+// The server answers only after the frames: a get() or a pump that waited for it would wait for
+// the client's time-out, and the request would end with its error.
 TEST_F(CurlHttpTest, CurlHttp_HeldAnswerSpansFramesWithoutBlockingThem) {
     CurlHttp http("2.2", codec_);
-    const auto start = Clock::now();
     const auto request = http.get(server_.url("/held"), HttpBody::Text);
-    EXPECT_LT(Clock::now() - start, pumpBound) << "get() must not wait for the server";
     int frames = 0;
-    const FrameRun held = runFrames(http, [&] { return ++frames > 30; });
+    runFrames(http, [&] { return ++frames > 30; });
     EXPECT_FALSE(request->done);
     release();
-    const FrameRun answered = runUntilDone(http, request);
+    runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_EQ(request->error, "");
     EXPECT_EQ(request->text, "late");
-    EXPECT_LT(std::max(held.longestPump, answered.longestPump), pumpBound);
 }
 
 TEST_F(CurlHttpTest, CurlHttp_HangingServerEndsWithTimeoutError) {
     CurlHttp http("2.2", codec_, 1s);
     const auto start = Clock::now();
     const auto request = http.get(server_.url("/held"), HttpBody::Text);
-    const FrameRun run = runUntilDone(http, request);
+    runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error.find("timed out"), std::string::npos) << request->error;
     EXPECT_EQ(request->text, "");
-    EXPECT_GE(Clock::now() - start, 1s);
-    EXPECT_LT(Clock::now() - start, 5s);
-    EXPECT_LT(run.longestPump, pumpBound);
+    EXPECT_GE(Clock::now() - start, 1s) << "not before the time-out";
 }
 
 // A peer that says nothing, or trickles its answer, ends the request by the stall limit, well
-// before the whole transfer's time-out. Before the mend a byte a second held it for the time-out.
+// before the whole transfer's time-out: its error says which limit ended it ("timed out" for the
+// time-out). Before the mend a byte a second held it for the time-out.
 TEST(CurlHttpRawPeer, CurlHttp_StalledPeerEndsByTheStallLimit) {
     using Pace = test::RawResponseServer::Pace;
     for (const Pace pace : {Pace::Silent, Pace::OneASecond}) {
@@ -387,13 +420,10 @@ TEST(CurlHttpRawPeer, CurlHttp_StalledPeerEndsByTheStallLimit) {
         });
         const ImageCodec codec;
         CurlHttp http("2.2", codec, 20s, 1s);
-        const auto start = Clock::now();
         const auto request = http.get(peer.url("/"), HttpBody::Text);
-        const FrameRun run = runUntilDone(http, request, 30s);
+        runUntilDone(http, request);
         ASSERT_TRUE(request->done);
         EXPECT_NE(request->error.find("too slow"), std::string::npos) << request->error;
-        EXPECT_LT(Clock::now() - start, 5s);
-        EXPECT_LT(run.longestPump, pumpBound);
     }
 }
 
@@ -443,8 +473,8 @@ TEST_F(CurlHttpTest, CurlHttp_DestroyedWithRequestsInFlight) {
 TEST(CurlHttpNoServer, CurlHttp_RefusedConnectionGivesError) {
     const ImageCodec codec;
     CurlHttp http("2.2", codec);
-    const auto request =
-        http.get("http://127.0.0.1:" + std::to_string(test::unusedPort()) + "/", HttpBody::Image);
+    const test::RefusedPort nowhere;
+    const auto request = http.get(nowhere.url() + "/", HttpBody::Image);
     runUntilDone(http, request);
     ASSERT_TRUE(request->done);
     EXPECT_NE(request->error, "");

@@ -1,9 +1,9 @@
 #include "backends/sdl/ImageCodec.hpp"
 
+#include "AllocationMeter.hpp"
 #include "SamplePicture.hpp"
 #include "TempDir.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -88,43 +88,58 @@ TEST(ImageCodecTest, ImageCodec_RefusesWhatIsNoImageOrTooLarge) {
     const std::string jpeg = SamplePicture::greyJpegBytes();
     ASSERT_FALSE(png.empty());
     ASSERT_FALSE(jpeg.empty());
+    // What the decoder may ask of operator new: a header it refuses costs no pixel memory, and
+    // one it takes at most the picture it claims. Before the mend a 65535 x 65535 claim took 16 GB.
+    constexpr std::size_t noPixels = 64 * 1024;
+    constexpr auto side = static_cast<std::size_t>(ImageDecoder::maxSide);
+    constexpr std::size_t largestPicture = side * side * 4 + noPixels;
     struct BytesCase {
         const char* why;
         std::string bytes;
         std::string error; // a part of the error text
+        std::size_t mostBytes;
     };
     const BytesCase cases[] = {
-        {"empty", "", "not a PNG or JPEG image"},
-        {"text", "2.2", "not a PNG or JPEG image"},
-        {"html error page", "<html><body>403 Forbidden</body></html>", "not a PNG or JPEG image"},
-        {"zero bytes", std::string(64, '\0'), "not a PNG or JPEG image"},
-        {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "not a PNG or JPEG image"},
-        {"png signature only", png.substr(0, 8), "damaged PNG image"},
-        {"png truncated", png.substr(0, png.size() / 2), "damaged PNG image"},
+        {"empty", "", "not a PNG or JPEG image", noPixels},
+        {"text", "2.2", "not a PNG or JPEG image", noPixels},
+        {"html error page", "<html><body>403 Forbidden</body></html>", "not a PNG or JPEG image",
+         noPixels},
+        {"zero bytes", std::string(64, '\0'), "not a PNG or JPEG image", noPixels},
+        {"gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "not a PNG or JPEG image", noPixels},
+        {"png signature only", png.substr(0, 8), "damaged PNG image", noPixels},
+        {"png truncated", png.substr(0, png.size() / 2), "damaged PNG image", noPixels},
         {"png header checksum wrong", png.substr(0, 29) + "\xDE\xAD\xBE\xEF" + png.substr(33),
-         "damaged PNG image"},
+         "damaged PNG image", noPixels},
         {"png claims 65535 x 65535", SamplePicture::claimingSize(png, 65535, 65535),
-         "the image is 65535 x 65535 pixels, more than 4096 x 4096"},
-        {"png one column too wide", SamplePicture::claimingSize(png, 4097, 2), "4097 x 2 pixels"},
-        {"png one row too tall", SamplePicture::claimingSize(png, 3, 4097), "3 x 4097 pixels"},
+         "the image is 65535 x 65535 pixels, more than 4096 x 4096", noPixels},
+        {"png one column too wide", SamplePicture::claimingSize(png, 4097, 2), "4097 x 2 pixels",
+         noPixels},
+        {"png one row too tall", SamplePicture::claimingSize(png, 3, 4097), "3 x 4097 pixels",
+         noPixels},
+        // Passes the size check, then lacks the pixel data.
         {"png claims the largest side", SamplePicture::claimingSize(png, 4096, 4096),
-         "damaged PNG image"}, // passes the size check, then lacks the pixel data
-        {"jpeg start only", jpeg.substr(0, 3), "damaged JPEG image"},
-        {"jpeg truncated", jpeg.substr(0, jpeg.size() - 40), "damaged JPEG image"},
+         "damaged PNG image", largestPicture},
+        {"jpeg start only", jpeg.substr(0, 3), "damaged JPEG image", noPixels},
+        {"jpeg truncated", jpeg.substr(0, jpeg.size() - 40), "damaged JPEG image", noPixels},
         {"jpeg claims 5000 x 5000", SamplePicture::claimingSize(jpeg, 5000, 5000),
-         "the image is 5000 x 5000 pixels, more than 4096 x 4096"},
+         "the image is 5000 x 5000 pixels, more than 4096 x 4096", noPixels},
         {"jpeg claims 65500 x 16", SamplePicture::claimingSize(jpeg, 65500, 16),
-         "65500 x 16 pixels"},
+         "65500 x 16 pixels", noPixels},
     };
     for (const BytesCase& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto start = std::chrono::steady_clock::now();
+        const test::AllocationMeter meter;
         const DecodedImage decoded = ImageCodec().decode(c.bytes);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LE(meter.total(), c.mostBytes);
         EXPECT_EQ(decoded.picture, nullptr);
         EXPECT_NE(decoded.error.find(c.error), std::string::npos) << decoded.error;
         EXPECT_EQ(decoded.error.find('\n'), std::string::npos) << decoded.error;
     }
+    // The meter sees the pixels of a picture the decoder takes.
+    const test::AllocationMeter meter;
+    const DecodedImage decoded = ImageCodec().decode(png);
+    ASSERT_NE(decoded.picture, nullptr);
+    EXPECT_GE(meter.largest(), decoded.picture->rgba.size());
 }
 
 TEST(ImageCodecTest, ImageCodec_SaveRefusesBadPicturesAndPaths) {

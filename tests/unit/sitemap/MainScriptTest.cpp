@@ -4,6 +4,7 @@
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "runtime/Button.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ struct LanguageCase {
     const char* title;
     const char* tools;
     const char* captions;
+    const char* satelliteButton;
+    const char* infoCaption;
 };
 
 class MainScreenLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
@@ -61,6 +64,8 @@ TEST_P(MainScreenLanguageTest, LabelsTakeTheLanguagesTexts) {
     screen.start();
     EXPECT_EQ(text(screen, "TitleText"), c.title);
     EXPECT_EQ(text(screen, "ToolsText"), c.tools);
+    EXPECT_EQ(text(screen, "SatInfoText"), c.satelliteButton);
+    EXPECT_EQ(screen.object("SatInfoCaption").getInChildren<Label>()->text, c.infoCaption);
     screen.object("SatInfos").setActive(true);
     EXPECT_EQ(text(screen, "Captions").substr(0, std::string(c.captions).size()), c.captions);
     // Every label the screen sets from a key has a text.
@@ -75,19 +80,42 @@ TEST_P(MainScreenLanguageTest, LabelsTakeTheLanguagesTexts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MainScreenLanguageTest,
-                         ::testing::Values(LanguageCase{"Fr", "Localisation", "Outils",
-                                                        "Élévation"},
-                                           LanguageCase{"En", "Location", "Tools", "Elevation"},
-                                           LanguageCase{"Es", "Ubicación", "Herramientas", ""},
-                                           LanguageCase{"Po", "Localização", "Ferramentas", ""}),
-                         [](const auto& info) { return std::string(info.param.language); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MainScreenLanguageTest,
+    ::testing::Values(LanguageCase{"Fr", "Localisation", "Outils", "Azimut", "Satellite",
+                                   "Détails"},
+                      LanguageCase{"En", "Location", "Tools", "Azimuth", "Satellite", "Details"},
+                      LanguageCase{"Es", "Ubicación", "Herramientas", "", "Satélite", "Detalles"},
+                      LanguageCase{"Po", "Localização", "Ferramentas", "", "Satélite", "Detalhes"}),
+    [](const auto& info) { return std::string(info.param.language); });
 
 TEST(MainScriptTest, TheSatelliteLineShowsTheChosenSatellite) {
     MainScreen screen;
     chooseSatellite(screen.preferences(), "N1", 19.2f, "E");
     screen.start();
     EXPECT_EQ(text(screen, "SatInfoText"), "  N1  19.2 E");
+}
+
+// Under the satellite's line its three angles from the site, following the site as it moves;
+// without a satellite, the hint to choose one and an installation button that looks disabled.
+TEST(MainScriptTest, TheAnglesStayUnderTheSatelliteLineAndFollowTheSite) {
+    MainScreen chosen;
+    chooseSatellite(chosen.preferences(), "N1", 19.2f, "E");
+    chosen.start();
+    EXPECT_EQ(text(chosen, "SatAnglesText"), "Az 158.02°  El 31.61°  Skew -14.25°");
+    ParametreScript::centerLocation->latitude = 45.0;
+    chosen.step();
+    EXPECT_EQ(text(chosen, "SatAnglesText").substr(0, 3), "Az ");
+    EXPECT_NE(text(chosen, "SatAnglesText"), "Az 158.02°  El 31.61°  Skew -14.25°");
+    const Color readyFill = chosen.object("InstallationButton").get<Image>()->color;
+
+    MainScreen none;
+    none.start();
+    EXPECT_EQ(text(none, "SatAnglesText"), "Tap to choose the satellite");
+    EXPECT_NE(none.object("InstallationButton").get<Image>()->color, readyFill);
+    EXPECT_LT(none.object("InstallationText").get<Label>()->color.a, 1.0f);
+    EXPECT_TRUE(none.object("InstallationButton").get<Button>()->interactable)
+        << "a tap still tells why it waits";
 }
 
 TEST(MainScriptTest, WithoutASatelliteTheLineAndTheButtonStayAsConfigured) {
@@ -114,6 +142,11 @@ TEST(MainScriptTest, TheInformationPanelShowsTheSiteTheSatelliteAndTheAngles) {
     EXPECT_EQ(text(screen, "Elevation"), "31.61°");
     EXPECT_EQ(text(screen, "Azimuth"), "158.02°");
     EXPECT_EQ(text(screen, "Skew"), "-14.25°");
+    const auto top = [&](const char* name) {
+        return screen.runtime().screenRect(screen.object(name)).y;
+    };
+    EXPECT_GT(top("Azimuth"), top("Elevation")) << "azimuth first, as on every screen";
+    EXPECT_GT(top("Elevation"), top("Skew"));
     // Beside the true azimuth, what a hand compass reads on the phone's date (15 January 2027).
     EXPECT_TRUE(screen.shown("Magnetic"));
     EXPECT_EQ(text(screen, "Magnetic"), "Magnetic: 155.9° (declination 2.1° E)");

@@ -1,6 +1,7 @@
 #include "LoopbackServer.hpp"
 #include "MainScreen.hpp"
 #include "core/BuildSettings.hpp"
+#include "runtime/Label.hpp"
 #include "sitemap/MainScript.hpp"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ TEST_P(UpdateCheckTest, OffersTheUpdateOnlyForANewerVersion) {
     EXPECT_FALSE(screen.shown("VersionMsg"));
     screen.runFor(0.3);
     EXPECT_EQ(screen.shown("VersionMsg"), c.offersUpdate);
+    if (c.offersUpdate) {
+        EXPECT_EQ(screen.object("Available").get<Label>()->text, "Version 2.3 is available");
+    }
     std::vector<std::string> lines;
     for (const auto& line : screen.device().log().lines()) {
         if (line.text.rfind("Version actuel", 0) == 0 || line.text.rfind("www.text", 0) == 0 ||

@@ -1,13 +1,15 @@
+#include "FileText.hpp"
 #include "ForeignWriteLock.hpp"
 #include "LogLines.hpp"
+#include "SqliteSleeps.hpp"
 #include "TempDir.hpp"
 #include "backends/host/StreamLog.hpp"
 #include "backends/sqlite/SqlitePreferences.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,22 +18,18 @@ namespace {
 
 using test::errorLines;
 
-// What a frame can give to the preference store while another program holds its lock: far below
-// the store's 500 ms wait at opening and SQLite's usual time-out of seconds, and far enough above
-// a sanitizer build's calls on a loaded machine (up to 12 ms seen) not to fail by chance.
-constexpr double fewMilliseconds = 60.0;
-
-double millisecondsOf(const std::function<void()>& call) {
-    const auto start = std::chrono::steady_clock::now();
+// How long a call waited for a lock held elsewhere: what SQLite slept during it, microseconds.
+long long sleptDuring(const std::function<void()>& call) {
+    const long long before = test::sqliteSleptMicroseconds();
     call();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return test::sqliteSleptMicroseconds() - before;
 }
 
 // A store whose file another program has locked, with yesterday's run in it.
 class SqlitePreferencesLockTest : public ::testing::Test {
 protected:
     SqlitePreferencesLockTest() {
+        test::sqliteSleptMicroseconds(); // counted from the first database on
         SqlitePreferences yesterday(file(), log_);
         yesterday.setString("satName", "Hot Bird 13E");
         yesterday.setFloat("satLongitude", 13.0f);
@@ -53,8 +51,8 @@ protected:
 };
 
 // A start (deleting the chosen satellite) and a choice, made while the file is locked: no call
-// waits more than a few milliseconds, every read gives the last write, the log says so once,
-// and the writes land together once the lock goes.
+// waits for the lock, every read gives the last write, the log says so once, and the writes land
+// together once the lock goes.
 TEST_F(SqlitePreferencesLockTest, SqlitePreferences_WritesUnderALockWaitInMemoryAndLandAfterIt) {
     SqlitePreferences prefs(file(), log_);
     test::ForeignWriteLock lock(file());
@@ -70,7 +68,7 @@ TEST_F(SqlitePreferencesLockTest, SqlitePreferences_WritesUnderALockWaitInMemory
         [&] { prefs.pump(); },
     };
     for (std::size_t i = 0; i < std::size(calls); ++i) {
-        EXPECT_LE(millisecondsOf(calls[i]), fewMilliseconds) << "call " << i;
+        EXPECT_EQ(sleptDuring(calls[i]), 0) << "call " << i << " waited for the lock";
     }
     EXPECT_EQ(prefs.getString("satName", "none"), "Astra 1KR");
     EXPECT_EQ(prefs.getFloat("satLongitude", -1.0f), 19.2f);
@@ -114,6 +112,90 @@ TEST_F(SqlitePreferencesLockTest, SqlitePreferences_ClosingSavesWhatWaitsOrSaysI
     log_.clear();
     {
         test::ForeignWriteLock lock(file());
+        std::optional<SqlitePreferences> prefs(std::in_place, file(), log_);
+        prefs->setString("satName", "Nimiq 5");
+        prefs->deleteKey("satEW");
+        EXPECT_GT(sleptDuring([&] { prefs.reset(); }), 0) << "closing waits for the lock";
+        const std::vector<std::string> errors = errorLines(log_);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_NE(errors[1].find("2 changes kept in memory are lost"), std::string::npos)
+            << errors[1];
+    }
+    EXPECT_EQ(storedSatellite(), "Astra 1KR 13.000000 E");
+}
+
+// A file with a rollback journal that another program holds locked when the store opens: a
+// reserved lock keeps the store from switching the file to its write-ahead log, an exclusive one
+// keeps it from reading too. Before the mend the whole run stayed in memory, although the lock
+// went a moment later.
+class SqlitePreferencesLockedAtOpeningTest
+    : public SqlitePreferencesLockTest,
+      public ::testing::WithParamInterface<test::ForeignWriteLock::Kind> {
+protected:
+    SqlitePreferencesLockedAtOpeningTest() { test::useRollbackJournal(file()); }
+};
+
+// The store reads the file as it stands and leaves it alone; the start's writes and a choice
+// wait in memory, no call waiting for the lock; once the lock goes the file is opened and they
+// land, one line saying each.
+TEST_P(SqlitePreferencesLockedAtOpeningTest, SqlitePreferences_UsesTheFileOnceTheLockGoes) {
+    const std::string before = test::fileText(file());
+    test::ForeignWriteLock lock(file(), GetParam());
+    SqlitePreferences prefs(file(), log_);
+    EXPECT_FALSE(prefs.isDurable());
+    const std::vector<std::string> errors = errorLines(log_);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("until it can"), std::string::npos) << errors[0];
+    EXPECT_EQ(prefs.getString("satName", "none"), "Hot Bird 13E") << "yesterday's values";
+
+    const std::function<void()> calls[] = {
+        [&] { prefs.deleteKey("satName"); },
+        [&] { prefs.deleteKey("satEW"); },
+        [&] { prefs.pump(); },
+        [&] { prefs.setString("satName", "Astra 1KR"); },
+        [&] { prefs.setFloat("satLongitude", 19.2f); },
+        [&] { prefs.pump(); },
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        EXPECT_EQ(sleptDuring(calls[i]), 0) << "call " << i << " waited for the lock";
+    }
+    EXPECT_EQ(prefs.getString("satName", "none"), "Astra 1KR");
+    EXPECT_FALSE(prefs.hasKey("satEW"));
+    EXPECT_EQ(prefs.getString("favorisSatellitesList", "none"), "Hot Bird 13E;13;E|");
+    EXPECT_EQ(prefs.waitingWrites(), 3u);
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+    EXPECT_TRUE(test::fileText(file()) == before) << "the locked file was changed";
+
+    lock.release();
+    prefs.pump();
+    EXPECT_TRUE(prefs.isDurable());
+    EXPECT_EQ(prefs.waitingWrites(), 0u);
+    EXPECT_TRUE(log_.contains("saved the changes kept in memory"));
+    EXPECT_EQ(storedSatellite(), "Astra 1KR 19.200001 none");
+    prefs.setString("satEW", "E");
+    EXPECT_EQ(prefs.waitingWrites(), 0u) << "later writes go straight to the file";
+    EXPECT_EQ(storedSatellite(), "Astra 1KR 19.200001 E");
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+}
+
+// Closing saves what waits if the lock has gone by then, and says it is lost if it has not.
+TEST_P(SqlitePreferencesLockedAtOpeningTest,
+       SqlitePreferences_ClosingSavesWhatWaitsOrSaysItIsLost) {
+    {
+        test::ForeignWriteLock lock(file(), GetParam());
+        SqlitePreferences prefs(file(), log_);
+        prefs.setString("satName", "Astra 1KR");
+        lock.release();
+    }
+    EXPECT_EQ(storedSatellite(), "Astra 1KR 13.000000 E");
+    EXPECT_EQ(errorLines(log_).size(), 1u);
+
+    test::useRollbackJournal(file());
+    log_.clear();
+    {
+        test::ForeignWriteLock lock(file(), GetParam());
         {
             SqlitePreferences prefs(file(), log_);
             prefs.setString("satName", "Nimiq 5");
@@ -126,6 +208,15 @@ TEST_F(SqlitePreferencesLockTest, SqlitePreferences_ClosingSavesWhatWaitsOrSaysI
     }
     EXPECT_EQ(storedSatellite(), "Astra 1KR 13.000000 E");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locks, SqlitePreferencesLockedAtOpeningTest,
+                         ::testing::Values(test::ForeignWriteLock::Kind::Exclusive,
+                                           test::ForeignWriteLock::Kind::Reserved),
+                         [](const auto& info) {
+                             return info.param == test::ForeignWriteLock::Kind::Exclusive
+                                        ? "Exclusive"
+                                        : "Reserved";
+                         });
 
 } // namespace
 } // namespace dovrel

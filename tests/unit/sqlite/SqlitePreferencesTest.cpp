@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dovrel {
@@ -299,6 +300,42 @@ TEST_F(SqlitePreferencesTest, SqlitePreferences_ReadOnlyStoreFallsBackToMemory) 
         EXPECT_TRUE(readBytes(file()) == before) << "the file was changed";
         EXPECT_EQ(open().getString("satName", "fb"), "Alpha");
     }
+}
+
+// A path that names something other than a regular file is refused without being opened (before
+// the mend a FIFO hung the start): one line that names it and says what it is, the run in memory.
+TEST_F(SqlitePreferencesTest, SqlitePreferences_RefusesWhatIsNotARegularFile) {
+    std::filesystem::create_directories(dir_ / "data");
+    ASSERT_EQ(mkfifo((dir_ / "data" / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ / "data" / "folder");
+    std::filesystem::create_symlink(dir_ / "data" / "fifo", dir_ / "data" / "link");
+    const struct {
+        std::filesystem::path path;
+        const char* says;
+    } cases[] = {
+        {dir_ / "data" / "fifo", "it is a FIFO, not a regular file"},
+        {dir_ / "data" / "link", "it is a FIFO, not a regular file"},
+        {dir_ / "data" / "folder", "it is a folder, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        log_.clear();
+        {
+            SqlitePreferences prefs(c.path, log_);
+            EXPECT_FALSE(prefs.isDurable());
+            prefs.setString("satName", "Astra 1KR");
+            EXPECT_EQ(prefs.getString("satName", "none"), "Astra 1KR");
+        }
+        const std::vector<std::string> errors = errorLines(log_);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.path.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "data" / "folder")) << "nothing made inside";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "data"), {}), 3)
+        << "nothing made beside";
 }
 
 TEST_F(SqlitePreferencesTest, SqlitePreferences_CreatesMissingFolders) {

@@ -134,6 +134,19 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
     EXPECT_EQ(log.lines().back().text, "pose 0 0 135");
 }
 
+// With Shift held the arrows turn the phone in fine steps.
+TEST_F(WindowInputTest, ShiftWithAnArrowTurnsInFineSteps) {
+    phone.setPose(30.0f, 0.0f, 0.0f);
+    send({keyDown(WindowKey::Shift), keyDown(WindowKey::Right)});
+    input.advance(1.0f);
+    send({keyUp(WindowKey::Right), keyDown(WindowKey::Up)});
+    input.advance(0.5f);
+    send({keyUp(WindowKey::Up), keyUp(WindowKey::Shift)});
+    EXPECT_NEAR(phone.pose().yaw(), 30.0f + WindowInput::fineTurnRate, 1e-3f);
+    EXPECT_NEAR(phone.pose().pitch(), WindowInput::fineTurnRate * 0.5f, 1e-3f);
+    EXPECT_LT(WindowInput::fineTurnRate, WindowInput::turnRate / 5.0f);
+}
+
 TEST_F(WindowInputTest, LSwitchesLocationCTheCompassAndMTheMetalNearby) {
     send({keyDown(WindowKey::L), keyUp(WindowKey::L)});
     EXPECT_FALSE(phone.location().isEnabledByUser());

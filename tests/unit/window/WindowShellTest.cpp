@@ -111,9 +111,10 @@ protected:
     }
 
     // Runs frames until done holds; false when it still does not at the deadline or the
-    // application ended first.
+    // application ended first. What it waits for comes from other programs (the X server,
+    // xdotool): the deadline only ends a test that would wait for ever, however slow the machine.
     bool frameUntil(const std::function<bool()>& done,
-                    std::chrono::milliseconds deadline = std::chrono::seconds(4)) {
+                    std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
             if (!shell_->frame(FrameClock::defaultStep)) {
@@ -239,6 +240,31 @@ TEST_F(WindowShellTest, TheLayoutsFollowTheWindowSizeAndPWritesAScreenshot) {
     const std::filesystem::path shot = dir_ / "shots" / "window-1.png";
     ASSERT_TRUE(frameUntil([&] { return std::filesystem::exists(shot); }));
     EXPECT_TRUE(device_->log().contains("screenshot " + shot.string()));
+}
+
+// The window's phone starts turned away from north, which the sky view reads as turned; the key
+// help names every key the window takes.
+TEST_F(WindowShellTest, ThePhoneStartsTurnedAndTheKeyHelpNamesEveryKey) {
+    EXPECT_FLOAT_EQ(device_->phone().pose().yaw(), WindowInput::startYaw);
+    EXPECT_NE(WindowInput::startYaw, 0.0f);
+    const std::string help = WindowShell::keyHelp();
+    for (const char* key : {"Shift", "Ctrl", "Escape", "Backspace", "arrows", "Q/E",
+                            "L =", "C =", "M =", "P, F12", "slowly"}) {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    }
+}
+
+// A shared text goes to a file beside the screenshots and to the clipboard.
+TEST_F(WindowShellTest, ASharedTextIsWrittenToAFileAndTheClipboard) {
+    device_->services().system.shareText("Dish installation", "Astra 1KR at 19.2° E\n");
+    const std::filesystem::path file = dir_ / "shots" / "shared-1.txt";
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(written, "Astra 1KR at 19.2° E\n");
+    EXPECT_TRUE(device_->log().contains("shared " + file.string()));
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "Astra 1KR at 19.2° E\n");
+    SDL_free(clipboard);
 }
 
 TEST_F(WindowShellTest, AStillWindowIsNotDrawnUntilItsPixelsAreLost) {

@@ -10,8 +10,9 @@ namespace dovrel::test {
 class XvfbServer {
 public:
     // Starts Xvfb, found on PATH, and waits until it takes clients; running() is false when it
-    // did not, and found() tells whether there was a program to start.
-    explicit XvfbServer(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+    // did not, and found() tells whether there was a program to start. The deadline only gives up
+    // on a server that never starts, however loaded the machine.
+    explicit XvfbServer(std::chrono::milliseconds deadline = std::chrono::seconds(30));
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
     ~XvfbServer();

@@ -5,6 +5,7 @@
 #include "runtime/Controller.hpp"
 
 #include <deque>
+#include <optional>
 
 namespace dovrel {
 
@@ -63,6 +64,10 @@ private:
     void watchLocation();
     void turnCamera();
     void showAlert(const char* key);
+
+    // The compass error (SkyCorrectionState) that _correction includes; none before the first
+    // turn of the visit.
+    std::optional<float> appliedError_;
 };
 
 } // namespace dovrel

@@ -128,6 +128,13 @@ void WindowInput::key(WindowKey key, bool down) {
             log_.info(metal ? "compass disturbed" : "compass on");
         }
         break;
+    case WindowKey::B:
+        if (down) {
+            SimCompass& compass = phone_.compass();
+            compass.setBias(compass.bias() + biasStep);
+            log_.info("compass bias " + whole(compass.bias()) + "°");
+        }
+        break;
     case WindowKey::P:
     case WindowKey::F12:
     case WindowKey::Other:

@@ -150,7 +150,8 @@ const char* WindowShell::keyHelp() {
            "      Escape, Backspace = back key\n"
            "      arrows = turn the phone (left/right yaw, up/down pitch), Q/E = roll;\n"
            "      with Shift held they turn it slowly, in fine steps\n"
-           "      L = location on/off, C = compass on/off, M = metal near the compass on/off\n"
+           "      L = location on/off, C = compass on/off, M = metal near the compass on/off,\n"
+           "      B = compass bias +10°\n"
            "      P, F12 = screenshot; closing the window quits\n";
 }
 

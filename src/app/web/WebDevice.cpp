@@ -1,7 +1,6 @@
 #include "app/web/WebDevice.hpp"
 
 #include "app/EarthField.hpp"
-#include "app/SystemToday.hpp"
 #include "backends/host/FileResources.hpp"
 
 namespace dovrel {
@@ -10,7 +9,7 @@ WebDevice::WebDevice(const HostConfig& config)
     : log_(config.logStream), host_(makeHostServices(config, log_)), compass_(motion_),
       gyroscope_(motion_), accelerometer_(motion_), deviceOrientation_(motion_),
       audio_(host_->resources()),
-      system_([this] { host_->resources().releaseUnused(); }, systemToday),
+      system_([this] { host_->resources().releaseUnused(); }, [this] { return localDate(clock_); }),
       receiver_(host_->http(), ""), services_{log_,
                                               host_->preferences(),
                                               host_->resources(),
@@ -25,7 +24,8 @@ WebDevice::WebDevice(const HostConfig& config)
                                               camera_,
                                               audio_,
                                               system_,
-                                              receiver_} {}
+                                              receiver_,
+                                              clock_} {}
 
 void WebDevice::advance(float /*dt*/) {
     motion_.pump();
@@ -40,7 +40,7 @@ void WebDevice::updateField() {
     }
     fieldAt_ = fix.timestamp;
     compass_.setField(
-        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, systemToday()));
+        earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, localDate(clock_)));
 }
 
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/sim/SimPose.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 #include "platform/Camera.hpp"
 
 #include <vector>
@@ -19,6 +20,9 @@ public:
     explicit SimCamera(const SimPose& pose) : pose_(pose) {}
 
     void setPresent(bool present) { present_ = present; }
+    // The sun and the moon its pictures show; none until set.
+    void setSkyBodies(const SimSkyBodies& bodies) { bodies_ = bodies; }
+    const SimSkyBodies& skyBodies() const { return bodies_; }
     bool present() const { return present_; }
     void update();
 
@@ -35,6 +39,7 @@ private:
 
     const SimPose& pose_;
     bool present_ = true;
+    SimSkyBodies bodies_;
     std::vector<SimCameraFeed*> feeds_;
 };
 

@@ -29,12 +29,13 @@ void SimCameraFeed::start() {
 }
 
 void SimCameraFeed::refresh() {
-    if (!playing_ || painted_ == pose_) {
+    if (!playing_ || (painted_ == pose_ && paintedBodies_ == camera_.skyBodies())) {
         return;
     }
-    paintSkyPicture(*picture_, pose_);
+    paintSkyPicture(*picture_, pose_, camera_.skyBodies());
     ++picture_->revision;
     painted_ = pose_;
+    paintedBodies_ = camera_.skyBodies();
 }
 
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/sim/SimPose.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 #include "platform/Camera.hpp"
 
 #include <optional>
@@ -11,7 +12,8 @@ class SimCamera;
 
 // Feed of the simulated back camera: a sky-and-horizon picture of the phone's pose. start()
 // paints the first picture; afterwards refresh() (once a frame, from the camera) repaints it
-// only while playing and only when the pose moved, bumping the picture's revision. The same
+// only while playing and only when the pose or the sun and moon moved, bumping the picture's
+// revision. The same
 // picture object is kept for the feed's life. A feed must be destroyed before its camera.
 class SimCameraFeed final : public CameraFeed {
 public:
@@ -32,6 +34,7 @@ private:
     const SimPose& pose_;
     PicturePtr picture_;
     std::optional<SimPose> painted_;
+    SimSkyBodies paintedBodies_;
     bool playing_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include "backends/sim/SimPose.hpp"
 #include "platform/Compass.hpp"
 
+#include <random>
+
 namespace dovrel {
 
 // Compass following the phone's pose. The pose's yaw is measured from true north, so the true
@@ -17,6 +19,11 @@ namespace dovrel {
 // stronger than the Earth's and the magnetic heading is read from the horizontal part of the
 // sum, off by tens of degrees. Whenever it is not delivering, the raw vector and both headings
 // read 0. Starts On and switched off.
+//
+// An uncalibrated phone: a bias (degrees) is added to both headings, its measured field turned
+// by as much about the vertical so that strength and dip stay the Earth's; a noise of a given
+// size (standard deviation, degrees) adds a jitter drawn anew by jitter(), once a frame, from a
+// fixed seed, so runs repeat. Both 0 at start.
 class SimCompass final : public Compass {
 public:
     enum class Mode { On, Off, Silent, Disturbed };
@@ -46,6 +53,13 @@ public:
     void setDeclination(float degrees) { field_.declination = degrees; }
     float declination() const { return field_.declination; }
 
+    void setBias(float degrees) { bias_ = degrees; }
+    float bias() const { return bias_; }
+    void setNoise(float degrees);
+    float noise() const { return noise_; }
+    // Draws the jitter the headings carry until the next call.
+    void jitter();
+
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override;
     Vec3 rawVector() const override;
@@ -56,11 +70,17 @@ private:
     bool delivering() const { return enabled_ && (mode_ == Mode::On || mode_ == Mode::Disturbed); }
     // What the compass measures, world axes, microtesla.
     Vec3 measuredField() const;
+    // Degrees added to the headings now: the bias and this frame's jitter.
+    float offset() const { return bias_ + jitter_; }
 
     const SimPose& pose_;
     Mode mode_ = Mode::On;
     bool enabled_ = false;
     EarthField field_;
+    float bias_ = 0.0f;
+    float noise_ = 0.0f;
+    float jitter_ = 0.0f;
+    std::mt19937 random_{22u};
 };
 
 } // namespace dovrel

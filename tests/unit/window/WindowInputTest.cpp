@@ -168,6 +168,12 @@ TEST_F(WindowInputTest, LSwitchesLocationCTheCompassAndMTheMetalNearby) {
     send({keyDown(WindowKey::M)});
     EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::On);
     EXPECT_EQ(log.lines().back().text, "compass on");
+
+    send({keyDown(WindowKey::B), keyUp(WindowKey::B), keyDown(WindowKey::B, true)});
+    EXPECT_EQ(phone.compass().bias(), 10.0f) << "a repeat is no new press";
+    send({keyDown(WindowKey::B)});
+    EXPECT_EQ(phone.compass().bias(), 20.0f);
+    EXPECT_EQ(log.lines().back().text, "compass bias 20°");
 }
 
 } // namespace

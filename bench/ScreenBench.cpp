@@ -290,7 +290,7 @@ void tapThenFrames(BenchApp& app, std::string_view operation, int frames, Sample
     if (button == nullptr) {
         throw std::runtime_error("no button for " + std::string(operation));
     }
-    SimInput& input = app.device().phone().input();
+    TouchQueue& input = app.device().phone().input();
     input.press(0, app.runtime().screenRect(*button).center());
     app.frame(&render, &logic);
     input.release(0);
@@ -408,7 +408,7 @@ void mainMap(benchmark::State& state) {
             stillScreen(app, render, logic);
             break;
         case 1: {
-            SimInput& input = app.device().phone().input();
+            TouchQueue& input = app.device().phone().input();
             Vec2 finger{540.0f, 1100.0f};
             input.press(0, finger);
             app.frame(&render, &logic);

@@ -41,7 +41,7 @@ WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow
       input_(device.phone(), device.log()), folder_(std::move(folder)), speaker_(speaker) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
-    const SimPose& pose = device_.phone().pose();
+    const PhonePose& pose = device_.phone().pose();
     device_.phone().setPose(WindowInput::startYaw, pose.pitch(), pose.roll());
     device_.phone().system().onShare = [this](const std::string&, const std::string& text) {
         share(text);

@@ -8,7 +8,7 @@
 
 namespace dovrel {
 
-SimCameraFeed::SimCameraFeed(SimCamera& camera, const SimPose& pose, int width, int height)
+SimCameraFeed::SimCameraFeed(SimCamera& camera, const PhonePose& pose, int width, int height)
     : camera_(camera), pose_(pose), picture_(std::make_shared<Picture>()) {
     picture_->live = true;
     picture_->width = std::max(width, 1);

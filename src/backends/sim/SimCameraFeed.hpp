@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
 #include "platform/Camera.hpp"
 
@@ -17,7 +17,7 @@ class SimCamera;
 // picture object is kept for the feed's life. A feed must be destroyed before its camera.
 class SimCameraFeed final : public CameraFeed {
 public:
-    SimCameraFeed(SimCamera& camera, const SimPose& pose, int width, int height);
+    SimCameraFeed(SimCamera& camera, const PhonePose& pose, int width, int height);
     ~SimCameraFeed() override;
     SimCameraFeed(const SimCameraFeed&) = delete;
     SimCameraFeed& operator=(const SimCameraFeed&) = delete;
@@ -31,9 +31,9 @@ public:
 
 private:
     SimCamera& camera_;
-    const SimPose& pose_;
+    const PhonePose& pose_;
     PicturePtr picture_;
-    std::optional<SimPose> painted_;
+    std::optional<PhonePose> painted_;
     SimSkyBodies paintedBodies_;
     bool playing_ = false;
 };

@@ -1,6 +1,6 @@
 #include "backends/sim/SimCompass.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -14,14 +14,6 @@ void SimCompass::setMode(Mode mode) {
 
 void SimCompass::setEnabled(bool on) {
     enabled_ = on && mode_ != Mode::Off;
-}
-
-Vec3 SimCompass::worldVector(const EarthField& field) {
-    const float d = toRadians(field.declination);
-    const float dip = toRadians(field.inclination);
-    const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
-    return (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) *
-           field.strengthMicrotesla;
 }
 
 void SimCompass::setNoise(float degrees) {
@@ -42,7 +34,7 @@ void SimCompass::jitter() {
 }
 
 Vec3 SimCompass::measuredField() const {
-    const Vec3 earth = worldVector(field_);
+    const Vec3 earth = EarthField::worldVector(field_);
     const Vec3 field = mode_ == Mode::Disturbed ? earth + metalField : earth;
     // Read as if north stood offset() degrees further west.
     return fromEuler(0.0f, -offset(), 0.0f) * field;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/EarthField.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Compass.hpp"
 
 #include <random>
@@ -32,18 +33,8 @@ public:
     // east, as a steel beam close by might.
     static constexpr Vec3 metalField{40.0f, 0.0f, 0.0f};
 
-    // The Earth's field where the phone is.
-    struct EarthField {
-        float declination = 0.0f;  // degrees, east positive
-        float inclination = 60.0f; // degrees below the horizon
-        float strengthMicrotesla = 48.0f;
-    };
-
-    // The field in world axes (x east, y up, z true north), microtesla.
-    static Vec3 worldVector(const EarthField& field);
-
     // pose: the phone's pose model, which outlives this compass.
-    explicit SimCompass(const SimPose& pose) : pose_(pose) {}
+    explicit SimCompass(const PhonePose& pose) : pose_(pose) {}
 
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
@@ -73,7 +64,7 @@ private:
     // Degrees added to the headings now: the bias and this frame's jitter.
     float offset() const { return bias_ + jitter_; }
 
-    const SimPose& pose_;
+    const PhonePose& pose_;
     Mode mode_ = Mode::On;
     bool enabled_ = false;
     EarthField field_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backends/phone/PhonePose.hpp"
+#include "backends/phone/TouchQueue.hpp"
 #include "backends/sim/SimAccelerometer.hpp"
 #include "backends/sim/SimAudio.hpp"
 #include "backends/sim/SimCamera.hpp"
@@ -7,9 +9,7 @@
 #include "backends/sim/SimCompass.hpp"
 #include "backends/sim/SimDeviceOrientation.hpp"
 #include "backends/sim/SimGyroscope.hpp"
-#include "backends/sim/SimInput.hpp"
 #include "backends/sim/SimLocation.hpp"
-#include "backends/sim/SimPose.hpp"
 #include "backends/sim/SimReceiver.hpp"
 #include "backends/sim/SimSystem.hpp"
 #include "backends/sim/SimUtcClock.hpp"
@@ -33,13 +33,13 @@ public:
     // Moves the clock by dt seconds, then lets location and camera feeds catch up and draws the
     // compass's jitter for the frame.
     void advance(float dt);
-    // Degrees; see SimPose for the axes and signs.
-    void setPose(float yaw, float pitch, float roll) { pose_ = SimPose(yaw, pitch, roll); }
-    const SimPose& pose() const { return pose_; }
+    // Degrees; see PhonePose for the axes and signs.
+    void setPose(float yaw, float pitch, float roll) { pose_ = PhonePose(yaw, pitch, roll); }
+    const PhonePose& pose() const { return pose_; }
     // The Earth's field at a place (latitude, longitude in degrees) on a date, asked again
     // whenever the phone's place or date changes; none keeps the compass's field as it is.
-    using FieldModel = std::function<SimCompass::EarthField(double latitude, double longitude,
-                                                            const CivilDate& date)>;
+    using FieldModel =
+        std::function<EarthField(double latitude, double longitude, const CivilDate& date)>;
     void setFieldModel(FieldModel model);
     // The sun and the moon over a place (latitude, longitude in degrees) at a UTC time (seconds
     // since 1970), asked again for the camera once a simulated second or when the place moves.
@@ -58,7 +58,7 @@ public:
     SimLocation& location() { return location_; }
     SimCamera& camera() { return camera_; }
     SimVibration& vibration() { return vibration_; }
-    SimInput& input() { return input_; }
+    TouchQueue& input() { return input_; }
     SimAudio& audio() { return audio_; }
     SimSystem& system() { return system_; }
     SimReceiver& receiver() { return receiver_; }
@@ -78,7 +78,7 @@ private:
 
     SimClock clock_;
     SimUtcClock utcClock_{clock_};
-    SimPose pose_;
+    PhonePose pose_;
     SimGyroscope gyroscope_;
     SimCompass compass_;
     SimAccelerometer accelerometer_;
@@ -86,7 +86,7 @@ private:
     SimLocation location_;
     SimCamera camera_;
     SimVibration vibration_;
-    SimInput input_;
+    TouchQueue input_;
     SimAudio audio_;
     SimSystem system_{utcClock_};
     SimReceiver receiver_;

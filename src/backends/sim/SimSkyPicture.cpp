@@ -1,6 +1,6 @@
 #include "backends/sim/SimSkyPicture.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 
 #include <algorithm>
 #include <array>
@@ -343,7 +343,7 @@ constexpr BodyLook moonLook{
     0.5f * simMoonDiameter, {236.0f, 234.0f, 222.0f}, 0.25f, 0.15f, 0.0f, 1.0f, 1.5f};
 
 // Paints one body over the sky pixels within its reach.
-void paintBody(Picture& picture, const SimPose& pose, Vec3 direction, const BodyLook& look,
+void paintBody(Picture& picture, const PhonePose& pose, Vec3 direction, const BodyLook& look,
                float focal) {
     const Quat toCamera = inverse(pose.cameraRotation());
     const Vec3 c = toCamera * direction;
@@ -407,7 +407,7 @@ std::optional<float> simObstacleTop(const SimObstacle& obstacle, float azimuth) 
     return toDegrees(std::atan2(top, std::hypot(obstacle.distance, hit->lateral)));
 }
 
-void paintSkyPicture(Picture& picture, const SimPose& pose, const SimSkyBodies& bodies) {
+void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies& bodies) {
     const int w = picture.width;
     const int h = picture.height;
     picture.rgba.assign(static_cast<std::size_t>(std::max(w, 0)) *

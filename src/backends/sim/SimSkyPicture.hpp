@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Picture.hpp"
 
 #include <optional>
@@ -51,6 +51,6 @@ inline constexpr float simMoonDiameter = 0.52f;
 // ground below, so the horizon follows pitch and roll and turning shows; the sun (a white disc
 // in its glare) and the moon where they stand in the sky, hidden by what stands in front of
 // them. Does not touch the revision.
-void paintSkyPicture(Picture& picture, const SimPose& pose, const SimSkyBodies& bodies = {});
+void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies& bodies = {});
 
 } // namespace dovrel

@@ -1,7 +1,7 @@
 #include "backends/web/WebMotion.hpp"
 
-#include "backends/sim/SimAngle.hpp"
-#include "backends/sim/SimDeviceOrientation.hpp"
+#include "backends/phone/GravityOrientation.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "math/Quaternion.hpp"
 
 #include <cmath>
@@ -62,7 +62,7 @@ Vec3 worldOf(Vec3 enu) {
 
 } // namespace
 
-SimPose poseFromDeviceOrientation(float alpha, float beta, float gamma) {
+PhonePose poseFromDeviceOrientation(float alpha, float beta, float gamma) {
     const float a = toRadians(alpha);
     const float b = toRadians(beta);
     const float g = toRadians(gamma);
@@ -75,7 +75,7 @@ SimPose poseFromDeviceOrientation(float alpha, float beta, float gamma) {
     // The back camera looks along -z with the device's y as its up.
     const Quat camera = lookRotation(worldOf(deviceZ * -1.0f), worldOf(deviceY));
     const Vec3 e = toEuler(camera); // camera = E(-pitch, yaw, -roll)
-    return SimPose(e.y, -e.x, -e.z);
+    return PhonePose(e.y, -e.x, -e.z);
 }
 
 WebMotion::WebMotion() {
@@ -125,7 +125,7 @@ Vec3 WebCompass::rawVector() const {
     if (!enabled() || !motion_.pose()) {
         return {};
     }
-    return motion_.pose()->toDevice(SimCompass::worldVector(field_));
+    return motion_.pose()->toDevice(EarthField::worldVector(field_));
 }
 
 float WebCompass::magneticHeading() const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backends/sim/SimCompass.hpp"
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/EarthField.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "math/Vector.hpp"
 #include "platform/Accelerometer.hpp"
 #include "platform/Compass.hpp"
@@ -16,7 +16,7 @@ namespace dovrel {
 //  - the phone's attitude from "deviceorientationabsolute" where the browser has it (Chrome on
 //    Android), else from "deviceorientation" (alpha, beta, gamma: the device frame turned from
 //    the earth's east-north-up frame by Rz(alpha) Rx(beta) Ry(gamma)). It becomes the same pose
-//    the simulated phone models (SimPose), so the gyroscope's attitude and gravity and the
+//    the simulated phone models (PhonePose), so the gyroscope's attitude and gravity and the
 //    compass heading follow the same conventions on every platform;
 //  - the compass heading: "webkitCompassHeading" on iOS (degrees from magnetic north), else the
 //    heading of the absolute attitude. Both browsers measure it from magnetic north (Android's
@@ -37,7 +37,7 @@ public:
     void pump();
 
     // The attitude when the browser has sent one, else nothing.
-    const std::optional<SimPose>& pose() const { return pose_; }
+    const std::optional<PhonePose>& pose() const { return pose_; }
     bool absolute() const { return absolute_; }
     // Degrees clockwise from magnetic north of the phone's heading, when known.
     std::optional<float> magneticHeading() const { return heading_; }
@@ -46,7 +46,7 @@ public:
     Vec3 gravity() const;
 
 private:
-    std::optional<SimPose> pose_;
+    std::optional<PhonePose> pose_;
     bool absolute_ = false;
     std::optional<float> heading_;
     Vec3 acceleration_;
@@ -55,7 +55,7 @@ private:
 
 // The pose of a phone whose browser reports the orientation angles alpha, beta and gamma in
 // degrees (W3C device orientation).
-SimPose poseFromDeviceOrientation(float alpha, float beta, float gamma);
+PhonePose poseFromDeviceOrientation(float alpha, float beta, float gamma);
 
 class WebGyroscope final : public Gyroscope {
 public:
@@ -82,12 +82,12 @@ public:
     float trueHeading() const override;
 
     // The Earth's field at the site; until it is set, that of the simulated compass.
-    void setField(const SimCompass::EarthField& field) { field_ = field; }
+    void setField(const EarthField& field) { field_ = field; }
 
 private:
     const WebMotion& motion_;
     bool enabled_ = false;
-    SimCompass::EarthField field_;
+    EarthField field_;
 };
 
 class WebAccelerometer final : public Accelerometer {

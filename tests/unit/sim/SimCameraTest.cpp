@@ -189,7 +189,7 @@ TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
     Picture plain = sized(720, 720);
     Picture sunny = sized(720, 720);
     // 60° over 720 pixels: the disc, 0.53° across, is about 6 pixels wide.
-    const SimPose atTheSun(161.0f, 39.4f, 0.0f);
+    const PhonePose atTheSun(161.0f, 39.4f, 0.0f);
     paintSkyPicture(plain, atTheSun);
     paintSkyPicture(sunny, atTheSun, {towards(161.0f, 39.4f), std::nullopt});
     EXPECT_EQ(pixel(sunny, 360, 360), (Rgba{255, 255, 255, 255})) << "the disc";
@@ -200,7 +200,7 @@ TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
     EXPECT_EQ(pixel(sunny, 360 + 240, 360 + 240), pixel(plain, 600, 600)) << "beyond its reach";
 
     // Behind the building (its top 38.7° high towards 190°) the sun does not show.
-    const SimPose atTheBuilding(190.0f, 20.0f, 0.0f);
+    const PhonePose atTheBuilding(190.0f, 20.0f, 0.0f);
     paintSkyPicture(plain, atTheBuilding);
     paintSkyPicture(sunny, atTheBuilding, {towards(190.0f, 20.0f), std::nullopt});
     EXPECT_EQ(sunny.rgba, plain.rgba);
@@ -209,7 +209,7 @@ TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
 TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
     Picture plain = sized(720, 720);
     Picture moonlit = sized(720, 720);
-    const SimPose atTheMoon(186.3f, 46.3f, 0.0f);
+    const PhonePose atTheMoon(186.3f, 46.3f, 0.0f);
     paintSkyPicture(plain, atTheMoon);
     paintSkyPicture(moonlit, atTheMoon, {std::nullopt, towards(186.3f, 46.3f)});
     const Rgba disc = pixel(moonlit, 360, 360);

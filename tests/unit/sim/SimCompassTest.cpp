@@ -1,4 +1,4 @@
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "backends/sim/SimPhone.hpp"
 
 #include <cmath>
@@ -77,10 +77,9 @@ TEST_F(SimCompassTest, RawVectorAgreesWithGravityAndHeading) {
                     const Vec3 m = phone.compass().rawVector();
                     const Vec3 down = phone.accelerometer().acceleration();
                     if (mode == SimCompass::Mode::On) {
-                        EXPECT_NEAR(length(m), SimCompass::EarthField{}.strengthMicrotesla, 1e-3f);
+                        EXPECT_NEAR(length(m), EarthField{}.strengthMicrotesla, 1e-3f);
                         EXPECT_NEAR(dot(m, down) / length(m),
-                                    std::sin(toRadians(SimCompass::EarthField{}.inclination)),
-                                    1e-4f);
+                                    std::sin(toRadians(EarthField{}.inclination)), 1e-4f);
                     }
                     const Vec3 north = normalized(m - down * dot(m, down));
                     const Vec3 back{0.0f, 0.0f, -1.0f};

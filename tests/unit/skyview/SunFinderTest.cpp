@@ -1,6 +1,6 @@
 #include "skyview/SunFinder.hpp"
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
 #include "geometry/PhoneAttitude.hpp"
 #include "geometry/SkyCorrection.hpp"
@@ -29,7 +29,7 @@ float degreesBetween(Vec3 a, Vec3 b) {
 }
 
 // The simulated camera's picture in a pose with the sun at (azimuth, elevation), reduced.
-Picture smallPicture(const SimPose& pose, Vec3 sun) {
+Picture smallPicture(const PhonePose& pose, Vec3 sun) {
     Picture frame = sized(720, 720);
     paintSkyPicture(frame, pose, {sun, std::nullopt});
     return SunFinder::smallCopy(frame);
@@ -50,7 +50,7 @@ TEST(SunFinder, TheSmallCopyAveragesSquaresDownTo160Pixels) {
 TEST(SunFinder, FindsTheSunsDiscWhereTheCameraSeesIt) {
     struct Case {
         const char* why;
-        SimPose pose;
+        PhonePose pose;
         float sunAzimuth, sunElevation;
         bool found;
     };
@@ -75,7 +75,7 @@ TEST(SunFinder, FindsTheSunsDiscWhereTheCameraSeesIt) {
 
 TEST(SunFinder, ReportsTheDiscWhereTheGivenCameraPutsIt) {
     // A camera that the compass turns 12° too far east sees the sun 12° further east.
-    const SimPose pose(161.0f, 39.4f, 0.0f);
+    const PhonePose pose(161.0f, 39.4f, 0.0f);
     const Vec3 sun = towards(161.0f, 39.4f);
     const Picture small = smallPicture(pose, sun);
     const Quat compassCamera = fromEuler(0.0f, 12.0f, 0.0f) * pose.cameraRotation();
@@ -102,7 +102,7 @@ TEST(SunFinder, AWhitePatchLargerThanADiscIsNotTheSun) {
 
 TEST(PhoneAttitude, HeadingAndElevationReadThePhoneAsItsCompassDoes) {
     struct Case {
-        SimPose pose;
+        PhonePose pose;
         float elevation;
     };
     const Case cases[] = {

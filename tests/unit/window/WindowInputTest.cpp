@@ -107,7 +107,7 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
     struct Case {
         WindowKey key;
         float seconds;
-        SimPose expected;
+        PhonePose expected;
     };
     const std::vector<Case> cases{
         {WindowKey::Right, 1.0f, {45.0f, 0.0f, 0.0f}},
@@ -126,7 +126,7 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
         }
         send({keyUp(c.key)});
         input.advance(1.0f);
-        const SimPose& pose = phone.pose();
+        const PhonePose& pose = phone.pose();
         EXPECT_NEAR(pose.yaw(), c.expected.yaw(), 1e-3f) << static_cast<int>(c.key);
         EXPECT_NEAR(pose.pitch(), c.expected.pitch(), 1e-3f) << static_cast<int>(c.key);
         EXPECT_NEAR(pose.roll(), c.expected.roll(), 1e-3f) << static_cast<int>(c.key);

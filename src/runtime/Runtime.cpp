@@ -34,7 +34,8 @@ void Runtime::loadScreenAsync(const std::string& name) {
 
 void Runtime::prepareScreen(int index) {
     if (!prepared_ || prepared_->index != index) {
-        prepared_ = Preparation{index};
+        prepared_.emplace();
+        prepared_->index = index;
     }
 }
 

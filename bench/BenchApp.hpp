@@ -12,10 +12,13 @@
 #include "runtime/ScreenRenderer.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -89,11 +92,30 @@ private:
     double last_ = 0.0;
 };
 
-// The application at 1080 x 1920, started at the splash screen.
+// The screen's size in pixels: DOVREL_BENCH_SCREEN (for example "540x960"), else 1080 x 1920.
+struct BenchScreenSize {
+    int width = 1080;
+    int height = 1920;
+    static const BenchScreenSize& chosen() {
+        static const BenchScreenSize size = [] {
+            BenchScreenSize s;
+            const char* given = std::getenv("DOVREL_BENCH_SCREEN");
+            if (given != nullptr && (std::sscanf(given, "%dx%d", &s.width, &s.height) != 2 ||
+                                     s.width <= 0 || s.height <= 0)) {
+                throw std::runtime_error("DOVREL_BENCH_SCREEN: not WIDTHxHEIGHT: " +
+                                         std::string(given));
+            }
+            return s;
+        }();
+        return size;
+    }
+};
+
+// The application at the chosen size, started at the splash screen.
 class BenchApp {
 public:
-    static constexpr int width = 1080;
-    static constexpr int height = 1920;
+    static inline const int width = BenchScreenSize::chosen().width;
+    static inline const int height = BenchScreenSize::chosen().height;
 
     // With a static-map endpoint (the local map service on loopback) the network is on, and
     // only that endpoint is asked.
@@ -180,11 +202,14 @@ inline double floorMilliseconds() {
     return copies.median();
 }
 
-// Median and 99th percentile of the render and logic samples, and the floor, as counters.
+// Median, 99th percentile and maximum of the render samples, the longest whole frame, the median
+// of the logic samples, and the floor, as counters.
 inline void report(benchmark::State& state, const Samples& render, const Samples& logic) {
     state.counters["frames"] = double(render.size());
     state.counters["render_median_ms"] = render.median();
     state.counters["render_p99_ms"] = render.percentile(0.99);
+    state.counters["render_max_ms"] = render.max();
+    state.counters["frame_max_ms"] = render.maxSum(logic);
     state.counters["logic_median_ms"] = logic.median();
     state.counters["floor_ms"] = floorMilliseconds();
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -305,14 +306,35 @@ private:
     std::string address_;
 };
 
-// A headless scenario run with its maps from the service: its peak resident size in MB, or a
-// skip with the run's output when it failed.
+// The language a scenario is written in, from the end of its name ("journey-fr": Fr); empty
+// for one that runs in any.
+std::string scenarioLanguage(const std::filesystem::path& scenario) {
+    const std::string name = scenario.stem().string();
+    for (const char* language : {"Fr", "En", "Es", "Po"}) {
+        const std::string suffix = {'-', char(std::tolower(language[0])), language[1]};
+        if (name.ends_with(suffix)) {
+            return language;
+        }
+    }
+    return {};
+}
+
+// A headless scenario run with its maps from the service, in its own language: its peak
+// resident size in MB, or a skip with the run's output when it failed.
 std::optional<double> scenarioPeak(benchmark::State& state, const LocalMapService& maps,
                                    const std::filesystem::path& scenario) {
     Folder folder;
-    Child run({DOVREL_APP_PATH, "--scenario", scenario.string(), "--screenshots",
-               (folder.path() / "shots").string()},
-              maps.environment(folder), Child::Read::Both);
+    std::vector<std::string> environment = maps.environment(folder);
+    if (const std::string language = scenarioLanguage(scenario); !language.empty()) {
+        environment.push_back("DOVREL_LANGUAGE=" + language);
+    }
+    std::vector<std::string> arguments = {DOVREL_APP_PATH, "--scenario", scenario.string(),
+                                          "--screenshots", (folder.path() / "shots").string()};
+    // At another screen size than the application's own: DOVREL_BENCH_SCREEN=WIDTHxHEIGHT.
+    if (const char* size = std::getenv("DOVREL_BENCH_SCREEN"); size != nullptr) {
+        arguments.insert(arguments.end(), {"--size", size});
+    }
+    Child run(arguments, environment, Child::Read::Both);
     const Child::Ended ended = run.wait();
     if (!ended.succeeded) {
         const std::string& out = run.outputText();

@@ -30,6 +30,18 @@ public:
         return sorted[std::min(rank, sorted.size() - 1)];
     }
     double median() const { return percentile(0.5); }
+    double max() const {
+        return values_.empty() ? 0.0 : *std::max_element(values_.begin(), values_.end());
+    }
+    // The largest sum of this sample and the other's of the same index (render and logic: the
+    // longest whole frame).
+    double maxSum(const Samples& other) const {
+        double longest = 0.0;
+        for (std::size_t i = 0; i < std::min(size(), other.size()); ++i) {
+            longest = std::max(longest, values_[i] + other.values_[i]);
+        }
+        return longest;
+    }
 
 private:
     std::vector<double> values_;

@@ -1,7 +1,8 @@
-// The application's screens, panels and transitions at 1080 x 1920 on the software renderer, one
-// frame at a time: each benchmark plays a stretch of the application and reports the median and
-// 99th percentile of its render calls, the median of its logic (the frame without the render),
-// and the floor measured in the same run (one unscaled full-screen copy). Google Benchmark's own
+// The application's screens, panels and transitions at 1080 x 1920 (or the size of
+// DOVREL_BENCH_SCREEN) on the software renderer, one frame at a time: each benchmark plays a
+// stretch of the application and reports the median, 99th percentile and maximum of its render
+// calls, its longest whole frame, the median of its logic (the frame without the render), and
+// the floor measured in the same run (one unscaled full-screen copy). Google Benchmark's own
 // time column is the whole stretch; the counters are the figures.
 #include "BenchApp.hpp"
 #include "BenchMapService.hpp"
@@ -254,13 +255,16 @@ void turnPhone(BenchApp& app, int frame, Samples* camera) {
 }
 
 // From the main screen, with the satellites chosen, loads the screen; runs frames until it is
-// loaded, then its fade-in (timed when samples are given) with the phone turning.
+// loaded, then its fade-in with the phone turning, all timed when samples are given (the first
+// frame of the screen among them).
 void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* logic = nullptr) {
     app.untilScreen(Screens::main.index);
     app.framesUntil([&] { return !faderShown(app.runtime()); });
     chooseSatellites(app);
     app.runtime().loadScreen(index);
-    app.untilScreen(index);
+    while (app.runtime().activeScreenIndex() != index) {
+        app.frame(render, logic);
+    }
     int frame = 0;
     while (faderShown(app.runtime())) {
         turnPhone(app, frame++, nullptr);
@@ -286,7 +290,7 @@ void tapThenFrames(BenchApp& app, std::string_view operation, int frames, Sample
     if (button == nullptr) {
         throw std::runtime_error("no button for " + std::string(operation));
     }
-    SimInput& input = app.device().phone().input();
+    TouchQueue& input = app.device().phone().input();
     input.press(0, app.runtime().screenRect(*button).center());
     app.frame(&render, &logic);
     input.release(0);
@@ -404,7 +408,7 @@ void mainMap(benchmark::State& state) {
             stillScreen(app, render, logic);
             break;
         case 1: {
-            SimInput& input = app.device().phone().input();
+            TouchQueue& input = app.device().phone().input();
             Vec2 finger{540.0f, 1100.0f};
             input.press(0, finger);
             app.frame(&render, &logic);

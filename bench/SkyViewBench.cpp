@@ -101,7 +101,7 @@ void simulatedCameraPicture(benchmark::State& state) {
     float yaw = 140.0f;
     for (auto _ : state) {
         yaw = yaw > 170.0f ? 140.0f : yaw + 0.25f;
-        paintSkyPicture(picture, SimPose(yaw, 28.0f, 0.0f));
+        paintSkyPicture(picture, PhonePose(yaw, 28.0f, 0.0f));
         benchmark::DoNotOptimize(picture.rgba.data());
     }
 }

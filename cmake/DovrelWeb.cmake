@@ -6,23 +6,41 @@ set(DOVREL_NODE_MODULES /usr/share/nodejs CACHE PATH "Debian's node modules, for
 set(ENV{NODE_PATH} "${DOVREL_NODE_MODULES}")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=${DOVREL_NODE_MODULES}")
 
-# pugixml: Debian ships it only as a shared library, so its
-# Debian source package (the installed version) is fetched once into the build folder and
-# compiled here with emcc.
+# pugixml and libnova: Debian ships them only for the machine, so their Debian source packages
+# (the installed versions) are fetched once into the build folder and compiled here with emcc.
 set(DOVREL_WEB_DEPS "${CMAKE_BINARY_DIR}/deps")
-if(NOT EXISTS "${DOVREL_WEB_DEPS}/pugixml/src/pugixml.cpp")
-    message(STATUS "Fetching the pugixml source package into ${DOVREL_WEB_DEPS}")
-    execute_process(
-        COMMAND "${PROJECT_SOURCE_DIR}/scripts/pugixml-source.sh" "${DOVREL_WEB_DEPS}"
-        RESULT_VARIABLE fetched OUTPUT_VARIABLE fetchLog ERROR_VARIABLE fetchLog)
-    if(NOT fetched EQUAL 0)
-        message(FATAL_ERROR "Fetching the pugixml source package failed:\n${fetchLog}")
+function(dovrel_debian_source name package check)
+    if(NOT EXISTS "${DOVREL_WEB_DEPS}/${name}/${check}")
+        message(STATUS "Fetching the ${name} source package into ${DOVREL_WEB_DEPS}")
+        execute_process(
+            COMMAND "${PROJECT_SOURCE_DIR}/scripts/debian-source.sh" "${DOVREL_WEB_DEPS}" ${name}
+                    ${package} ${check}
+            RESULT_VARIABLE fetched OUTPUT_VARIABLE fetchLog ERROR_VARIABLE fetchLog)
+        if(NOT fetched EQUAL 0)
+            message(FATAL_ERROR "Fetching the ${name} source package failed:\n${fetchLog}")
+        endif()
     endif()
-endif()
+endfunction()
+dovrel_debian_source(pugixml libpugixml-dev src/pugixml.cpp)
+dovrel_debian_source(libnova libnova-dev src/solar.c)
 add_library(pugixml_web STATIC "${DOVREL_WEB_DEPS}/pugixml/src/pugixml.cpp")
 target_include_directories(pugixml_web SYSTEM PUBLIC "${DOVREL_WEB_DEPS}/pugixml/src")
 target_compile_options(pugixml_web PRIVATE -fwasm-exceptions)
 add_library(pugixml::pugixml ALIAS pugixml_web)
+
+enable_language(C)
+file(GLOB libnova_sources "${DOVREL_WEB_DEPS}/libnova/src/*.c")
+# misc.c is not part of the library (src/Makefile.am) and compiles only on Windows.
+list(FILTER libnova_sources EXCLUDE REGEX "/misc\\.c$")
+add_library(libnova_web STATIC ${libnova_sources})
+target_include_directories(libnova_web SYSTEM PUBLIC "${DOVREL_WEB_DEPS}/libnova/src")
+# What libnova's configure script would find in Emscripten's C library.
+file(WRITE "${CMAKE_BINARY_DIR}/libnova-config/config.h"
+    "#define HAVE_ROUND 1\n#define HAVE_SYS_TIME_H 1\n#define HAVE_GETTIMEOFDAY 1\n"
+    "#define HAVE_UNISTD_H 1\n#define HAVE_STDLIB_H 1\n#define HAVE_STRING_H 1\n")
+target_include_directories(libnova_web PRIVATE "${CMAKE_BINARY_DIR}/libnova-config")
+target_compile_options(libnova_web PRIVATE -w)
+add_library(libnova::libnova ALIAS libnova_web)
 
 # stb_image (libstb-dev) decodes the pictures: the packaged ones and the maps.
 find_path(DOVREL_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH

@@ -1,5 +1,6 @@
 #include "HttpServer.hpp"
 
+#include "JobPool.hpp"
 #include "RequestTarget.hpp"
 #include "text/NumberReader.hpp"
 
@@ -29,6 +30,7 @@ struct HttpServer::Connection {
     bool started = false; // its header read and checked
     bool answered = false;
     HttpRequest request;
+    std::optional<HttpResponse> made; // by the answer threads, the connection suspended meanwhile
 };
 
 struct HttpServer::Daemon {
@@ -97,6 +99,7 @@ struct HttpServerCallbacks {
         connection->started = false;
         connection->answered = false;
         connection->request = {};
+        connection->made.reset();
         return connection;
     }
 
@@ -108,6 +111,7 @@ struct HttpServerCallbacks {
             return;
         }
         connection->request = {};
+        connection->made.reset();
         const auto now = server.limits_.clock();
         const std::lock_guard lock(server.daemon_->mutex);
         connection->headersBy = now + server.limits_.headersTime;
@@ -141,7 +145,13 @@ struct HttpServerCallbacks {
             *uploadSize = 0;
             return MHD_YES;
         }
-        return connection.answered ? MHD_YES : answer(server, mhd, connection);
+        if (connection.answered) {
+            return MHD_YES;
+        }
+        if (connection.made) {
+            return queue(server, mhd, connection, std::move(*connection.made), false);
+        }
+        return answer(server, mhd, connection);
     }
 
     // The server's own answer to a request it does not pass on, or nullopt.
@@ -178,14 +188,24 @@ struct HttpServerCallbacks {
         return textResponse(status, reason);
     }
 
+    // The answer is made on the answer threads, the connection suspended until it is there:
+    // the daemon then calls access() again, which queues it. A suspended connection is neither
+    // read nor closed by the daemon.
     static MHD_Result answer(HttpServer& server, MHD_Connection* mhd, Connection& connection) {
-        HttpResponse response;
-        try {
-            response = server.handler_(connection.request);
-        } catch (const std::exception& error) {
-            response = refusal(server, 500, std::string("The service failed: ") + error.what());
+        MHD_suspend_connection(mhd);
+        auto make = [&server, mhd, &connection] {
+            try {
+                connection.made = server.handler_(connection.request);
+            } catch (const std::exception& error) {
+                connection.made =
+                    refusal(server, 500, std::string("The service failed: ") + error.what());
+            }
+            MHD_resume_connection(mhd);
+        };
+        if (!server.answers_->submit(make)) {
+            make(); // stopping
         }
-        return queue(server, mhd, connection, std::move(response), false);
+        return MHD_YES;
     }
 
     static MHD_Result queue(HttpServer& server, MHD_Connection* mhd, Connection& connection,
@@ -268,6 +288,7 @@ int HttpServer::bind(const std::string& address, int port) {
     const int boundPort = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6&>(local).sin6_port
                                      : reinterpret_cast<sockaddr_in&>(local).sin_port);
 
+    answers_ = std::make_unique<JobPool>(limits_.answerThreads);
     daemon_ = std::make_unique<Daemon>();
     const bool tls = !certificate_.empty();
     std::vector<MHD_OptionItem> options = {
@@ -294,7 +315,7 @@ int HttpServer::bind(const std::string& address, int port) {
         options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, privateKey_.data()});
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
     if (tls) {
         flags |= MHD_USE_TLS;
     }
@@ -328,8 +349,12 @@ void HttpServer::serve() {
 // The daemon's callbacks, called as it closes its connections, still find it.
 void HttpServer::stopDaemon() {
     if (daemon_ != nullptr) {
+        // The answers being made are finished and their connections resumed first; requests
+        // that come meanwhile are answered on their loops.
+        answers_->stop();
         MHD_stop_daemon(std::exchange(daemon_->mhd, nullptr));
         daemon_.reset();
+        answers_.reset();
     }
 }
 

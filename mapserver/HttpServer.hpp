@@ -2,6 +2,7 @@
 
 #include "HttpExchange.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace dovrel::mapd {
+
+class JobPool;
 
 // What one client may ask of the server, and for how long.
 struct HttpLimits {
@@ -24,13 +28,17 @@ struct HttpLimits {
     unsigned connections = 512;
     unsigned connectionsPerAddress = 32;
     unsigned threads = 4; // each with its own event loop
+    // The threads that make the answers, shared by every connection: a connection's loop does
+    // not wait while its answer is made, and clients held by one loop are answered at once.
+    unsigned answerThreads = std::max(1U, std::thread::hardware_concurrency());
     // The clock of the deadlines; the tests move one of their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // The HTTP(S) server under the service: reads requests within the limits, answers those it
 // refuses itself (400, 413, 431) and passes the others to its handler, on a pool of event-loop
-// threads. Connections past their deadline are closed.
+// threads; the handler runs on a pool of its own while the connection waits. Connections past
+// their deadline are closed.
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
@@ -66,6 +74,7 @@ private:
     std::string privateKey_;
     std::string tlsSource_;
     std::string error_;
+    std::unique_ptr<JobPool> answers_;
     std::unique_ptr<Daemon> daemon_;
     std::mutex stopMutex_;
     std::condition_variable stopAsked_;

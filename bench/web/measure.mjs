@@ -2,8 +2,8 @@
 // first frame, on loopback and throttled (9 Mbit/s with 40 ms latency, the processor 4 times
 // slower), the list screen's frame time while a finger scrolls it, and the sky view's while the
 // phone turns over the camera's picture with 20 satellite labels (logic and draw calls, then with
-// the canvas rasterised). Prints a Markdown table; docs/PERFORMANCE.md holds the figures and the
-// command.
+// the canvas rasterised). Prints Markdown tables: the site's files as built, then the figures;
+// docs/PERFORMANCE.md holds them and the command.
 //   usage: node bench/web/measure.mjs   (after ./test.sh, which builds everything it loads)
 //   DOVREL_BENCH_SCREENSHOT=FILE also writes the screens whose frames were timed (FILE with
 //   "-list" and "-sky" before its extension).
@@ -20,6 +20,7 @@ env.DOVREL_NPM_TOOLS ||= path.join(root, "build/npm-tools");
 env.DOVREL_MAPD ||= path.join(root, "build/test/mapserver/dovrel-mapd");
 env.DOVREL_MAP_DATA ||= path.join(root, "build/map-data");
 const { Browsers, orientationOverride } = await import(path.join(root, "tests/web/browser.mjs"));
+const { siteFileTable } = await import(path.join(root, "bench/web/siteFiles.mjs"));
 
 const runs = 5;
 const browsers = new Browsers();
@@ -146,6 +147,8 @@ async function openSkyView() {
     return { page, turn };
 }
 
+const siteFolder = env.DOVREL_BENCH_SITE || path.join(root, "build/web/site");
+console.log(siteFileTable(siteFolder) + "\n");
 const loopback = await coldLoads(false);
 const throttled = await coldLoads(true);
 const ms = (v) => v.toFixed(1) + " ms";

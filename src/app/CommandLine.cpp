@@ -33,6 +33,11 @@ CommandLine CommandLine::parse(std::span<const std::string_view> args, std::stri
         line.angles.assign(args.begin() + 1, args.end());
         return line;
     }
+    if (!args.empty() && args.front() == "sky") {
+        line.mode = Mode::Sky;
+        line.sky.assign(args.begin() + 1, args.end());
+        return line;
+    }
     if (!args.empty() && args.front() == "catalogue") {
         line.mode = Mode::Catalogue;
         line.catalogue.assign(args.begin() + 1, args.end());
@@ -87,6 +92,7 @@ const char* CommandLine::usage() {
            "       dovrel --scenario FILE [--screenshots DIR] [--size WxH]\n"
            "       dovrel angles LAT LON SAT [--date YYYY-MM-DD]\n"
            "       dovrel angles --all LAT LON [--csv] [--date YYYY-MM-DD]\n"
+           "       dovrel sky LAT LON [SAT] [--at YYYY-MM-DDTHH:MM:SSZ]\n"
            "       dovrel catalogue check ELEMENTS.tle [CATALOGUE]\n"
            "       dovrel catalogue build ELEMENTS.tle SELECTION\n";
 }

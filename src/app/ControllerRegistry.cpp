@@ -22,6 +22,7 @@
 #include "skyview/RASatDirectionScript.hpp"
 #include "skyview/RASatScript.hpp"
 #include "skyview/SkyChartScript.hpp"
+#include "skyview/SkySightingScript.hpp"
 #include "skyview/WebcamTextureScript.hpp"
 #include "tools/AnimationScript.hpp"
 #include "tools/CompassScript.hpp"
@@ -71,6 +72,7 @@ ControllerRegistry ControllerRegistry::application() {
     registry.add<CatalogueDateScript>("CatalogueDateScript");
     registry.add<RASatScript>("RASatScript");
     registry.add<RASatDirectionScript>("RASatDirectionScript");
+    registry.add<SkySightingScript>("SkySightingScript");
     registry.add<SkyChartScript>("SkyChartScript");
     registry.add<CInputManager>("CInputManager");
     registry.add<WebcamTextureScript>("WebcamTextureScript");

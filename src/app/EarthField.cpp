@@ -4,8 +4,7 @@
 
 namespace dovrel {
 
-SimCompass::EarthField earthFieldAt(double latitude, double longitude, double heightKm,
-                                    const CivilDate& date) {
+EarthField earthFieldAt(double latitude, double longitude, double heightKm, const CivilDate& date) {
     const double year = MagneticModel::decimalYear(date.year, date.month, date.day);
     const MagneticField field = MagneticModel::evaluate(latitude, longitude, heightKm, year);
     return {static_cast<float>(field.declination), static_cast<float>(field.inclination),

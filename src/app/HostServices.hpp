@@ -38,8 +38,8 @@ struct HostConfig {
     // The back camera: a real Video4Linux2 camera of this folder when one is present (else the
     // simulated phone's, with a log line), or the simulated phone's when unset. The desktop's.
     std::optional<std::filesystem::path> v4l2Folder;
-    // The phone's date, which its System service gives and on which its compass measures the
-    // Earth's field: today when unset.
+    // The phone's date (its clock at noon UTC), which its System service gives and on which its
+    // compass measures the Earth's field: the machine's clock when unset.
     std::optional<CivilDate> date;
     // The receiver whose signal the signal step reads: one handed in (a test's), else the
     // platform's on the network when asked for (DOVREL_RECEIVER is set), else the simulated

@@ -1,6 +1,7 @@
 #include "app/SimulatedDevice.hpp"
 
 #include "app/EarthField.hpp"
+#include "app/SkyBodies.hpp"
 #include "app/SystemToday.hpp"
 
 namespace dovrel {
@@ -25,12 +26,17 @@ SimulatedDevice::SimulatedDevice(const Config& config)
                 camera_,
                 config.audio != nullptr ? *config.audio : phone_.audio(),
                 phone_.system(),
-                receiver_} {
-    const CivilDate date = config.date.value_or(systemToday());
-    phone_.system().setToday(date);
-    phone_.setFieldModel([date](double latitude, double longitude) {
+                receiver_,
+                phone_.utcClock()} {
+    // The machine's clock, or noon (UTC) of the configured date.
+    phone_.utcClock().set(config.date
+                              ? static_cast<double>(daysFromCivil(*config.date)) * 86400.0 + 43200.0
+                              : systemUtcSeconds());
+    phone_.utcClock().setLocalOffsetMinutes(systemLocalOffsetMinutes());
+    phone_.setFieldModel([](double latitude, double longitude, const CivilDate& date) {
         return earthFieldAt(latitude, longitude, 0.0, date);
     });
+    phone_.setSkyModel(skyBodiesAt);
 }
 
 void SimulatedDevice::settleRequests() {

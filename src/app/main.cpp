@@ -6,6 +6,7 @@
 #include "app/SystemToday.hpp"
 #include "app/commands/AnglesCommand.hpp"
 #include "app/commands/CatalogueCommand.hpp"
+#include "app/commands/SkyCommand.hpp"
 #include "app/desktop/DeferredAudio.hpp"
 #include "app/desktop/ResourceFolder.hpp"
 #include "app/desktop/WindowShell.hpp"
@@ -166,6 +167,9 @@ int main(int argc, char** argv) {
             }};
         return AnglesCommand::run(line.angles, context, std::cout, std::cerr);
     }
+    if (line.mode == CommandLine::Mode::Sky) {
+        return SkyCommand::run(line.sky, systemUtcSeconds(), std::cout, std::cerr);
+    }
     Start start;
     start.settings = Settings::fromEnvironment(error);
     if (error.empty()) {
@@ -188,6 +192,7 @@ int main(int argc, char** argv) {
             return runDemo(start, line);
         case CommandLine::Mode::Help:
         case CommandLine::Mode::Angles:
+        case CommandLine::Mode::Sky:
             break;
         }
     } catch (const LayoutError& e) {

@@ -41,6 +41,7 @@ void SceneFadeInOut2::everyFrame() {
 
 void SceneFadeInOut2::EndScene(int level) {
     levelToLoad = level;
+    runtime().prepareScreen(level);
     if (sceneEnding) {
         return;
     }

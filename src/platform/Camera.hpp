@@ -17,6 +17,12 @@ public:
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
     virtual PicturePtr frame() const = 0;
+    // For a feed whose frame() carries no pixels in memory (the browser's, drawn straight from
+    // its video): a copy of the latest frame reduced to fit within width x height, its aspect
+    // kept, to look at; none when there is no frame, or where frame() has the pixels.
+    virtual std::optional<Picture> reducedFrame(int /*width*/, int /*height*/) const {
+        return std::nullopt;
+    }
 };
 
 class Camera {

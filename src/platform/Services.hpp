@@ -12,6 +12,7 @@
 #include "platform/Preferences.hpp"
 #include "platform/Resources.hpp"
 #include "platform/System.hpp"
+#include "platform/UtcClock.hpp"
 #include "platform/Vibration.hpp"
 
 namespace dovrel {
@@ -39,6 +40,7 @@ struct Services {
     Audio& audio;
     System& system;
     Receiver& receiver;
+    UtcClock& utcClock;
 };
 
 } // namespace dovrel

@@ -524,6 +524,27 @@ std::string layoutFile(int index) {
 
 } // namespace
 
+std::vector<std::string> LayoutLoader::pictureNames(int index) const {
+    std::vector<std::string> names;
+    const std::optional<std::string> text = runtime_.services().resources.text(layoutPath(index));
+    pugi::xml_document doc;
+    if (!text || !doc.load_buffer(text->data(), text->size())) {
+        return names;
+    }
+    std::vector<pugi::xml_node> open{doc.document_element()};
+    while (!open.empty()) {
+        const pugi::xml_node node = open.back();
+        open.pop_back();
+        if (std::strcmp(node.name(), "image") == 0 && node.attribute("picture")) {
+            names.emplace_back(node.attribute("picture").value());
+        }
+        for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) {
+            open.push_back(child); // the first child on top: the pictures in the file's order
+        }
+    }
+    return names;
+}
+
 std::unique_ptr<LoadedScreen> LayoutLoader::load(int index) {
     auto screen = std::make_unique<LoadedScreen>();
     screen->index = index;

@@ -37,6 +37,9 @@ public:
     // Build index of the screen whose layout carries this name, or -1. A layout on the way that
     // is not well-formed is logged as an error, naming it.
     int indexOf(const std::string& screenName);
+    // The pictures the layout at this index names, for decoding them before its load; none when
+    // it cannot be read (its load says why).
+    std::vector<std::string> pictureNames(int index) const;
     // Whether the build has a layout at this index.
     bool exists(int index) const;
 

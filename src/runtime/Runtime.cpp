@@ -32,6 +32,28 @@ void Runtime::loadScreenAsync(const std::string& name) {
     pendingLoad_ = index;
 }
 
+void Runtime::prepareScreen(int index) {
+    if (!prepared_ || prepared_->index != index) {
+        prepared_.emplace();
+        prepared_->index = index;
+    }
+}
+
+// One step a frame, so that no frame takes the whole of it: the layout's picture names, then
+// one picture.
+void Runtime::prepareStep() {
+    if (!prepared_) {
+        return;
+    }
+    Preparation& p = *prepared_;
+    if (!p.named) {
+        p.names = layouts_.pictureNames(p.index);
+        p.named = true;
+    } else if (p.held.size() < p.names.size()) {
+        p.held.push_back(services_.resources.picture(p.names[p.held.size()]));
+    }
+}
+
 SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
     SceneObject* instance = nullptr;
     {
@@ -60,6 +82,7 @@ void Runtime::performLoad() {
     screen_.reset();
     const Lifecycle::Building building(lifecycle_); // the frame's set-up passes take it up
     screen_ = layouts_.load(index);
+    prepared_.reset(); // the screen holds its pictures now
     clock_.markScreenLoaded();
 }
 
@@ -86,6 +109,7 @@ void Runtime::step(float measured) {
     }
     tasks_.resumeEndOfFrame(clock_.timeSinceStart());
     lifecycle_.setUp(); // between frames, what is shown is set up
+    prepareStep();
     scene_.collect();
     if (quitRequested_) {
         lifecycle_.quit();

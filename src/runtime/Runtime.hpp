@@ -62,6 +62,10 @@ public:
     void loadScreen(int index);
     // By the name in its layout; starts now, completes at the start of the next frame.
     void loadScreenAsync(const std::string& name);
+    // The one-off work of loading this screen, begun before its load is asked (during the fade
+    // that precedes it): its layout's pictures are decoded, one a frame between frames, and held
+    // until the next load, which then finds them decoded.
+    void prepareScreen(int index);
     int activeScreenIndex() const { return screen_ ? screen_->index : -1; }
     const LoadedScreen* activeScreen() const { return screen_.get(); }
     // A new instance of the template under parent (null: at the root). When it is active, its
@@ -94,6 +98,15 @@ public:
 
 private:
     void performLoad();
+    void prepareStep();
+
+    // The pictures of a screen about to be loaded: names to decode, and those decoded.
+    struct Preparation {
+        int index = -1;
+        bool named = false;
+        std::vector<std::string> names;
+        std::vector<PicturePtr> held;
+    };
 
     Services& services_;
     FrameClock clock_;
@@ -104,6 +117,7 @@ private:
     TouchDispatcher touches_;
     std::unique_ptr<LoadedScreen> screen_;
     std::optional<int> pendingLoad_;
+    std::optional<Preparation> prepared_;
     Vec2 screenSize_ = referenceSize;
     FrameRenderer* renderer_ = nullptr;
     std::function<void(float)> pump_;

@@ -4,6 +4,7 @@
 #include "core/MagneticAzimuthText.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
+#include "core/SunAzimuthTimeText.hpp"
 #include "geometry/NumberText.hpp"
 #include "geometry/SatCalcul.hpp"
 #include "platform/Preferences.hpp"
@@ -23,6 +24,7 @@ void SatInfosScript::bind(Binder& binder) {
     binder.field("polarisationText", polarisationText);
     binder.field("captionsText", captionsText, Need::Optional);
     binder.field("magneticText", magneticText, Need::Optional);
+    binder.field("sunTimeText", sunTimeText, Need::Optional);
 }
 
 void SatInfosScript::created() {
@@ -55,6 +57,12 @@ void SatInfosScript::becameActive() {
             services, SatCalcul::getAzimuth(lat, lon, sat), lat, lon, services.system.today());
         magneticText->text = magnetic.value_or("");
         magneticText->object().setActive(magnetic.has_value());
+    }
+    if (sunTimeText != nullptr) {
+        const auto sunTime = SunAzimuthTimeText::line(
+            runtime().services(), SatCalcul::getAzimuth(lat, lon, sat), lat, lon);
+        sunTimeText->text = sunTime.value_or("");
+        sunTimeText->object().setActive(sunTime.has_value());
     }
 }
 

@@ -19,6 +19,8 @@ public:
     // optional: the azimuth a hand compass reads, on today's date; hidden outside the magnetic
     // model's period
     Label* magneticText = nullptr;
+    // optional: when the sun stands at the azimuth today, local time; hidden when it does not
+    Label* sunTimeText = nullptr;
 
     Label* positionText = nullptr;     // "LAT , LON", six decimals each
     Label* infoSatText = nullptr;      // "NAME LONGITUDE°SIDE"

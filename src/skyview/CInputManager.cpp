@@ -2,6 +2,8 @@
 
 #include "core/InstallerTexts.hpp"
 #include "core/ParametreScript.hpp"
+#include "core/SkyCorrectionState.hpp"
+#include "geometry/PhoneAttitude.hpp"
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ViewCamera.hpp"
@@ -145,10 +147,16 @@ void CInputManager::turnCamera() {
     const float pitch = angles.x;
     const float yaw = angles.y;
     const float roll = angles.z;
+    // The sun's or the moon's correction of the compass, when one holds. A sighting taken (or
+    // ended) during the visit moves the correction at once, not at the next reading.
+    const float error = SkyCorrectionState::update(services, runtime().clock().deltaTime());
+    if (appliedError_) {
+        _correction -= error - *appliedError_;
+    }
+    appliedError_ = error;
     if (!silent(services.compass) && correctionAllowed(roll, services.gyroscope.gravity())) {
-        const float heading = services.location.status() == LocationStatus::Running
-                                  ? services.compass.trueHeading()
-                                  : services.compass.magneticHeading();
+        const float heading =
+            SkyCorrectionState::corrected(SkyCorrectionState::compassHeading(services));
         _correction = heading - yaw;
     }
     const float mean = MeanAngle(_correction);
@@ -175,9 +183,7 @@ void CInputManager::CloseAlerte() {
 }
 
 Quat CInputManager::deviceRotation(Quat attitude) {
-    static const Quat tiltUp = fromEuler(90.0f, 0.0f, 0.0f);
-    static const Quat quarterRoll = fromEuler(0.0f, 0.0f, 90.0f);
-    return tiltUp * attitude * quarterRoll;
+    return PhoneAttitude::viewRotation(attitude);
 }
 
 bool CInputManager::correctionAllowed(float roll, Vec3 gravity) {

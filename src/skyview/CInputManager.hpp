@@ -5,6 +5,7 @@
 #include "runtime/Controller.hpp"
 
 #include <deque>
+#include <optional>
 
 namespace dovrel {
 
@@ -66,6 +67,10 @@ private:
     void showSkyOnlyWithNorth();
     void turnCamera();
     void showAlert(const char* key);
+
+    // The compass error (SkyCorrectionState) that _correction includes; none before the first
+    // turn of the visit.
+    std::optional<float> appliedError_;
 };
 
 } // namespace dovrel

@@ -20,6 +20,8 @@ constexpr float degreesPerRadian = 57.29578f;
 // Stands for an elevation offset of exactly 0 in the needle's arc tangent.
 constexpr float flatElevation = 0.01f;
 constexpr float findDelay = 2.0f; // seconds: the markers exist by then
+// Reference pixels between the ring's edge and the middle of the arrow outside it.
+constexpr float ringArrowGap = 30.0f;
 
 constexpr std::string_view markerTag = "RASatPrefab";
 constexpr std::string_view rigName = "camParent";
@@ -48,10 +50,15 @@ void RASatDirectionScript::bind(Binder& binder) {
     binder.field("m_MsgBoussoleDesactived", m_MsgBoussoleDesactived);
     binder.field("m_DisturbedWarning", m_DisturbedWarning);
     binder.field("m_DisturbedText", m_DisturbedText);
+    binder.field("m_RingArrow", m_RingArrow);
+    binder.field("m_ErrorReadout", m_ErrorReadout);
+    binder.field("m_TurnText", m_TurnText);
+    binder.field("m_TiltText", m_TiltText);
 }
 
 void RASatDirectionScript::created() {
     CompassWarning::setText(runtime(), *m_DisturbedText);
+    aimingTexts_.load(runtime().services());
     if (ParametreScript::language == "Fr") {
         return;
     }
@@ -112,8 +119,35 @@ void RASatDirectionScript::everyFrame() {
     }
     const float dAz = azimuthOffset(azimut, angles.y);
     const float dEl = elevation - viewElevation(angles.x);
-    enter(guidance(dAz, dEl));
-    m_NeedleGO->localRotation = fromEuler(0.0f, 0.0f, -needleAngle(dAz, dEl));
+    const Guidance state = guidance(dAz, dEl);
+    enter(state);
+    const float g = needleAngle(dAz, dEl);
+    showErrors(state != Guidance::Far, dAz, dEl);
+    m_NeedleGO->localRotation = fromEuler(0.0f, 0.0f, -g);
+    placeRingArrow(g);
+}
+
+void RASatDirectionScript::placeRingArrow(float g) {
+    // Just outside the 15° ring (the holder's edge), pointing away from the centre.
+    const float radius =
+        0.5f * (m_NeedleGO->rect.offsetMax.x - m_NeedleGO->rect.offsetMin.x) + ringArrowGap;
+    const Vec2 centre{radius * std::sin(g / degreesPerRadian),
+                      radius * std::cos(g / degreesPerRadian)};
+    const Vec2 half = (m_RingArrow->rect.offsetMax - m_RingArrow->rect.offsetMin) * 0.5f;
+    m_RingArrow->rect.offsetMin = centre - half;
+    m_RingArrow->rect.offsetMax = centre + half;
+    m_RingArrow->localRotation = fromEuler(0.0f, 0.0f, -g);
+}
+
+void RASatDirectionScript::showErrors(bool close, float dAz, float dEl) {
+    if (m_RingArrow->activeSelf() != close) {
+        m_RingArrow->setActive(close);
+        m_ErrorReadout->setActive(close);
+    }
+    if (close) {
+        m_TurnText->text = aimingTexts_.turn(dAz);
+        m_TiltText->text = aimingTexts_.tilt(dEl);
+    }
 }
 
 bool RASatDirectionScript::withoutNorth() {
@@ -150,6 +184,10 @@ void RASatDirectionScript::hideGuidance() {
 void RASatDirectionScript::showGuidance(bool shown) {
     m_NeedleGO->setActive(shown);
     m_TextBottom->object().setActive(shown);
+    if (!shown) {
+        m_ErrorReadout->setActive(false);
+        m_RingArrow->setActive(false);
+    }
 }
 
 void RASatDirectionScript::enter(Guidance state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AimingTexts.hpp"
 #include "core/CompassWarning.hpp"
 #include "runtime/Controller.hpp"
 
@@ -49,6 +50,12 @@ public:
     // The disturbed-compass warning and its text.
     SceneObject* m_DisturbedWarning = nullptr;
     Label* m_DisturbedText = nullptr;
+    // Near and aligned: an arrow on the ring's edge towards the satellite, and under the ring
+    // how far to turn and to tilt.
+    SceneObject* m_RingArrow = nullptr;
+    SceneObject* m_ErrorReadout = nullptr;
+    Label* m_TurnText = nullptr;
+    Label* m_TiltText = nullptr;
 
     // The chosen satellite's marker, once found.
     SceneObject* satChoisie = nullptr;
@@ -68,8 +75,14 @@ private:
     bool withoutNorth();
     void hideGuidance();
 
+    // Shows the arrow and the readouts within the 15° ring, with this frame's offsets.
+    void showErrors(bool close, float dAz, float dEl);
+    // Puts the arrow on the ring's edge at g degrees clockwise from the top, pointing outwards.
+    void placeRingArrow(float g);
+
     CompassWarning compassWarning_;
     bool withoutNorth_ = false;
+    AimingTexts aimingTexts_;
 };
 
 } // namespace dovrel

@@ -11,6 +11,7 @@
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "skyview/SatelliteLabel.hpp"
+#include "skyview/SkyMarker.hpp"
 #include "skyview/WebcamTextureScript.hpp"
 #include "text/NumberReader.hpp"
 
@@ -116,14 +117,7 @@ SceneObject* RASatScript::ShowSatellite(const std::string& name, float lng, bool
         label->priority = selected ? 1.0f : 0.0f;
         label->area = m_LabelArea;
     }
-    const float a = az * radiansPerDegree;
-    const float e = el * radiansPerDegree;
-    marker.setPosition(Vec3{std::sin(a) * std::cos(e), std::sin(e), std::cos(a) * std::cos(e)} *
-                       sphereRadius);
-    // Faces the origin: the template's own pitch less the elevation, the azimuth as yaw, and the
-    // template's yaw as roll.
-    const Vec3 own = toEuler(marker.rotation());
-    marker.setRotation(fromEuler(own.x - el, az, own.y));
+    SkyMarker::place(marker, az, el);
     if (selected && label != nullptr) {
         label->color = selectedColor;
     }

@@ -16,7 +16,6 @@ namespace dovrel {
 // the camera picture and under the screen's controls.
 class RASatScript final : public Controller {
 public:
-    static constexpr float sphereRadius = 100.0f;
     // Text colour of the chosen satellite's label.
     static constexpr Color selectedColor{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 

@@ -7,6 +7,7 @@
 #include "core/Screens.hpp"
 #include "core/ToolToLoad.hpp"
 #include "geometry/NumberText.hpp"
+#include "geometry/SkyCorrection.hpp"
 #include "math/Quaternion.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
@@ -33,6 +34,8 @@ const ProcessState::Registration registration(&CompassScript::restoreStartValues
 
 constexpr float dialRate = 2.0f; // fraction of the way to the heading per second
 constexpr float degreeToRadian = 0.017453292f;
+// "On target", green as the installation's go-ahead buttons.
+constexpr Color onTargetColour{0.09f, 0.54f, 0.27f, 1.0f};
 
 // A turn of degrees in the screen plane, counter-clockwise positive.
 Quat screenTurn(float degrees) {
@@ -62,6 +65,10 @@ void CompassScript::bind(Binder& binder) {
     binder.field("m_audioSourceContinue", m_audioSourceContinue);
     binder.field("m_DisturbedWarning", m_DisturbedWarning);
     binder.field("m_DisturbedText", m_DisturbedText);
+    binder.field("m_HeadingText", m_HeadingText);
+    binder.field("m_TurnText", m_TurnText);
+    binder.field("m_SkyCorrection", m_SkyCorrection);
+    binder.field("m_SkyCorrectionText", m_SkyCorrectionText);
     binder.operation("NextBtnPressed", [this] { NextBtnPressed(); });
     binder.operation("BackBtnPressed", [this] { BackBtnPressed(); });
     binder.operation("SoundPressed", [this] { SoundPressed(); });
@@ -74,6 +81,9 @@ void CompassScript::bind(Binder& binder) {
 
 void CompassScript::created() {
     CompassWarning::setText(runtime(), *m_DisturbedText);
+    aimingTexts_.load(runtime().services());
+    turnColour_ = m_TurnText->color;
+    headingPattern_ = InstallerTexts::text(runtime().services(), "CompassHeading");
     CompassFallback::describe(runtime(), m_HandCompassText, m_MapLineText);
     constexpr const char* cardinals[] = {"North", "East", "South", "West"};
     for (std::size_t i = 0; i < m_RoseLetters.size() && i < std::size(cardinals); ++i) {
@@ -127,16 +137,44 @@ void CompassScript::everyFrame() {
     }
     // The dial waits, hidden, while the compass is disturbed: it comes back where it was.
     checkCompass();
+    SkyCorrectionState::update(services, runtime().clock().deltaTime());
     if (!compassWarning_.shown()) {
-        const float heading = services.location.status() == LocationStatus::Running
-                                  ? services.compass.trueHeading()
-                                  : services.compass.magneticHeading();
+        const float heading =
+            SkyCorrectionState::corrected(SkyCorrectionState::compassHeading(services));
         m_Target->localRotation = slerp(m_Target->localRotation, screenTurn(-heading),
                                         dialRate * runtime().clock().deltaTime());
     }
     if (isSatSelected && m_SoundOn) {
         updateSleepTime();
     }
+    showReadouts();
+}
+
+void CompassScript::showReadouts() {
+    // The dial stands at minus the smoothed heading.
+    const float heading = std::fmod(360.0f - screenAngle(m_Target->localRotation), 360.0f);
+    m_HeadingText->text =
+        InstallerTexts::fill(headingPattern_, {{"heading", formatFixed(heading, 1) + "°"}});
+    const bool turning = isSatSelected && !compassWarning_.shown();
+    if (m_TurnText->object().activeSelf() != turning) {
+        m_TurnText->object().setActive(turning);
+    }
+    if (turning) {
+        // The marker at the azimuth and the dial at minus the heading: their sum is the error.
+        const float error = SkyCorrection::wrap(screenAngle(m_CompassBody->rotation()) +
+                                                screenAngle(m_Target->localRotation));
+        const bool onTarget = GuidanceBeeps::term(error) < GuidanceBeeps::onTarget;
+        m_TurnText->text = onTarget ? aimingTexts_.onTarget() : aimingTexts_.turn(error);
+        m_TurnText->color = onTarget ? onTargetColour : turnColour_;
+    }
+    const auto& current = SkyCorrectionState::current;
+    if (m_SkyCorrection->activeSelf() != current.has_value()) {
+        m_SkyCorrection->setActive(current.has_value());
+    }
+    if (current && (!shownCorrection_ || shownCorrection_->setAtUtc != current->setAtUtc)) {
+        m_SkyCorrectionText->text = SkyCorrectionState::text(runtime().services());
+    }
+    shownCorrection_ = current;
 }
 
 void CompassScript::checkCompass() {

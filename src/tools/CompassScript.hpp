@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/AimingTexts.hpp"
 #include "core/CompassWarning.hpp"
+#include "core/SkyCorrectionState.hpp"
+#include "runtime/Color.hpp"
 #include "runtime/Controller.hpp"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace dovrel {
@@ -23,6 +28,10 @@ class SoundPlayer;
 // that jumps while the phone does not turn) never drives the sound: while it is disturbed, and
 // for one second after, m_DisturbedWarning stands in place of the dial and the satellite, the
 // dial waits where it was, and the beeps and the tone are silent.
+//
+// The heading is the compass's, less the error a sighting of the sun or the moon measured
+// (SkyCorrectionState), shown under the dial with the signed error of the smoothed heading:
+// "Turn 12° right", or "On target" in green within the continuous tone's band.
 class CompassScript final : public Controller {
 public:
     void bind(Binder& binder) override;
@@ -61,6 +70,11 @@ public:
     // The disturbed-compass warning and its text.
     SceneObject* m_DisturbedWarning = nullptr;
     Label* m_DisturbedText = nullptr;
+    // The corrected heading, the turn to make, and the correction in force.
+    Label* m_HeadingText = nullptr;
+    Label* m_TurnText = nullptr;
+    SceneObject* m_SkyCorrection = nullptr;
+    Label* m_SkyCorrectionText = nullptr;
 
     // Azimuth of the chosen satellite, degrees; set on activation.
     float azimut = 0.0f;
@@ -78,6 +92,8 @@ private:
     void updateSleepTime();
     // Judges this frame's compass reading and shows the warning or the guidance.
     void checkCompass();
+    // The heading and turn readouts from the dial as it stands, and the correction's text.
+    void showReadouts();
     // Starts the beep task and retires any earlier one.
     void startBeeps();
     // One pass every audioSleepTime + 0.26 s: the continuous tone while on target, else a beep;
@@ -89,6 +105,11 @@ private:
     // one spacing would otherwise leave the earlier task beeping beside the new one.
     unsigned beepGeneration_ = 0;
     CompassWarning compassWarning_;
+    AimingTexts aimingTexts_;
+    std::string headingPattern_;
+    Color turnColour_; // the layout's, off target
+    // The correction whose text m_SkyCorrectionText shows.
+    std::optional<SkyCorrectionState::Correction> shownCorrection_;
 };
 
 } // namespace dovrel

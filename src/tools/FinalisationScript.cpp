@@ -6,6 +6,7 @@
 #include "core/PreferenceKeys.hpp"
 #include "core/SceneFadeInOut2.hpp"
 #include "core/Screens.hpp"
+#include "core/SunAzimuthTimeText.hpp"
 #include "geometry/NumberText.hpp"
 #include "platform/Preferences.hpp"
 #include "platform/Services.hpp"
@@ -39,6 +40,7 @@ void FinalisationScript::bind(Binder& binder) {
     binder.field("m_MainCanvas", m_MainCanvas);
     binder.field("m_TitleBarProgression", m_TitleBarProgression);
     binder.field("m_MagneticText", m_MagneticText);
+    binder.field("m_SunTimeText", m_SunTimeText, Need::Optional);
     binder.field("m_SatelliteText", m_SatelliteText, Need::Optional);
     binder.field("m_SiteText", m_SiteText, Need::Optional);
     binder.field("m_DishText", m_DishText, Need::Optional);
@@ -53,6 +55,7 @@ void FinalisationScript::bind(Binder& binder) {
 void FinalisationScript::becameActive() {
     Services& services = runtime().services();
     std::optional<std::string> magnetic;
+    std::optional<std::string> sunTime;
     summaryText.clear();
     if (const auto inputs = PointingInputs::chosen(services.preferences)) {
         const float azimuth = inputs->azimuth();
@@ -63,6 +66,8 @@ void FinalisationScript::becameActive() {
         m_PolarisationText->text = formatDegrees(skew);
         magnetic = MagneticAzimuthText::line(services, azimuth, inputs->siteLatitude,
                                              inputs->siteLongitude, services.system.today());
+        sunTime = SunAzimuthTimeText::line(services, azimuth, inputs->siteLatitude,
+                                           inputs->siteLongitude);
         describe(azimuth, elevation, skew, inputs->siteLatitude, inputs->siteLongitude, magnetic);
     }
     if (summaryText.empty()) {
@@ -76,6 +81,10 @@ void FinalisationScript::becameActive() {
     }
     m_MagneticText->text = magnetic.value_or("");
     m_MagneticText->object().setActive(magnetic.has_value());
+    if (m_SunTimeText != nullptr) {
+        m_SunTimeText->text = sunTime.value_or("");
+        m_SunTimeText->object().setActive(sunTime.has_value());
+    }
     if (!ParametreScript::isInstallation) {
         m_TitleBarProgression->setActive(false);
     }

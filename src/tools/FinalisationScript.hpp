@@ -36,6 +36,9 @@ public:
     SceneObject* m_MainCanvas = nullptr;
     SceneObject* m_TitleBarProgression = nullptr;
     Label* m_MagneticText = nullptr;
+    // Optional: when the sun stands at the azimuth today, local time (SunAzimuthTimeText);
+    // hidden without a satellite or when it does not.
+    Label* m_SunTimeText = nullptr;
     Label* m_SatelliteText = nullptr;
     Label* m_SiteText = nullptr;
     Label* m_DishText = nullptr;

@@ -191,7 +191,7 @@ TEST_F(FieldOfViewTest, APinchScalesTheViewAndIsStoredWhenTheFingersLeave) {
         {400.0f, 200.0f, 90.0f},
         {300.0f, 2000.0f, 30.0f},
     };
-    SimInput& input = flow_.device().phone().input();
+    TouchQueue& input = flow_.device().phone().input();
     for (const Row& row : rows) {
         preferences().deleteKey(PreferenceKeys::cameraFieldOfView);
         open();
@@ -238,7 +238,7 @@ TEST_F(FieldOfViewTest, ValueShowsFromTheFrameOfTheChangeAndHidesAfterTwoSeconds
         const SceneObject* plus = ScreenQuery::buttonWithOperation(runtime(), "FieldOfViewPlus");
         ASSERT_NE(plus, nullptr);
         const ScreenRect r = runtime().screenRect(*plus);
-        SimInput& input = flow_.device().phone().input();
+        TouchQueue& input = flow_.device().phone().input();
         input.press(0, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
         runtime().step();
         EXPECT_FALSE(canvas.drew(row.shown)) << "not before the finger lifts";

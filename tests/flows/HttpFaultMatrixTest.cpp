@@ -202,7 +202,7 @@ protected:
     void tap(std::string_view operation) {
         SceneObject* button = ScreenQuery::buttonWithOperation(runtime(), operation);
         ASSERT_NE(button, nullptr) << operation << " is not shown";
-        SimInput& input = flow_->device().phone().input();
+        TouchQueue& input = flow_->device().phone().input();
         input.press(0, runtime().screenRect(*button).center());
         frame();
         input.release(0);

@@ -59,7 +59,7 @@ TEST(MagneticAzimuthTest, SummaryShowsTheHandCompassAzimuth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         test::ToolsFlow flow(c.language);
-        flow.phone().system().setToday(c.date);
+        flow.phone().utcClock().set(static_cast<double>(daysFromCivil(c.date)) * 86400.0 + 43200.0);
         ParametreScript::centerLocation = c.site;
         flow.choose("Satellite", c.satellite, c.side);
         flow.openTools(ToolToLoad::summary, true);

@@ -188,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const char* probeMotion(float declination) {
 
 // The expected attitude for a pose of the simulated phone, to compare with probeMotion's.
 EMSCRIPTEN_KEEPALIVE const char* probePose(float yaw, float pitch, float roll) {
-    const Quat a = SimPose(yaw, pitch, roll).attitude();
+    const Quat a = PhonePose(yaw, pitch, roll).attitude();
     return answer("[" + number(a.x) + "," + number(a.y) + "," + number(a.z) + "," + number(a.w) +
                   "]");
 }

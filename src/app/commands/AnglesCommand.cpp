@@ -1,5 +1,6 @@
 #include "app/commands/AnglesCommand.hpp"
 
+#include "app/commands/SiteArguments.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "core/Satellite.hpp"
 #include "geometry/MagneticModel.hpp"
@@ -229,11 +230,11 @@ int AnglesCommand::run(std::span<const std::string_view> args, const Context& co
     if (a.positional.size() != (a.all ? 2u : 3u)) {
         return usage(a.all ? "two arguments expected with --all" : "three arguments expected");
     }
-    const auto latitude = within(readDouble(a.positional[0]), 90.0);
+    const auto latitude = readSiteLatitude(a.positional[0]);
     if (!latitude) {
         return usage("bad latitude '" + std::string(a.positional[0]) + "'");
     }
-    const auto longitude = within(readDouble(a.positional[1]), 180.0);
+    const auto longitude = readSiteLongitude(a.positional[1]);
     if (!longitude) {
         return usage("bad longitude '" + std::string(a.positional[1]) + "'");
     }

@@ -34,7 +34,7 @@ std::string whole(float degrees) {
 
 void WindowInput::handle(const WindowEvent& event, Vec2 screen) {
     using Kind = WindowEvent::Kind;
-    SimInput& input = phone_.input();
+    TouchQueue& input = phone_.input();
     const Vec2 point{event.x, screen.y - event.y};
     switch (event.kind) {
     case Kind::PointerDown:
@@ -128,6 +128,13 @@ void WindowInput::key(WindowKey key, bool down) {
             log_.info(metal ? "compass disturbed" : "compass on");
         }
         break;
+    case WindowKey::B:
+        if (down) {
+            SimCompass& compass = phone_.compass();
+            compass.setBias(compass.bias() + biasStep);
+            log_.info("compass bias " + whole(compass.bias()) + "°");
+        }
+        break;
     case WindowKey::P:
     case WindowKey::F12:
     case WindowKey::Other:
@@ -140,7 +147,7 @@ void WindowInput::key(WindowKey key, bool down) {
 }
 
 void WindowInput::updateSecondFinger(Vec2 screen) {
-    SimInput& input = phone_.input();
+    TouchQueue& input = phone_.input();
     const bool wanted = fingerDown_ && (shift_ || ctrl_);
     const Vec2 mirrored = screen - finger_;
     if (wanted && !secondDown_) {
@@ -161,13 +168,13 @@ void WindowInput::advance(float dt) {
     if (yaw == 0.0f && pitch == 0.0f && roll == 0.0f) {
         return;
     }
-    const SimPose& pose = phone_.pose();
+    const PhonePose& pose = phone_.pose();
     phone_.setPose(wrapTurn(pose.yaw() + yaw), std::clamp(pose.pitch() + pitch, -90.0f, 90.0f),
                    wrapHalfTurn(pose.roll() + roll));
 }
 
 void WindowInput::logPose() const {
-    const SimPose& pose = phone_.pose();
+    const PhonePose& pose = phone_.pose();
     log_.info("pose " + whole(pose.yaw()) + " " + whole(pose.pitch()) + " " + whole(pose.roll()));
 }
 

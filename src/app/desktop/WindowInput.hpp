@@ -12,11 +12,12 @@ class SimPhone;
 // Ctrl held adds finger 1 at the point mirrored through the screen's centre (a pinch); Escape
 // and Backspace are the back key; the arrows turn the phone's yaw and pitch and Q/E its roll
 // while held, slowly with Shift; L switches location on or off as the user would, C the compass,
-// M brings metal near the compass and takes it away.
+// M brings metal near the compass and takes it away, B adds 10° to the compass's bias.
 class WindowInput {
 public:
     static constexpr float turnRate = 45.0f;    // degrees a second
     static constexpr float fineTurnRate = 5.0f; // with Shift held
+    static constexpr float biasStep = 10.0f;    // degrees of compass bias a B key adds
     // The window's phone starts turned this far from north: a yaw of exactly 0 is the sky view's
     // "not turned yet", which would keep its needle and hint hidden until a key is pressed.
     static constexpr float startYaw = 20.0f;

@@ -41,7 +41,7 @@ WindowShell::WindowShell(AppSession& session, SimulatedDevice& device, SdlWindow
       input_(device.phone(), device.log()), folder_(std::move(folder)), speaker_(speaker) {
     session_.runtime().clock().setRealTime();
     session_.runtime().setScreenSize(canvasSize(window_.canvas()));
-    const SimPose& pose = device_.phone().pose();
+    const PhonePose& pose = device_.phone().pose();
     device_.phone().setPose(WindowInput::startYaw, pose.pitch(), pose.roll());
     device_.phone().system().onShare = [this](const std::string&, const std::string& text) {
         share(text);
@@ -150,7 +150,8 @@ const char* WindowShell::keyHelp() {
            "      Escape, Backspace = back key\n"
            "      arrows = turn the phone (left/right yaw, up/down pitch), Q/E = roll;\n"
            "      with Shift held they turn it slowly, in fine steps\n"
-           "      L = location on/off, C = compass on/off, M = metal near the compass on/off\n"
+           "      L = location on/off, C = compass on/off, M = metal near the compass on/off,\n"
+           "      B = compass bias +10°\n"
            "      P, F12 = screenshot; closing the window quits\n";
 }
 

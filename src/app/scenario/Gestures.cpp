@@ -1,7 +1,7 @@
 #include "app/scenario/Gestures.hpp"
 
 #include "app/AppSession.hpp"
-#include "backends/sim/SimInput.hpp"
+#include "backends/phone/TouchQueue.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,14 +5,14 @@
 namespace dovrel {
 
 class AppSession;
-class SimInput;
+class TouchQueue;
 
 // A user's finger and back key on the simulated phone, played through the frame loop: each
 // gesture runs the frames it takes. Points are screen pixels from the bottom left.
 class Gestures {
 public:
     // session and input outlive the gestures.
-    Gestures(AppSession& session, SimInput& input) : session_(session), input_(input) {}
+    Gestures(AppSession& session, TouchQueue& input) : session_(session), input_(input) {}
 
     void tap(Vec2 point);
     // From one point to another in a straight line over seconds (0 to an hour), then lifted.
@@ -26,7 +26,7 @@ private:
 
     static constexpr int finger = 0;
     AppSession& session_;
-    SimInput& input_;
+    TouchQueue& input_;
 };
 
 } // namespace dovrel

@@ -10,6 +10,7 @@
 #include "runtime/ScrollArea.hpp"
 #include "text/NumberReader.hpp"
 #include "text/Trim.hpp"
+#include "text/UtcTimestamp.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -124,6 +125,7 @@ const std::map<std::string, ScenarioRunner::Entry, std::less<>>& ScenarioRunner:
         {"compass", {&ScenarioRunner::compass, Words, Allowed}},
         {"camera", {&ScenarioRunner::camera, Words, Allowed}},
         {"declination", {&ScenarioRunner::declination, Words, Allowed}},
+        {"time", {&ScenarioRunner::time, Words, Allowed}},
         {"http-fail", {&ScenarioRunner::httpFail, Words, Allowed}},
         {"receiver", {&ScenarioRunner::receiver, Words, Allowed}},
         {"screenshot", {&ScenarioRunner::screenshot, Words, Refused}},
@@ -398,14 +400,24 @@ std::string ScenarioRunner::compass(std::string_view arguments) {
         {"silent", SimCompass::Mode::Silent},
         {"disturbed", SimCompass::Mode::Disturbed},
     };
+    SimCompass& compass = device_.phone().compass();
     const auto w = words(arguments);
     for (const auto& [word, mode] : modes) {
         if (w.size() == 1 && w[0] == word) {
-            device_.phone().compass().setMode(mode);
+            compass.setMode(mode);
             return {};
         }
     }
-    return needs("on, off, silent or disturbed");
+    const auto degrees = w.size() == 2 ? readFloat(w[1]) : std::nullopt;
+    if (degrees && w[0] == "bias" && std::fabs(*degrees) <= 180.0f) {
+        compass.setBias(*degrees);
+        return {};
+    }
+    if (degrees && w[0] == "noise" && *degrees >= 0.0f && *degrees <= 45.0f) {
+        compass.setNoise(*degrees);
+        return {};
+    }
+    return needs("on, off, silent, disturbed, bias DEG (-180 to 180) or noise DEG (0 to 45)");
 }
 
 std::string ScenarioRunner::camera(std::string_view arguments) {
@@ -443,6 +455,31 @@ std::string ScenarioRunner::receiver(std::string_view arguments) {
     constexpr int fullQuality = 15;
     const int quality = lock ? (*level * fullQuality + fullLevel / 2) / fullLevel : 0;
     device_.phone().receiver().setReading(SignalReading{*level, lock, quality});
+    return {};
+}
+
+std::string ScenarioRunner::time(std::string_view arguments) {
+    const auto w = words(arguments);
+    const auto utc = !w.empty() && w.size() <= 2 ? readUtcTimestamp(w[0]) : std::nullopt;
+    // The local time's offset: "+HH:MM" or "-HH:MM", up to 14 hours.
+    std::optional<int> offset = 0;
+    if (w.size() == 2) {
+        const std::string_view z = w[1];
+        const auto digit = [&z](std::size_t i) { return z[i] >= '0' && z[i] <= '9'; };
+        const bool shaped = z.size() == 6 && (z[0] == '+' || z[0] == '-') && z[3] == ':' &&
+                            digit(1) && digit(2) && digit(4) && digit(5);
+        const int hours = shaped ? (z[1] - '0') * 10 + (z[2] - '0') : 99;
+        const int minutes = shaped ? (z[4] - '0') * 10 + (z[5] - '0') : 99;
+        offset = hours <= 14 && minutes < 60
+                     ? std::optional<int>((z[0] == '-' ? -1 : 1) * (hours * 60 + minutes))
+                     : std::nullopt;
+    }
+    if (!utc || !offset) {
+        return needs("a UTC time YYYY-MM-DDTHH:MM:SSZ, years 1900 to 2199, and the local "
+                     "offset +HH:MM or -HH:MM if not UTC");
+    }
+    device_.phone().utcClock().set(*utc);
+    device_.phone().utcClock().setLocalOffsetMinutes(*offset);
     return {};
 }
 

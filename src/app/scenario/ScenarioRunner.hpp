@@ -78,6 +78,7 @@ private:
     std::string camera(std::string_view arguments);
     std::string declination(std::string_view arguments);
     std::string receiver(std::string_view arguments);
+    std::string time(std::string_view arguments);
     std::string httpFail(std::string_view arguments);
     std::string screenshot(std::string_view arguments);
     std::string expectScreen(std::string_view arguments);

@@ -1,7 +1,6 @@
 #include "app/web/WebDevice.hpp"
 
 #include "app/EarthField.hpp"
-#include "app/SystemToday.hpp"
 #include "backends/host/FileResources.hpp"
 #include "core/ParametreScript.hpp"
 
@@ -11,7 +10,7 @@ WebDevice::WebDevice(const HostConfig& config)
     : log_(config.logStream), host_(makeHostServices(config, log_)), compass_(motion_),
       gyroscope_(motion_), accelerometer_(motion_), deviceOrientation_(motion_),
       audio_(host_->resources()),
-      system_([this] { host_->resources().releaseUnused(); }, systemToday),
+      system_([this] { host_->resources().releaseUnused(); }, [this] { return localDate(clock_); }),
       receiver_(host_->http(), ""), services_{log_,
                                               host_->preferences(),
                                               host_->resources(),
@@ -26,7 +25,8 @@ WebDevice::WebDevice(const HostConfig& config)
                                               camera_,
                                               audio_,
                                               system_,
-                                              receiver_} {}
+                                              receiver_,
+                                              clock_} {}
 
 void WebDevice::advance(float /*dt*/) {
     location_.pump();
@@ -39,8 +39,8 @@ void WebDevice::updateField() {
     if (fix.timestamp != 0.0) {
         if (fix.timestamp != fieldAt_) {
             fieldAt_ = fix.timestamp;
-            compass_.setField(
-                earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0, systemToday()));
+            compass_.setField(earthFieldAt(fix.latitude, fix.longitude, fix.altitude / 1000.0,
+                                           localDate(clock_)));
         }
         return;
     }
@@ -49,7 +49,7 @@ void WebDevice::updateField() {
     if (site && (!fieldSite_ || fieldSite_->latitude != site->latitude ||
                  fieldSite_->longitude != site->longitude)) {
         fieldSite_ = site;
-        compass_.setField(earthFieldAt(site->latitude, site->longitude, 0.0, systemToday()));
+        compass_.setField(earthFieldAt(site->latitude, site->longitude, 0.0, localDate(clock_)));
     }
 }
 

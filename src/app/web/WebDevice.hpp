@@ -10,6 +10,7 @@
 #include "backends/web/WebLocation.hpp"
 #include "backends/web/WebMotion.hpp"
 #include "backends/web/WebSystem.hpp"
+#include "backends/web/WebUtcClock.hpp"
 #include "core/GoogleMapLocation.hpp"
 
 #include <memory>
@@ -51,6 +52,7 @@ private:
     WebAudio audio_;
     WebSystem system_;
     RelayReceiver receiver_;
+    WebUtcClock clock_;
     Services services_;
     double fieldAt_ = -1.0;                      // the timestamp of the fix the field was set from
     std::optional<GoogleMapLocation> fieldSite_; // or the site it was set from

@@ -34,6 +34,8 @@ WindowKey keyOf(SDL_Keycode code) {
         return WindowKey::Q;
     case SDLK_e:
         return WindowKey::E;
+    case SDLK_b:
+        return WindowKey::B;
     case SDLK_l:
         return WindowKey::L;
     case SDLK_c:

@@ -15,6 +15,7 @@ enum class WindowKey {
     Ctrl,
     Q,
     E,
+    B,
     L,
     C,
     M,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Accelerometer.hpp"
 
 namespace dovrel {
@@ -9,14 +9,14 @@ namespace dovrel {
 class SimAccelerometer final : public Accelerometer {
 public:
     // pose: the phone's pose model, which outlives this accelerometer.
-    explicit SimAccelerometer(const SimPose& pose) : pose_(pose) {}
+    explicit SimAccelerometer(const PhonePose& pose) : pose_(pose) {}
 
     void setFreeFall(bool falling) { freeFall_ = falling; }
 
     Vec3 acceleration() const override { return freeFall_ ? Vec3{} : pose_.gravity(); }
 
 private:
-    const SimPose& pose_;
+    const PhonePose& pose_;
     bool freeFall_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 #include "platform/Camera.hpp"
 
 #include <vector>
@@ -16,9 +17,12 @@ public:
     static constexpr const char* backCameraName = "Back Camera";
 
     // pose: the phone's pose model, which outlives this camera.
-    explicit SimCamera(const SimPose& pose) : pose_(pose) {}
+    explicit SimCamera(const PhonePose& pose) : pose_(pose) {}
 
     void setPresent(bool present) { present_ = present; }
+    // The sun and the moon its pictures show; none until set.
+    void setSkyBodies(const SimSkyBodies& bodies) { bodies_ = bodies; }
+    const SimSkyBodies& skyBodies() const { return bodies_; }
     bool present() const { return present_; }
     void update();
 
@@ -34,8 +38,9 @@ private:
     void attach(SimCameraFeed& feed) { feeds_.push_back(&feed); }
     void detach(SimCameraFeed& feed);
 
-    const SimPose& pose_;
+    const PhonePose& pose_;
     bool present_ = true;
+    SimSkyBodies bodies_;
     std::vector<SimCameraFeed*> feeds_;
 };
 

@@ -8,7 +8,7 @@
 
 namespace dovrel {
 
-SimCameraFeed::SimCameraFeed(SimCamera& camera, const SimPose& pose, int width, int height)
+SimCameraFeed::SimCameraFeed(SimCamera& camera, const PhonePose& pose, int width, int height)
     : camera_(camera), pose_(pose), picture_(std::make_shared<Picture>()) {
     picture_->live = true;
     picture_->width = std::max(width, 1);
@@ -29,12 +29,13 @@ void SimCameraFeed::start() {
 }
 
 void SimCameraFeed::refresh() {
-    if (!playing_ || painted_ == pose_) {
+    if (!playing_ || (painted_ == pose_ && paintedBodies_ == camera_.skyBodies())) {
         return;
     }
-    paintSkyPicture(*picture_, pose_);
+    paintSkyPicture(*picture_, pose_, camera_.skyBodies());
     ++picture_->revision;
     painted_ = pose_;
+    paintedBodies_ = camera_.skyBodies();
 }
 
 } // namespace dovrel

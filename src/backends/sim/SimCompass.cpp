@@ -1,8 +1,9 @@
 #include "backends/sim/SimCompass.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 
 #include <cmath>
+#include <numbers>
 
 namespace dovrel {
 
@@ -15,17 +16,28 @@ void SimCompass::setEnabled(bool on) {
     enabled_ = on && mode_ != Mode::Off;
 }
 
-Vec3 SimCompass::worldVector(const EarthField& field) {
-    const float d = toRadians(field.declination);
-    const float dip = toRadians(field.inclination);
-    const Vec3 magneticNorth{std::sin(d), 0.0f, std::cos(d)};
-    return (magneticNorth * std::cos(dip) + Vec3{0.0f, -std::sin(dip), 0.0f}) *
-           field.strengthMicrotesla;
+void SimCompass::setNoise(float degrees) {
+    noise_ = degrees;
+    jitter_ = 0.0f;
+}
+
+void SimCompass::jitter() {
+    if (noise_ == 0.0f) {
+        return;
+    }
+    // Box-Muller on the engine's own numbers: std::normal_distribution differs between standard
+    // libraries, the engine does not.
+    const auto uniform = [this] { return (static_cast<double>(random_()) + 0.5) / 4294967296.0; };
+    const double radius = std::sqrt(-2.0 * std::log(uniform()));
+    const double angle = 2.0 * std::numbers::pi * uniform();
+    jitter_ = noise_ * static_cast<float>(radius * std::cos(angle));
 }
 
 Vec3 SimCompass::measuredField() const {
-    const Vec3 earth = worldVector(field_);
-    return mode_ == Mode::Disturbed ? earth + metalField : earth;
+    const Vec3 earth = EarthField::worldVector(field_);
+    const Vec3 field = mode_ == Mode::Disturbed ? earth + metalField : earth;
+    // Read as if north stood offset() degrees further west.
+    return fromEuler(0.0f, -offset(), 0.0f) * field;
 }
 
 Vec3 SimCompass::rawVector() const {
@@ -37,7 +49,7 @@ float SimCompass::magneticHeading() const {
         return 0.0f;
     }
     if (mode_ != Mode::Disturbed) {
-        return wrapDegrees(pose_.heading() - field_.declination);
+        return wrapDegrees(pose_.heading() - field_.declination + offset());
     }
     // The needle points along the horizontal part of what it measures.
     const Vec3 field = measuredField();
@@ -51,7 +63,7 @@ float SimCompass::trueHeading() const {
         return 0.0f;
     }
     return mode_ == Mode::Disturbed ? wrapDegrees(magneticHeading() + field_.declination)
-                                    : pose_.heading();
+                                    : wrapDegrees(pose_.heading() + offset());
 }
 
 } // namespace dovrel

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/EarthField.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Compass.hpp"
+
+#include <random>
 
 namespace dovrel {
 
@@ -17,6 +20,11 @@ namespace dovrel {
 // stronger than the Earth's and the magnetic heading is read from the horizontal part of the
 // sum, off by tens of degrees. Whenever it is not delivering, the raw vector and both headings
 // read 0. Starts On and switched off.
+//
+// An uncalibrated phone: a bias (degrees) is added to both headings, its measured field turned
+// by as much about the vertical so that strength and dip stay the Earth's; a noise of a given
+// size (standard deviation, degrees) adds a jitter drawn anew by jitter(), once a frame, from a
+// fixed seed, so runs repeat. Both 0 at start.
 class SimCompass final : public Compass {
 public:
     enum class Mode { On, Off, Silent, Disturbed };
@@ -25,18 +33,8 @@ public:
     // east, as a steel beam close by might.
     static constexpr Vec3 metalField{40.0f, 0.0f, 0.0f};
 
-    // The Earth's field where the phone is.
-    struct EarthField {
-        float declination = 0.0f;  // degrees, east positive
-        float inclination = 60.0f; // degrees below the horizon
-        float strengthMicrotesla = 48.0f;
-    };
-
-    // The field in world axes (x east, y up, z true north), microtesla.
-    static Vec3 worldVector(const EarthField& field);
-
     // pose: the phone's pose model, which outlives this compass.
-    explicit SimCompass(const SimPose& pose) : pose_(pose) {}
+    explicit SimCompass(const PhonePose& pose) : pose_(pose) {}
 
     void setMode(Mode mode);
     Mode mode() const { return mode_; }
@@ -45,6 +43,13 @@ public:
     // Degrees, east positive.
     void setDeclination(float degrees) { field_.declination = degrees; }
     float declination() const { return field_.declination; }
+
+    void setBias(float degrees) { bias_ = degrees; }
+    float bias() const { return bias_; }
+    void setNoise(float degrees);
+    float noise() const { return noise_; }
+    // Draws the jitter the headings carry until the next call.
+    void jitter();
 
     bool enabled() const override { return enabled_; }
     void setEnabled(bool on) override;
@@ -56,11 +61,17 @@ private:
     bool delivering() const { return enabled_ && (mode_ == Mode::On || mode_ == Mode::Disturbed); }
     // What the compass measures, world axes, microtesla.
     Vec3 measuredField() const;
+    // Degrees added to the headings now: the bias and this frame's jitter.
+    float offset() const { return bias_ + jitter_; }
 
-    const SimPose& pose_;
+    const PhonePose& pose_;
     Mode mode_ = Mode::On;
     bool enabled_ = false;
     EarthField field_;
+    float bias_ = 0.0f;
+    float noise_ = 0.0f;
+    float jitter_ = 0.0f;
+    std::mt19937 random_{22u};
 };
 
 } // namespace dovrel

@@ -15,7 +15,7 @@ Quat SimGyroscope::attitude() const {
     if (!enabled_) {
         return Quat::identity();
     }
-    return SimPose(pose_.yaw() - referenceYaw_, pose_.pitch(), pose_.roll()).attitude();
+    return PhonePose(pose_.yaw() - referenceYaw_, pose_.pitch(), pose_.roll()).attitude();
 }
 
 Vec3 SimGyroscope::gravity() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Gyroscope.hpp"
 
 namespace dovrel {
@@ -14,7 +14,7 @@ namespace dovrel {
 class SimGyroscope final : public Gyroscope {
 public:
     // pose: the phone's pose model, which outlives this gyroscope.
-    explicit SimGyroscope(const SimPose& pose) : pose_(pose) {}
+    explicit SimGyroscope(const PhonePose& pose) : pose_(pose) {}
 
     void setPresent(bool present);
     void setReferenceYaw(float degrees) { referenceYaw_ = degrees; }
@@ -28,7 +28,7 @@ public:
     Vec3 gravity() const override;
 
 private:
-    const SimPose& pose_;
+    const PhonePose& pose_;
     bool present_ = true;
     bool enabled_ = false;
     float referenceYaw_ = 0.0f;

@@ -1,6 +1,6 @@
 #include "backends/sim/SimSkyPicture.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 
 #include <algorithm>
 #include <array>
@@ -324,6 +324,75 @@ std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
 }
 
+// How a body lights the sky around it: white within its disc, then a glare that falls off
+// with the angle from its centre (degrees), as a camera's optics spread a bright light.
+struct BodyLook {
+    float radius;     // degrees, half the disc's diameter
+    Rgb colour;       // of the disc
+    float glareInner; // strength of the narrow glare at the disc's edge, 0 to 1
+    float glareWidth; // degrees over which it falls to 1/e
+    float haloOuter;  // strength of the wide halo
+    float haloWidth;  // degrees
+    float reach;      // degrees beyond which nothing is painted
+};
+
+// The sun overexposes the camera: its white blooms to about 1.2° across, as a phone's does.
+constexpr BodyLook sunLook{
+    0.5f * simSunDiameter + 0.35f, {255.0f, 255.0f, 255.0f}, 1.0f, 0.35f, 0.35f, 4.0f, 14.0f};
+constexpr BodyLook moonLook{
+    0.5f * simMoonDiameter, {236.0f, 234.0f, 222.0f}, 0.25f, 0.15f, 0.0f, 1.0f, 1.5f};
+
+// Paints one body over the sky pixels within its reach.
+void paintBody(Picture& picture, const PhonePose& pose, Vec3 direction, const BodyLook& look,
+               float focal) {
+    const Quat toCamera = inverse(pose.cameraRotation());
+    const Vec3 c = toCamera * direction;
+    const float spread = std::tan(toRadians(look.reach));
+    if (c.z <= 0.0f) {
+        return;
+    }
+    const float fw = static_cast<float>(picture.width);
+    const float fh = static_cast<float>(picture.height);
+    // Its place in the picture and a box around it that holds its reach.
+    const float px = 0.5f * fw + focal * c.x / c.z;
+    const float py = 0.5f * fh - focal * c.y / c.z;
+    const float box = focal * spread / std::max(c.z * c.z, 0.05f) + 2.0f;
+    const int x0 = std::max(0, static_cast<int>(std::floor(px - box)));
+    const int x1 = std::min(picture.width - 1, static_cast<int>(std::ceil(px + box)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(py - box)));
+    const int y1 = std::min(picture.height - 1, static_cast<int>(std::ceil(py + box)));
+    const Quat toWorld = pose.cameraRotation();
+    const Vec3 right = toWorld * Vec3{1.0f, 0.0f, 0.0f};
+    const Vec3 up = toWorld * Vec3{0.0f, 1.0f, 0.0f};
+    const Vec3 forward = toWorld * Vec3{0.0f, 0.0f, 1.0f} * focal;
+    for (int y = y0; y <= y1; ++y) {
+        const float cy = 0.5f * fh - (static_cast<float>(y) + 0.5f);
+        for (int x = x0; x <= x1; ++x) {
+            const float cx = static_cast<float>(x) + 0.5f - 0.5f * fw;
+            const Vec3 d = forward + up * cy + right * cx;
+            const float cosine = std::clamp(dot(d, direction) / length(d), -1.0f, 1.0f);
+            const float angle = toDegrees(std::acos(cosine));
+            if (angle > look.reach || foreground(d)) {
+                continue;
+            }
+            std::uint8_t* out =
+                picture.rgba.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
+            const Rgb under{static_cast<float>(out[0]), static_cast<float>(out[1]),
+                            static_cast<float>(out[2])};
+            // Edges softened over a tenth of a degree.
+            const float inside = std::clamp((look.radius - angle) / 0.1f + 0.5f, 0.0f, 1.0f);
+            const float beyond = std::max(0.0f, angle - look.radius);
+            const float light =
+                std::min(1.0f, inside + look.glareInner * std::exp(-beyond / look.glareWidth) +
+                                   look.haloOuter * std::exp(-beyond / look.haloWidth));
+            const Rgb c2 = mix(under, look.colour, light);
+            out[0] = channel(c2[0]);
+            out[1] = channel(c2[1]);
+            out[2] = channel(c2[2]);
+        }
+    }
+}
+
 } // namespace
 
 std::optional<float> simObstacleTop(const SimObstacle& obstacle, float azimuth) {
@@ -338,7 +407,7 @@ std::optional<float> simObstacleTop(const SimObstacle& obstacle, float azimuth) 
     return toDegrees(std::atan2(top, std::hypot(obstacle.distance, hit->lateral)));
 }
 
-void paintSkyPicture(Picture& picture, const SimPose& pose) {
+void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies& bodies) {
     const int w = picture.width;
     const int h = picture.height;
     picture.rgba.assign(static_cast<std::size_t>(std::max(w, 0)) *
@@ -375,6 +444,12 @@ void paintSkyPicture(Picture& picture, const SimPose& pose) {
             out[1] = channel(c[1]);
             out[2] = channel(c[2]);
         }
+    }
+    if (bodies.moon) {
+        paintBody(picture, pose, *bodies.moon, moonLook, focal);
+    }
+    if (bodies.sun) {
+        paintBody(picture, pose, *bodies.sun, sunLook, focal);
     }
 }
 

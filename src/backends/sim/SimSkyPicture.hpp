@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "platform/Picture.hpp"
 
 #include <optional>
@@ -35,10 +35,22 @@ inline constexpr float simEyeHeight = 4.0f;
 // or none when that direction passes beside it.
 std::optional<float> simObstacleTop(const SimObstacle& obstacle, float azimuth);
 
+// The sun and the moon over the simulated site: unit world directions (x east, y up, z true
+// north), none while below the horizon.
+struct SimSkyBodies {
+    std::optional<Vec3> sun;
+    std::optional<Vec3> moon;
+    friend bool operator==(const SimSkyBodies&, const SimSkyBodies&) = default;
+};
+// Angular diameters of their discs, degrees.
+inline constexpr float simSunDiameter = 0.53f;
+inline constexpr float simMoonDiameter = 0.52f;
+
 // Paints what the back camera sees in the given pose over the whole picture (its size kept):
 // a sky with clouds, distant hills on the horizon, the building and the tree line, and paved
-// ground below, so the horizon follows pitch and roll and turning shows. Does not touch the
-// revision.
-void paintSkyPicture(Picture& picture, const SimPose& pose);
+// ground below, so the horizon follows pitch and roll and turning shows; the sun (a white disc
+// in its glare) and the moon where they stand in the sky, hidden by what stands in front of
+// them. Does not touch the revision.
+void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies& bodies = {});
 
 } // namespace dovrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/System.hpp"
+#include "platform/UtcClock.hpp"
 
 #include <functional>
 #include <string>
@@ -8,15 +9,17 @@
 
 namespace dovrel {
 
-// Records what the application asked of the operating system. Its date is a setting (the first
-// of January 1970 until set).
+// Records what the application asked of the operating system. Its date is the local date of the
+// phone's clock.
 class SimSystem final : public System {
 public:
+    // clock: the phone's clock, which outlives this service.
+    explicit SimSystem(const UtcClock& clock) : clock_(clock) {}
+
     void openUri(const std::string& uri) override { openedUris_.push_back(uri); }
     void keepScreenAwake(bool on) override { screenKeptAwake_ = on; }
     void releaseUnusedResources() override { ++releaseCount_; }
-    CivilDate today() const override { return today_; }
-    void setToday(const CivilDate& date) { today_ = date; }
+    CivilDate today() const override { return localDate(clock_); }
     // Recorded, then handed to the share handler when one is set (the desktop window's).
     void shareText(const std::string& title, const std::string& text) override {
         sharedTexts_.push_back(text);
@@ -32,11 +35,11 @@ public:
     const std::vector<std::string>& sharedTexts() const { return sharedTexts_; }
 
 private:
+    const UtcClock& clock_;
     std::vector<std::string> openedUris_;
     bool screenKeptAwake_ = false;
     int releaseCount_ = 0;
     std::vector<std::string> sharedTexts_;
-    CivilDate today_;
 };
 
 } // namespace dovrel

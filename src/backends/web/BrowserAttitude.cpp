@@ -1,6 +1,6 @@
 #include "backends/web/BrowserAttitude.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "math/Quaternion.hpp"
 
 #include <cmath>
@@ -20,7 +20,7 @@ Vec3 worldOf(Vec3 enu) {
 
 } // namespace
 
-SimPose BrowserAttitude::poseOf(float alpha, float beta, float gamma) {
+PhonePose BrowserAttitude::poseOf(float alpha, float beta, float gamma) {
     const float a = toRadians(alpha);
     const float b = toRadians(beta);
     const float g = toRadians(gamma);
@@ -33,7 +33,7 @@ SimPose BrowserAttitude::poseOf(float alpha, float beta, float gamma) {
     // The back camera looks along -z with the device's y as its up.
     const Quat camera = lookRotation(worldOf(deviceZ * -1.0f), worldOf(deviceY));
     const Vec3 e = toEuler(camera); // camera = E(-pitch, yaw, -roll)
-    return SimPose(e.y, -e.x, -e.z);
+    return PhonePose(e.y, -e.x, -e.z);
 }
 
 void BrowserAttitude::take(const OrientationEvent& event, float declination) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ struct OrientationEvent {
 };
 
 // Turns the browser's orientation events into the phone's pose against true north, in the form
-// the simulated phone models (SimPose), on every pose: lying screen up, held up at the sky, in
+// the simulated phone models (PhonePose), on every pose: lying screen up, held up at the sky, in
 // landscape. An absolute event's magnetic north is turned to true north by the declination; a
 // relative event (iOS) is anchored to magnetic north by its compass heading, and the anchor
 // holds while later events come without one (the browser's gyroscope keeps its own start).
@@ -29,21 +29,21 @@ struct OrientationEvent {
 class BrowserAttitude {
 public:
     // The pose of the W3C angles, their alpha measured from north.
-    static SimPose poseOf(float alpha, float beta, float gamma);
+    static PhonePose poseOf(float alpha, float beta, float gamma);
 
     // Takes the latest event.
     //   declination: degrees, east positive, of magnetic north from true north at the site.
     void take(const OrientationEvent& event, float declination);
 
     // The latest pose: against true north while northKnown(), else the browser's own.
-    const std::optional<SimPose>& pose() const { return pose_; }
+    const std::optional<PhonePose>& pose() const { return pose_; }
     bool northKnown() const { return northKnown_; }
-    // Degrees clockwise from magnetic north of the phone's heading (SimPose::heading), while
+    // Degrees clockwise from magnetic north of the phone's heading (PhonePose::heading), while
     // north is known.
     std::optional<float> magneticHeading() const { return magneticHeading_; }
 
 private:
-    std::optional<SimPose> pose_;
+    std::optional<PhonePose> pose_;
     bool northKnown_ = false;
     std::optional<float> magneticHeading_;
     // The direction, as (cos, sin), of the degrees that turn a relative event's alpha into

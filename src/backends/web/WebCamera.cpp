@@ -2,6 +2,7 @@
 
 #include "backends/web/WebVideoPictures.hpp"
 
+#include <algorithm>
 #include <emscripten.h>
 
 namespace dovrel {
@@ -78,6 +79,22 @@ EM_JS(void, cameraState, (int id, double* out), {
     }
     HEAPF64.set([ playing ? 1 : 0, playing ? video.videoWidth : 0, playing ? video.videoHeight : 0, video ? video.frames : 0 ], out >> 3);
 });
+// The video drawn at width x height onto a canvas of its own, its RGBA pixels copied to out.
+EM_JS(int, cameraReduce, (int id, int width, int height, unsigned char* out), {
+    const video = Module.dovrelVideos.get(id);
+    if (!video || video.readyState < 2 || !video.videoWidth) {
+        return 0;
+    }
+    const canvas = video.reduced = video.reduced || document.createElement("canvas");
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    const context = canvas.getContext("2d", {willReadFrequently : true});
+    context.drawImage(video, 0, 0, width, height);
+    HEAPU8.set(context.getImageData(0, 0, width, height).data, out);
+    return 1;
+});
 // clang-format on
 
 } // namespace
@@ -137,6 +154,24 @@ PicturePtr WebCameraFeed::frame() const {
 
 bool WebCamera::permissionRefused() const {
     return cameraRefused() != 0;
+}
+
+std::optional<Picture> WebCameraFeed::reducedFrame(int width, int height) const {
+    double state[4] = {};
+    cameraState(video_, state);
+    if (state[0] == 0.0 || state[1] <= 0.0 || state[2] <= 0.0 || width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    const double scale = std::min(width / state[1], height / state[2]);
+    Picture reduced;
+    reduced.width = std::max(1, static_cast<int>(state[1] * scale));
+    reduced.height = std::max(1, static_cast<int>(state[2] * scale));
+    reduced.rgba.resize(static_cast<std::size_t>(reduced.width) *
+                        static_cast<std::size_t>(reduced.height) * 4);
+    if (cameraReduce(video_, reduced.width, reduced.height, reduced.rgba.data()) == 0) {
+        return std::nullopt;
+    }
+    return reduced;
 }
 
 } // namespace dovrel

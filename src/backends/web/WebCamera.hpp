@@ -35,6 +35,8 @@ public:
     bool isPlaying() const override;
     // The picture standing for the video; its size and revision are brought up to date here.
     PicturePtr frame() const override;
+    // The video drawn onto a small canvas of the page and read back.
+    std::optional<Picture> reducedFrame(int width, int height) const override;
 
 private:
     int video_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/sim/SimInput.hpp"
+#include "backends/phone/TouchQueue.hpp"
 #include "platform/Input.hpp"
 
 namespace dovrel {
@@ -9,7 +9,7 @@ namespace dovrel {
 // at once), and the back key from the browser's back button (a history entry pushed at start
 // and again after each press, so the page never leaves on back) or Escape on a keyboard. The
 // browser's events queue up between frames; pump() turns them into this frame's touches through
-// the same finger queue as the simulated phone (SimInput), with its phase rules.
+// the same finger queue as the simulated phone (TouchQueue), with its phase rules.
 class WebInput final : public Input {
 public:
     WebInput();
@@ -24,7 +24,7 @@ public:
     bool backKeyDown() const override { return fingers_.backKeyDown(); }
 
 private:
-    SimInput fingers_;
+    TouchQueue fingers_;
 };
 
 } // namespace dovrel

@@ -1,7 +1,7 @@
 #include "backends/web/WebMotion.hpp"
 
-#include "backends/sim/SimAngle.hpp"
-#include "backends/sim/SimDeviceOrientation.hpp"
+#include "backends/phone/GravityOrientation.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "math/Quaternion.hpp"
 
 #include <cmath>
@@ -101,7 +101,7 @@ Vec3 WebCompass::rawVector() const {
     if (!enabled() || !motion_.pose()) {
         return {};
     }
-    return motion_.pose()->toDevice(SimCompass::worldVector(field_));
+    return motion_.pose()->toDevice(EarthField::worldVector(field_));
 }
 
 float WebCompass::magneticHeading() const {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backends/sim/SimCompass.hpp"
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/EarthField.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "backends/web/BrowserAttitude.hpp"
 #include "math/Vector.hpp"
 #include "platform/Accelerometer.hpp"
@@ -17,7 +17,7 @@ namespace dovrel {
 //  - the phone's attitude from "deviceorientationabsolute" where the browser has it (Chrome on
 //    Android), else from "deviceorientation" anchored by its "webkitCompassHeading" (iOS).
 //    BrowserAttitude turns it into the pose against true north that the simulated phone models
-//    (SimPose), so the gyroscope's attitude and gravity and the compass heading follow the same
+//    (PhonePose), so the gyroscope's attitude and gravity and the compass heading follow the same
 //    conventions on every platform, on every pose of the phone. Both browsers measure from
 //    magnetic north (Android's rotation vector and iOS's compass are magnetic): the declination
 //    that the device sets from the magnetic model at the site turns it to true north. Without
@@ -39,7 +39,7 @@ public:
     void pump(float declination);
 
     // The attitude when the browser has sent one, else nothing.
-    const std::optional<SimPose>& pose() const { return attitude_.pose(); }
+    const std::optional<PhonePose>& pose() const { return attitude_.pose(); }
     // The attitude is measured from true north.
     bool northKnown() const { return attitude_.northKnown(); }
     // Degrees clockwise from magnetic north of the phone's heading, when known.
@@ -79,14 +79,14 @@ public:
     float magneticHeading() const override;
     float trueHeading() const override;
 
-    // The Earth's field at the site; until it is set, that of the simulated compass.
-    void setField(const SimCompass::EarthField& field) { field_ = field; }
-    const SimCompass::EarthField& field() const { return field_; }
+    // The Earth's field at the site; until it is set, that of the simulated compass (EarthField).
+    void setField(const EarthField& field) { field_ = field; }
+    const EarthField& field() const { return field_; }
 
 private:
     const WebMotion& motion_;
     bool enabled_ = false;
-    SimCompass::EarthField field_;
+    EarthField field_;
 };
 
 class WebAccelerometer final : public Accelerometer {

@@ -18,6 +18,9 @@ TEST(CommandLine, Modes) {
     const CommandLine angles = parse({"angles", "1", "2", "3W"}, error);
     EXPECT_EQ(angles.mode, CommandLine::Mode::Angles);
     EXPECT_EQ(angles.angles, (std::vector<std::string_view>{"1", "2", "3W"}));
+    const CommandLine sky = parse({"sky", "1", "2", "--at", "2027-03-20T11:00:00Z"}, error);
+    EXPECT_EQ(sky.mode, CommandLine::Mode::Sky);
+    EXPECT_EQ(sky.sky, (std::vector<std::string_view>{"1", "2", "--at", "2027-03-20T11:00:00Z"}));
     EXPECT_EQ(error, "");
 }
 

@@ -168,8 +168,19 @@ TEST_F(ScenarioRunnerTest, FailingLineEndsTheRunWithItsNumberAndWhatWasSeen) {
         {"wait soon", "needs"},
         {"tap 0.5", "needs"},
         {"location somewhere", "needs"},
-        {"compass metal", "needs on, off, silent or disturbed"},
-        {"compass disturbed on", "needs on, off, silent or disturbed"},
+        {"compass metal", "needs on, off, silent, disturbed, bias DEG"},
+        {"compass disturbed on", "needs on, off, silent, disturbed, bias DEG"},
+        {"compass bias 181", "needs on, off, silent, disturbed, bias DEG (-180 to 180)"},
+        {"compass noise -1", "or noise DEG (0 to 45)"},
+        {"compass bias", "needs on, off, silent, disturbed, bias DEG"},
+        {"time 2027-03-20 11:00:00", "needs a UTC time YYYY-MM-DDTHH:MM:SSZ"},
+        {"time 2027-02-29T11:00:00Z", "needs a UTC time"},
+        {"time 2027-03-20T24:00:00Z", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z 01:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +15:00", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +01:60", "needs a UTC time"},
+        {"time 2027-03-20T11:00:00Z +-1:00", "needs a UTC time"},
         {"screenshot ../escape", "needs"},
         // Numbers only as the strict reader takes them.
         {"wait 0x10", "needs"},
@@ -311,6 +322,13 @@ TEST_F(ScenarioRunnerTest, DeviceCommandsMoveTheSimulatedPhone) {
     device_->phone().location().start();
     device_->phone().advance(5.0f);
     EXPECT_EQ(device_->phone().location().status(), LocationStatus::Failed);
+
+    ASSERT_EQ(run("compass bias -12.5\ncompass noise 1.5\ntime 2027-03-20T11:00:00Z\nwait 2\n"), 0)
+        << out_.str();
+    EXPECT_EQ(device_->phone().compass().bias(), -12.5f);
+    EXPECT_EQ(device_->phone().compass().noise(), 1.5f);
+    EXPECT_NEAR(device_->phone().utcClock().utcSeconds(), 1805540402.0, 0.05)
+        << "the clock runs on with the frames";
 }
 
 TEST_F(ScenarioRunnerTest, PreferencesCompareAsStoredText) {

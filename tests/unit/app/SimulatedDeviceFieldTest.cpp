@@ -15,13 +15,18 @@ struct Place {
     double latitude, longitude;
 };
 
-TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
-    test::MemoryPreferences store;
+// A device on the store and the packaged resources, its clock at noon (UTC) of date.
+SimulatedDevice::Config configOn(test::MemoryPreferences& store, CivilDate date) {
     SimulatedDevice::Config config;
     config.preferenceStore = &store;
     config.resources = test::packagedResources();
-    config.date = CivilDate{2027, 1, 15};
-    SimulatedDevice device(config);
+    config.date = date;
+    return config;
+}
+
+TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
+    test::MemoryPreferences store;
+    SimulatedDevice device(configOn(store, CivilDate{2027, 1, 15}));
     const CivilDate today = device.services().system.today();
     EXPECT_EQ(today.year * 10000 + today.month * 100 + today.day, 20270115)
         << "the screens' date is the phone's";
@@ -40,6 +45,24 @@ TEST(SimulatedDevice, CompassMeasuresTheModelsFieldWhereThePhoneIs) {
         const float difference = phone.compass().trueHeading() - phone.compass().magneticHeading();
         EXPECT_NEAR(std::remainder(difference, 360.0f), model.declination, 1e-3);
     }
+}
+
+TEST(SimulatedDevice, TheCompassFieldFollowsTheDateOfThePhonesClock) {
+    test::MemoryPreferences store;
+    SimulatedDevice device(configOn(store, CivilDate{2025, 1, 1}));
+    SimPhone& phone = device.phone();
+    phone.location().setFix(64.0, -22.0); // Reykjavik, where the declination moves fast
+    phone.advance(1.0f / 60.0f);
+    EXPECT_NEAR(
+        phone.compass().declination(),
+        MagneticModel::evaluate(64.0, -22.0, 0, MagneticModel::decimalYear(2025, 1, 1)).declination,
+        1e-4);
+    phone.utcClock().set(static_cast<double>(daysFromCivil({2029, 12, 1})) * 86400.0);
+    phone.advance(1.0f / 60.0f);
+    EXPECT_NEAR(phone.compass().declination(),
+                MagneticModel::evaluate(64.0, -22.0, 0, MagneticModel::decimalYear(2029, 12, 1))
+                    .declination,
+                1e-4);
 }
 
 TEST(SimulatedDevice, ADeclinationSetByHandStays) {

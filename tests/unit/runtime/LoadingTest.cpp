@@ -5,8 +5,10 @@
 #include "app/ControllerRegistry.hpp"
 #include "catalogue/LoadSatListScript.hpp"
 #include "core/ParametreScript.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace dovrel::test {
@@ -33,6 +35,41 @@ protected:
         };
     }
 };
+
+// Prepared during the fade before it, a screen's load finds its pictures decoded (the very ones
+// the preparation decoded, one a frame), and once it is loaded the preparation holds none.
+TEST_F(LoadingTest, PreparedScreenFindsItsPicturesDecoded) {
+    std::filesystem::create_directories(harness.resources() / "images");
+    for (const char* name : {"pin", "power"}) {
+        std::filesystem::copy_file(std::string(DOVREL_SOURCE_DIR "/resources/images/") + name +
+                                       ".png",
+                                   harness.resources() / "images" / (std::string(name) + ".png"));
+    }
+    writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>
+        <object name="Power"><image picture="images/power"/></object>)");
+    Runtime& rt = boot(first);
+    Resources& resources = harness.device().services().resources;
+    rt.prepareScreen(2);
+    frame(); // the layout's picture names
+    frame(); // the first picture
+    const std::weak_ptr<Picture> pin = resources.picture("images/pin");
+    EXPECT_FALSE(pin.expired()) << "decoded and held by the preparation";
+    const std::weak_ptr<Picture> notYet = resources.picture("images/power");
+    EXPECT_TRUE(notYet.expired()) << "one picture a frame";
+    frame();
+    const std::weak_ptr<Picture> power = resources.picture("images/power");
+    EXPECT_FALSE(power.expired());
+    EXPECT_EQ(rt.activeScreenIndex(), 0) << "nothing of the screen shown";
+
+    rt.loadScreen(2);
+    frame();
+    EXPECT_EQ(component<Image>("Pin").picture, pin.lock()) << "not decoded again";
+    EXPECT_EQ(component<Image>("Power").picture, power.lock());
+    rt.loadScreen(0);
+    frame();
+    EXPECT_TRUE(pin.expired()) << "the preparation gave its pictures to the screen";
+    EXPECT_TRUE(power.expired());
+}
 
 TEST_F(LoadingTest, LoadReplacesTheScreenAtTheStartOfTheNextFrame) {
     onFrameTwo([](Runtime& rt) { rt.loadScreen(1); });

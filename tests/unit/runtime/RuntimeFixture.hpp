@@ -55,7 +55,7 @@ protected:
         }
         return *c;
     }
-    SimInput& input() { return harness.device().phone().input(); }
+    TouchQueue& input() { return harness.device().phone().input(); }
     // A finger down and up at a screen point, over two frames.
     void tap(Vec2 at) {
         input().press(0, at);

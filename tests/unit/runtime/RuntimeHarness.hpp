@@ -47,6 +47,8 @@ public:
         std::ofstream(dir_ / "res" / "layouts" / (std::to_string(index) + ".xml")) << xml;
     }
     TestControllers& controllers() { return controllers_; }
+    // The resources folder the runtime reads.
+    std::filesystem::path resources() const { return dir_ / "res"; }
 
     // Builds the device and runtime; call after writing layouts and registering controllers.
     Runtime& start() {

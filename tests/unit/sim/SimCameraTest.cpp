@@ -1,7 +1,9 @@
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
+#include "math/SkyDirection.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -169,6 +171,63 @@ TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
     phone.advance(0.0f);
     EXPECT_FALSE(isBuilding(pixel(p, 100, 100)));
     EXPECT_TRUE(isBuilding(pixel(p, 5, 100)));
+}
+
+// A picture of that size, its pixels for the painter to fill.
+Picture sized(int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
+Vec3 towards(float azimuth, float elevation) {
+    return skyDirection(azimuth, elevation);
+}
+
+TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
+    Picture plain = sized(720, 720);
+    Picture sunny = sized(720, 720);
+    // 60° over 720 pixels: the disc, 0.53° across, is about 6 pixels wide.
+    const PhonePose atTheSun(161.0f, 39.4f, 0.0f);
+    paintSkyPicture(plain, atTheSun);
+    paintSkyPicture(sunny, atTheSun, {towards(161.0f, 39.4f), std::nullopt});
+    EXPECT_EQ(pixel(sunny, 360, 360), (Rgba{255, 255, 255, 255})) << "the disc";
+    EXPECT_EQ(pixel(sunny, 361, 361), (Rgba{255, 255, 255, 255}));
+    const Rgba glare = pixel(sunny, 360 + 36, 360); // 3° to the right
+    EXPECT_GT(glare[0], pixel(plain, 396, 360)[0]) << "the glare lights the sky";
+    EXPECT_LT(glare[0], 250) << "but does not saturate it";
+    EXPECT_EQ(pixel(sunny, 360 + 240, 360 + 240), pixel(plain, 600, 600)) << "beyond its reach";
+
+    // Behind the building (its top 38.7° high towards 190°) the sun does not show.
+    const PhonePose atTheBuilding(190.0f, 20.0f, 0.0f);
+    paintSkyPicture(plain, atTheBuilding);
+    paintSkyPicture(sunny, atTheBuilding, {towards(190.0f, 20.0f), std::nullopt});
+    EXPECT_EQ(sunny.rgba, plain.rgba);
+}
+
+TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
+    Picture plain = sized(720, 720);
+    Picture moonlit = sized(720, 720);
+    const PhonePose atTheMoon(186.3f, 46.3f, 0.0f);
+    paintSkyPicture(plain, atTheMoon);
+    paintSkyPicture(moonlit, atTheMoon, {std::nullopt, towards(186.3f, 46.3f)});
+    const Rgba disc = pixel(moonlit, 360, 360);
+    EXPECT_GT(disc[0], 225);
+    EXPECT_LT(disc[0], 255) << "not saturated: only the sun is";
+    EXPECT_EQ(pixel(moonlit, 360 + 24, 360), pixel(plain, 384, 360)) << "2° off";
+}
+
+TEST_F(SimCameraTest, TheFeedShowsTheSkyBodiesItIsGiven) {
+    auto feed = openBack(180, 180);
+    phone.setPose(161.0f, 39.4f, 0.0f);
+    feed->start();
+    const std::uint64_t before = feed->frame()->revision;
+    phone.camera().setSkyBodies({towards(161.0f, 39.4f), std::nullopt});
+    phone.advance(1.0f / 60.0f);
+    EXPECT_GT(feed->frame()->revision, before) << "repainted for the sun";
+    // A pixel spans a third of a degree: the middle ones hold the disc.
+    EXPECT_EQ(pixel(*feed->frame(), 90, 90), (Rgba{255, 255, 255, 255}));
 }
 
 TEST_F(SimCameraTest, ClosedFeedIsNoLongerRefreshed) {

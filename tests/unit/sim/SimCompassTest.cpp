@@ -1,4 +1,4 @@
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "backends/sim/SimPhone.hpp"
 
 #include <cmath>
@@ -77,10 +77,9 @@ TEST_F(SimCompassTest, RawVectorAgreesWithGravityAndHeading) {
                     const Vec3 m = phone.compass().rawVector();
                     const Vec3 down = phone.accelerometer().acceleration();
                     if (mode == SimCompass::Mode::On) {
-                        EXPECT_NEAR(length(m), SimCompass::EarthField{}.strengthMicrotesla, 1e-3f);
+                        EXPECT_NEAR(length(m), EarthField{}.strengthMicrotesla, 1e-3f);
                         EXPECT_NEAR(dot(m, down) / length(m),
-                                    std::sin(toRadians(SimCompass::EarthField{}.inclination)),
-                                    1e-4f);
+                                    std::sin(toRadians(EarthField{}.inclination)), 1e-4f);
                     }
                     const Vec3 north = normalized(m - down * dot(m, down));
                     const Vec3 back{0.0f, 0.0f, -1.0f};
@@ -118,6 +117,52 @@ TEST_F(SimCompassTest, MetalNearbyStrengthensTheFieldAndTurnsTheHeading) {
     phone.compass().setMode(SimCompass::Mode::On);
     EXPECT_NEAR(length(phone.compass().rawVector()), earth, 1e-4f);
     EXPECT_NEAR(phone.compass().magneticHeading(), magnetic, 1e-4f);
+}
+
+TEST_F(SimCompassTest, ABiasTurnsBothHeadingsAndTheFieldButKeepsItsStrengthAndDip) {
+    phone.setPose(150.0f, -30.0f, 0.0f);
+    phone.setDeclination(2.0f);
+    const Vec3 unbiased = phone.compass().rawVector();
+    const float magnetic = phone.compass().magneticHeading();
+    const float trueHeading = phone.compass().trueHeading();
+    phone.compass().setBias(12.0f);
+    EXPECT_NEAR(angleDifference(phone.compass().magneticHeading(), magnetic), 12.0f, 1e-3f);
+    EXPECT_NEAR(angleDifference(phone.compass().trueHeading(), trueHeading), 12.0f, 1e-3f);
+    const Vec3 biased = phone.compass().rawVector();
+    EXPECT_NEAR(length(biased), length(unbiased), 1e-3f) << "the disturbance test stays quiet";
+    EXPECT_NEAR(dot(biased, phone.pose().gravity()), dot(unbiased, phone.pose().gravity()), 1e-3f)
+        << "the dip is the Earth's";
+    // The field, read as a phone turned 12° further east would read it.
+    phone.compass().setBias(0.0f);
+    phone.setPose(162.0f, -30.0f, 0.0f);
+    const Vec3 turned = phone.compass().rawVector();
+    EXPECT_NEAR(length(biased - turned), 0.0f, 0.05f);
+}
+
+TEST_F(SimCompassTest, NoiseJittersTheHeadingFrameByFrameTheSameWayEachRun) {
+    phone.setPose(90.0f, 0.0f, 0.0f);
+    phone.compass().setNoise(1.5f);
+    SimPhone other;
+    other.compass().setEnabled(true);
+    other.setPose(90.0f, 0.0f, 0.0f);
+    other.compass().setNoise(1.5f);
+    double sum = 0.0;
+    double squares = 0.0;
+    constexpr int frames = 4000;
+    for (int i = 0; i < frames; ++i) {
+        phone.advance(1.0f / 60.0f);
+        other.advance(1.0f / 60.0f);
+        const double e = angleDifference(phone.compass().trueHeading(), 90.0f);
+        ASSERT_EQ(phone.compass().trueHeading(), other.compass().trueHeading()) << "frame " << i;
+        ASSERT_EQ(phone.compass().trueHeading(), phone.compass().trueHeading());
+        sum += e;
+        squares += e * e;
+    }
+    EXPECT_NEAR(sum / frames, 0.0, 0.1);
+    EXPECT_NEAR(std::sqrt(squares / frames), 1.5, 0.1) << "the size is the standard deviation";
+    phone.compass().setNoise(0.0f);
+    phone.advance(1.0f / 60.0f);
+    EXPECT_NEAR(phone.compass().trueHeading(), 90.0f, 1e-4f);
 }
 
 TEST_F(SimCompassTest, SilentCompassIsOnButDeliversNothing) {

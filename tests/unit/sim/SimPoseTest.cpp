@@ -1,4 +1,4 @@
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "backends/sim/SimPhone.hpp"
 
 #include <cmath>
@@ -41,10 +41,10 @@ std::vector<PoseRow> poseGrid() {
     return rows;
 }
 
-TEST(SimPose, ViewTransformOfAttitudeGivesBackThePose) {
+TEST(PhonePose, ViewTransformOfAttitudeGivesBackThePose) {
     for (const PoseRow& row : poseGrid()) {
         SCOPED_TRACE(row);
-        const Vec3 pyr = toEuler(viewTransform(SimPose(row.yaw, row.pitch, row.roll).attitude()));
+        const Vec3 pyr = toEuler(viewTransform(PhonePose(row.yaw, row.pitch, row.roll).attitude()));
         EXPECT_NEAR(angleDifference(pyr.x, -row.pitch), 0.0f, 0.05f) << "P " << pyr.x;
         EXPECT_NEAR(angleDifference(pyr.y, row.yaw), 0.0f, 0.05f) << "Y " << pyr.y;
         EXPECT_NEAR(angleDifference(pyr.z, 270.0f - row.roll), 0.0f, 0.05f) << "R " << pyr.z;
@@ -53,10 +53,10 @@ TEST(SimPose, ViewTransformOfAttitudeGivesBackThePose) {
     }
 }
 
-TEST(SimPose, ViewRigLooksWhereTheBackCameraLooksWithALevelHorizon) {
+TEST(PhonePose, ViewRigLooksWhereTheBackCameraLooksWithALevelHorizon) {
     for (const PoseRow& row : poseGrid()) {
         SCOPED_TRACE(row);
-        const SimPose pose(row.yaw, row.pitch, row.roll);
+        const PhonePose pose(row.yaw, row.pitch, row.roll);
         const Vec3 pyr = toEuler(viewTransform(pose.attitude()));
         // Rig E(P, Y, 270) holding the camera at local roll 90.
         const Quat view = fromEuler(pyr.x, pyr.y, 270.0f) * fromEuler(0.0f, 0.0f, 90.0f);
@@ -67,17 +67,17 @@ TEST(SimPose, ViewRigLooksWhereTheBackCameraLooksWithALevelHorizon) {
     }
 }
 
-TEST(SimPose, ViewTransformHoldsLookingStraightUpOrDown) {
+TEST(PhonePose, ViewTransformHoldsLookingStraightUpOrDown) {
     for (const PoseRow& row : std::vector<PoseRow>{{0, 90, 0}, {30, -90, 0}, {200, 90, 45}}) {
         SCOPED_TRACE(row);
-        const SimPose pose(row.yaw, row.pitch, row.roll);
+        const PhonePose pose(row.yaw, row.pitch, row.roll);
         const Quat q = viewTransform(pose.attitude());
         EXPECT_LT(angleBetween(q, fromEuler(-row.pitch, row.yaw, 270.0f - row.roll)), 0.05f);
         EXPECT_LT(angleBetween(q * fromEuler(0.0f, 0.0f, 90.0f), pose.cameraRotation()), 0.05f);
     }
 }
 
-TEST(SimPose, CameraAxesFollowYawPitchAndRoll) {
+TEST(PhonePose, CameraAxesFollowYawPitchAndRoll) {
     struct Row {
         PoseRow pose;
         Vec3 forward; // world direction of the back camera
@@ -94,13 +94,13 @@ TEST(SimPose, CameraAxesFollowYawPitchAndRoll) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pose);
-        const Quat q = SimPose(row.pose.yaw, row.pose.pitch, row.pose.roll).cameraRotation();
+        const Quat q = PhonePose(row.pose.yaw, row.pose.pitch, row.pose.roll).cameraRotation();
         EXPECT_LT(distance(q * Vec3{0, 0, 1}, row.forward), 1e-5f);
         EXPECT_LT(distance(q * Vec3{1, 0, 0}, row.right), 1e-5f);
     }
 }
 
-TEST(SimPose, GravityAndOrientationFollowThePose) {
+TEST(PhonePose, GravityAndOrientationFollowThePose) {
     struct Row {
         PoseRow pose;
         Vec3 gravity;
@@ -137,7 +137,7 @@ TEST(SimPose, GravityAndOrientationFollowThePose) {
     }
 }
 
-TEST(SimPose, ZeroGravityHasNoOrientation) {
+TEST(PhonePose, ZeroGravityHasNoOrientation) {
     EXPECT_EQ(orientationFromGravity({}), Orientation::Unknown);
 }
 

@@ -107,7 +107,8 @@ TEST(SimVibration, RecordsEachVibrationWithItsTime) {
 }
 
 TEST(SimSystem, RecordsRequests) {
-    SimSystem system;
+    SimPhone phone;
+    SimSystem& system = phone.system();
     system.openUri("mailto:someone@example.org");
     system.keepScreenAwake(true);
     system.releaseUnusedResources();
@@ -117,6 +118,40 @@ TEST(SimSystem, RecordsRequests) {
     EXPECT_EQ(system.releaseCount(), 2);
     system.keepScreenAwake(false);
     EXPECT_FALSE(system.screenKeptAwake());
+}
+
+TEST(SimUtcClock, RunsOnWithTheFramesFromTheTimeSet) {
+    SimPhone phone;
+    phone.advance(2.0f);
+    phone.utcClock().set(1805540400.0); // 2027-03-20T11:00:00Z
+    for (int i = 0; i < 90; ++i) {
+        phone.advance(1.0f / 60.0f);
+    }
+    EXPECT_NEAR(phone.utcClock().utcSeconds(), 1805540401.5, 1e-6);
+}
+
+TEST(SimUtcClock, TheDateIsTheLocalOneOfTheClock) {
+    struct Case {
+        const char* why;
+        double utc;
+        int offsetMinutes;
+        CivilDate date;
+    };
+    const Case cases[] = {
+        {"UTC", 1805540400.0, 0, {2027, 3, 20}},
+        {"an hour ahead, just before midnight UTC", 1805587200.0 - 1.0, 60, {2027, 3, 21}},
+        {"five hours behind, just after midnight UTC", 1805587200.0 + 1.0, -300, {2027, 3, 20}},
+        {"the last day of February in a leap year", 1835395200.0, 0, {2028, 2, 29}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SimPhone phone;
+        phone.utcClock().set(c.utc);
+        phone.utcClock().setLocalOffsetMinutes(c.offsetMinutes);
+        const CivilDate d = phone.system().today();
+        EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day,
+                  c.date.year * 10000 + c.date.month * 100 + c.date.day);
+    }
 }
 
 } // namespace

@@ -132,7 +132,7 @@ public:
 
     // A finger: down at from, moved in a straight line to to over seconds, lifted.
     void drag(Vec2 from, Vec2 to, float seconds) {
-        SimInput& input = device_->phone().input();
+        TouchQueue& input = device_->phone().input();
         input.press(finger, from);
         step();
         const int frames = std::max(1, static_cast<int>(std::lround(seconds * 60.0f)));

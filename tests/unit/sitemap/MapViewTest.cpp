@@ -115,7 +115,7 @@ TEST_F(MapViewTest, OffsetsTruncateTowardsZero) {
 }
 
 TEST_F(MapViewTest, ASecondFingerAbandonsTheGesture) {
-    SimInput& input = screen_.device().phone().input();
+    TouchQueue& input = screen_.device().phone().input();
     const Vec2 from = MainScreen::screenPointAt({0.0f, 0.3f});
     input.press(0, from);
     screen_.step();

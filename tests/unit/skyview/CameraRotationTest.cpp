@@ -1,6 +1,6 @@
 // The sky view's camera arithmetic: the E() rotations, the device rotation from the simulated
 // gyroscope's attitude, the conditions of the compass correction and its running mean.
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 #include "skyview/CInputManager.hpp"
 
 #include <cmath>
@@ -49,7 +49,7 @@ TEST(CameraRotation, SimulatedAttitudeGivesTheCameraDirection) {
         {90.0f, -40.0f, -3.0f}, {200.5f, 18.0f, 0.0f}, {359.0f, 80.0f, 0.0f}};
     for (const PoseRow& p : poses) {
         const Vec3 e =
-            toEuler(CInputManager::deviceRotation(SimPose(p.yaw, p.pitch, p.roll).attitude()));
+            toEuler(CInputManager::deviceRotation(PhonePose(p.yaw, p.pitch, p.roll).attitude()));
         const float viewElevation = e.x > 270.0f ? 360.0f - e.x : -e.x;
         EXPECT_NEAR(angleGap(e.y, p.yaw), 0.0f, 0.01f) << p.yaw << " " << p.pitch << " " << p.roll;
         EXPECT_NEAR(viewElevation, p.pitch, 0.01f) << p.yaw << " " << p.pitch << " " << p.roll;

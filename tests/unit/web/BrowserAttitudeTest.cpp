@@ -1,6 +1,6 @@
 #include "backends/web/BrowserAttitude.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 #include "geometry/MagneticModel.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ struct PoseRow {
     const char* name;
     float alpha, beta, gamma;
     float compassHeading; // degrees from magnetic north
-    SimPose magnetic;     // yaw from magnetic north
+    PhonePose magnetic;   // yaw from magnetic north
 };
 
 std::ostream& operator<<(std::ostream& out, const PoseRow& r) {
@@ -76,7 +76,7 @@ float declinationAt(const Place& place) {
 
 // The two poses look the same way with the same up (compared through the back camera's
 // direction and top, which stay defined where yaw and roll are not, as lying flat).
-void expectSamePose(const SimPose& got, const SimPose& want) {
+void expectSamePose(const PhonePose& got, const PhonePose& want) {
     const Quat g = got.cameraRotation();
     const Quat w = want.cameraRotation();
     for (const Vec3 axis : {Vec3{0.0f, 0.0f, 1.0f}, Vec3{0.0f, 1.0f, 0.0f}}) {
@@ -88,8 +88,8 @@ void expectSamePose(const SimPose& got, const SimPose& want) {
     }
 }
 
-SimPose trueOf(const SimPose& magnetic, float declination) {
-    return SimPose(magnetic.yaw() + declination, magnetic.pitch(), magnetic.roll());
+PhonePose trueOf(const PhonePose& magnetic, float declination) {
+    return PhonePose(magnetic.yaw() + declination, magnetic.pitch(), magnetic.roll());
 }
 
 float angleDifference(float a, float b) {

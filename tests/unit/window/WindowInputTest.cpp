@@ -107,7 +107,7 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
     struct Case {
         WindowKey key;
         float seconds;
-        SimPose expected;
+        PhonePose expected;
     };
     const std::vector<Case> cases{
         {WindowKey::Right, 1.0f, {45.0f, 0.0f, 0.0f}},
@@ -126,7 +126,7 @@ TEST_F(WindowInputTest, HeldKeysTurnThePhone) {
         }
         send({keyUp(c.key)});
         input.advance(1.0f);
-        const SimPose& pose = phone.pose();
+        const PhonePose& pose = phone.pose();
         EXPECT_NEAR(pose.yaw(), c.expected.yaw(), 1e-3f) << static_cast<int>(c.key);
         EXPECT_NEAR(pose.pitch(), c.expected.pitch(), 1e-3f) << static_cast<int>(c.key);
         EXPECT_NEAR(pose.roll(), c.expected.roll(), 1e-3f) << static_cast<int>(c.key);
@@ -168,6 +168,12 @@ TEST_F(WindowInputTest, LSwitchesLocationCTheCompassAndMTheMetalNearby) {
     send({keyDown(WindowKey::M)});
     EXPECT_EQ(phone.compass().mode(), SimCompass::Mode::On);
     EXPECT_EQ(log.lines().back().text, "compass on");
+
+    send({keyDown(WindowKey::B), keyUp(WindowKey::B), keyDown(WindowKey::B, true)});
+    EXPECT_EQ(phone.compass().bias(), 10.0f) << "a repeat is no new press";
+    send({keyDown(WindowKey::B)});
+    EXPECT_EQ(phone.compass().bias(), 20.0f);
+    EXPECT_EQ(log.lines().back().text, "compass bias 20°");
 }
 
 } // namespace

@@ -1,20 +1,20 @@
-#include "backends/sim/SimInput.hpp"
+#include "backends/phone/TouchQueue.hpp"
 
 #include <gtest/gtest.h>
 
 namespace dovrel {
 namespace {
 
-class SimInputTest : public testing::Test {
+class TouchQueueTest : public testing::Test {
 protected:
     const Touch& only() {
         EXPECT_EQ(input.touches().size(), 1u);
         return input.touches().front();
     }
-    SimInput input;
+    TouchQueue input;
 };
 
-TEST_F(SimInputTest, FingerGoesThroughEveryPhase) {
+TEST_F(TouchQueueTest, FingerGoesThroughEveryPhase) {
     input.press(3, {100, 200});
     input.pump();
     EXPECT_EQ(only().id, 3);
@@ -49,7 +49,7 @@ TEST_F(SimInputTest, FingerGoesThroughEveryPhase) {
     EXPECT_EQ(input.pointer(), (Vec2{130, 190})) << "pointer stays where the finger left";
 }
 
-TEST_F(SimInputTest, TapWithinOneFrameStillBeginsAndEnds) {
+TEST_F(TouchQueueTest, TapWithinOneFrameStillBeginsAndEnds) {
     input.press(0, {50, 60});
     input.move(0, {55, 60});
     input.release(0);
@@ -64,7 +64,7 @@ TEST_F(SimInputTest, TapWithinOneFrameStillBeginsAndEnds) {
     EXPECT_TRUE(input.touches().empty());
 }
 
-TEST_F(SimInputTest, ReleaseAndPressAgainInOneFrameGiveTwoTouches) {
+TEST_F(TouchQueueTest, ReleaseAndPressAgainInOneFrameGiveTwoTouches) {
     input.press(0, {1, 1});
     input.pump();
     input.release(0);
@@ -76,7 +76,7 @@ TEST_F(SimInputTest, ReleaseAndPressAgainInOneFrameGiveTwoTouches) {
     EXPECT_EQ(only().position, (Vec2{9, 9}));
 }
 
-TEST_F(SimInputTest, TwoFingersKeepTheirOwnPhases) {
+TEST_F(TouchQueueTest, TwoFingersKeepTheirOwnPhases) {
     input.press(0, {10, 10});
     input.pump();
     input.press(1, {300, 300});
@@ -95,7 +95,7 @@ TEST_F(SimInputTest, TwoFingersKeepTheirOwnPhases) {
     EXPECT_EQ(input.pointer(), (Vec2{300, 300}));
 }
 
-TEST_F(SimInputTest, EventsForFingersNotDownAreDropped) {
+TEST_F(TouchQueueTest, EventsForFingersNotDownAreDropped) {
     input.move(4, {1, 2});
     input.release(4);
     input.pump();
@@ -106,7 +106,7 @@ TEST_F(SimInputTest, EventsForFingersNotDownAreDropped) {
     EXPECT_EQ(only().phase, TouchPhase::Began);
 }
 
-TEST_F(SimInputTest, BackKeyIsDownForOneFrame) {
+TEST_F(TouchQueueTest, BackKeyIsDownForOneFrame) {
     EXPECT_FALSE(input.backKeyDown());
     input.pressBack();
     EXPECT_FALSE(input.backKeyDown()) << "only after the pump";

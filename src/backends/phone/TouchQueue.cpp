@@ -1,4 +1,4 @@
-#include "backends/sim/SimInput.hpp"
+#include "backends/phone/TouchQueue.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ bool isUp(const Touch& touch) {
 }
 } // namespace
 
-void SimInput::pump() {
+void TouchQueue::pump() {
     std::erase_if(touches_, isUp);
     for (Touch& touch : touches_) {
         touch.phase = TouchPhase::Stationary;
@@ -25,11 +25,11 @@ void SimInput::pump() {
     }
 }
 
-bool SimInput::pointerDown() const {
+bool TouchQueue::pointerDown() const {
     return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return !isUp(t); });
 }
 
-bool SimInput::apply(const Event& event) {
+bool TouchQueue::apply(const Event& event) {
     Touch* touch = find(event.id);
     switch (event.kind) {
     case Kind::Back:
@@ -68,7 +68,7 @@ bool SimInput::apply(const Event& event) {
     return true;
 }
 
-Touch* SimInput::find(int id) {
+Touch* TouchQueue::find(int id) {
     auto it =
         std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
     return it == touches_.end() ? nullptr : &*it;

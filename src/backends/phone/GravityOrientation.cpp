@@ -1,4 +1,4 @@
-#include "backends/sim/SimDeviceOrientation.hpp"
+#include "backends/phone/GravityOrientation.hpp"
 
 #include <cmath>
 

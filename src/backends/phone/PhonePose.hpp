@@ -14,15 +14,15 @@ namespace dovrel {
 //
 // Device axes: x to the right of the screen, y to its top, z out of the screen towards the user
 // (right-handed). The back camera's own axes are x right, y up, z forward (= -device z).
-class SimPose {
+class PhonePose {
 public:
-    SimPose() = default;
-    SimPose(float yaw, float pitch, float roll) : yaw_(yaw), pitch_(pitch), roll_(roll) {}
+    PhonePose() = default;
+    PhonePose(float yaw, float pitch, float roll) : yaw_(yaw), pitch_(pitch), roll_(roll) {}
 
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }
     float roll() const { return roll_; }
-    friend bool operator==(const SimPose&, const SimPose&) = default;
+    friend bool operator==(const PhonePose&, const PhonePose&) = default;
 
     // World rotation of the back camera: E(-pitch, yaw, -roll).
     Quat cameraRotation() const;

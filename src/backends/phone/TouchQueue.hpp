@@ -14,7 +14,7 @@ namespace dovrel {
 // of a finger that began in this frame, a press of a finger that ended in it — waits for the next
 // pump together with every event queued after it. Events for fingers that are not down are
 // dropped. Positions are screen pixels from the bottom left.
-class SimInput final : public Input {
+class TouchQueue final : public Input {
 public:
     void press(int id, Vec2 position) { queue_.push_back({Kind::Press, id, position}); }
     void move(int id, Vec2 position) { queue_.push_back({Kind::Move, id, position}); }

@@ -1,31 +1,31 @@
-#include "backends/sim/SimPose.hpp"
+#include "backends/phone/PhonePose.hpp"
 
-#include "backends/sim/SimAngle.hpp"
+#include "backends/phone/WrapDegrees.hpp"
 
 #include <cmath>
 
 namespace dovrel {
 
-Quat SimPose::cameraRotation() const {
+Quat PhonePose::cameraRotation() const {
     return fromEuler(-pitch_, yaw_, -roll_);
 }
 
-Quat SimPose::attitude() const {
+Quat PhonePose::attitude() const {
     const Quat view = fromEuler(-pitch_, yaw_, 270.0f - roll_);
     return normalized(inverse(fromEuler(90.0f, 0.0f, 0.0f)) * view *
                       inverse(fromEuler(0.0f, 0.0f, 90.0f)));
 }
 
-Vec3 SimPose::toDevice(Vec3 world) const {
+Vec3 PhonePose::toDevice(Vec3 world) const {
     const Vec3 c = inverse(cameraRotation()) * world;
     return {c.x, c.y, -c.z};
 }
 
-Vec3 SimPose::gravity() const {
+Vec3 PhonePose::gravity() const {
     return normalized(toDevice({0.0f, -1.0f, 0.0f}));
 }
 
-float SimPose::heading() const {
+float PhonePose::heading() const {
     const Quat q = cameraRotation();
     const Vec3 forward = q * Vec3{0.0f, 0.0f, 1.0f};
     const Vec3 top = q * Vec3{0.0f, 1.0f, 0.0f};

@@ -422,7 +422,10 @@ describe("the web app", () => {
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
         await settleFor(6000); // the fix, its map and the worker's copy of the site
         assert.deepEqual(errors, [], page.url());
-        const twice = [...fetched].filter(([url, n]) => n > 1 && !url.includes("/maps/api/staticmap"));
+        // The manifest's icons the browser fetches for itself (its install check), apart from the
+        // page's HTTP cache and in a race with the worker's install: not counted.
+        const ownFetch = (url) => url.includes("/maps/api/staticmap") || /icon-(192|512)\.png$/.test(url);
+        const twice = [...fetched].filter(([url, n]) => n > 1 && !ownFetch(url));
         assert.deepEqual(twice, [], JSON.stringify([...fetched]));
         const fixMaps = [...fetched].filter(([url]) => url.includes("center=45.50"));
         assert.equal(fixMaps.length, 1, JSON.stringify(fixMaps));

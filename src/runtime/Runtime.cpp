@@ -34,8 +34,7 @@ void Runtime::loadScreenAsync(const std::string& name) {
 
 void Runtime::prepareScreen(int index) {
     if (!prepared_ || prepared_->index != index) {
-        prepared_.emplace();
-        prepared_->index = index;
+        prepared_ = Preparation{index, false, {}, {}};
     }
 }
 

@@ -444,17 +444,17 @@ std::string ScenarioRunner::receiver(std::string_view arguments) {
         device_.phone().receiver().setReading(std::nullopt);
         return {};
     }
-    const std::optional<int> level =
-        w.size() >= 2 && w[0] == "level" ? readInt(w[1]) : std::nullopt;
+    // -1 for no level: gcc 12 at -O2 takes a checked std::optional here for unset.
+    const int level = w.size() >= 2 && w[0] == "level" ? readInt(w[1]).value_or(-1) : -1;
     const bool lock = w.size() == 3 && w[2] == "lock";
-    if (!level || *level < 0 || *level > 255 || w.size() > 3 || (w.size() == 3 && !lock)) {
+    if (level < 0 || level > 255 || w.size() > 3 || (w.size() == 3 && !lock)) {
         return needs("level N (0 to 255) [lock], or none");
     }
     // A locked tuner's quality follows its level; an unlocked one has none.
     constexpr int fullLevel = 255;
     constexpr int fullQuality = 15;
-    const int quality = lock ? (*level * fullQuality + fullLevel / 2) / fullLevel : 0;
-    device_.phone().receiver().setReading(SignalReading{*level, lock, quality});
+    const int quality = lock ? (level * fullQuality + fullLevel / 2) / fullLevel : 0;
+    device_.phone().receiver().setReading(SignalReading{level, lock, quality});
     return {};
 }
 

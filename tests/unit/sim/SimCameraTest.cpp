@@ -1,3 +1,4 @@
+#include "SizedPicture.hpp"
 #include "backends/sim/SimPhone.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
 #include "math/SkyDirection.hpp"
@@ -173,25 +174,13 @@ TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
     EXPECT_TRUE(isBuilding(pixel(p, 5, 100)));
 }
 
-// A picture of that size, its pixels for the painter to fill.
-Picture sized(int width, int height) {
-    Picture p;
-    p.width = width;
-    p.height = height;
-    return p;
-}
-
-Vec3 towards(float azimuth, float elevation) {
-    return skyDirection(azimuth, elevation);
-}
-
 TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
-    Picture plain = sized(720, 720);
-    Picture sunny = sized(720, 720);
+    Picture plain = test::sizedPicture(720, 720);
+    Picture sunny = test::sizedPicture(720, 720);
     // 60° over 720 pixels: the disc, 0.53° across, is about 6 pixels wide.
     const PhonePose atTheSun(161.0f, 39.4f, 0.0f);
     paintSkyPicture(plain, atTheSun);
-    paintSkyPicture(sunny, atTheSun, {towards(161.0f, 39.4f), std::nullopt});
+    paintSkyPicture(sunny, atTheSun, {skyDirection(161.0f, 39.4f), std::nullopt});
     EXPECT_EQ(pixel(sunny, 360, 360), (Rgba{255, 255, 255, 255})) << "the disc";
     EXPECT_EQ(pixel(sunny, 361, 361), (Rgba{255, 255, 255, 255}));
     const Rgba glare = pixel(sunny, 360 + 36, 360); // 3° to the right
@@ -202,16 +191,16 @@ TEST(SimSkyPicture, TheSunIsAWhiteDiscInItsGlareUnlessSomethingStandsInFront) {
     // Behind the building (its top 38.7° high towards 190°) the sun does not show.
     const PhonePose atTheBuilding(190.0f, 20.0f, 0.0f);
     paintSkyPicture(plain, atTheBuilding);
-    paintSkyPicture(sunny, atTheBuilding, {towards(190.0f, 20.0f), std::nullopt});
+    paintSkyPicture(sunny, atTheBuilding, {skyDirection(190.0f, 20.0f), std::nullopt});
     EXPECT_EQ(sunny.rgba, plain.rgba);
 }
 
 TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
-    Picture plain = sized(720, 720);
-    Picture moonlit = sized(720, 720);
+    Picture plain = test::sizedPicture(720, 720);
+    Picture moonlit = test::sizedPicture(720, 720);
     const PhonePose atTheMoon(186.3f, 46.3f, 0.0f);
     paintSkyPicture(plain, atTheMoon);
-    paintSkyPicture(moonlit, atTheMoon, {std::nullopt, towards(186.3f, 46.3f)});
+    paintSkyPicture(moonlit, atTheMoon, {std::nullopt, skyDirection(186.3f, 46.3f)});
     const Rgba disc = pixel(moonlit, 360, 360);
     EXPECT_GT(disc[0], 225);
     EXPECT_LT(disc[0], 255) << "not saturated: only the sun is";
@@ -223,7 +212,7 @@ TEST_F(SimCameraTest, TheFeedShowsTheSkyBodiesItIsGiven) {
     phone.setPose(161.0f, 39.4f, 0.0f);
     feed->start();
     const std::uint64_t before = feed->frame()->revision;
-    phone.camera().setSkyBodies({towards(161.0f, 39.4f), std::nullopt});
+    phone.camera().setSkyBodies({skyDirection(161.0f, 39.4f), std::nullopt});
     phone.advance(1.0f / 60.0f);
     EXPECT_GT(feed->frame()->revision, before) << "repainted for the sun";
     // A pixel spans a third of a degree: the middle ones hold the disc.

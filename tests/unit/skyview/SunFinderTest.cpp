@@ -1,5 +1,6 @@
 #include "skyview/SunFinder.hpp"
 
+#include "SizedPicture.hpp"
 #include "backends/phone/PhonePose.hpp"
 #include "backends/sim/SimSkyPicture.hpp"
 #include "geometry/PhoneAttitude.hpp"
@@ -12,31 +13,19 @@
 namespace dovrel {
 namespace {
 
-// A picture of that size, its pixels for the painter to fill.
-Picture sized(int width, int height) {
-    Picture p;
-    p.width = width;
-    p.height = height;
-    return p;
-}
-
-Vec3 towards(float azimuth, float elevation) {
-    return skyDirection(azimuth, elevation);
-}
-
 float degreesBetween(Vec3 a, Vec3 b) {
     return toDegrees(std::acos(std::fmin(1.0f, dot(normalized(a), normalized(b)))));
 }
 
 // The simulated camera's picture in a pose with the sun at (azimuth, elevation), reduced.
 Picture smallPicture(const PhonePose& pose, Vec3 sun) {
-    Picture frame = sized(720, 720);
+    Picture frame = test::sizedPicture(720, 720);
     paintSkyPicture(frame, pose, {sun, std::nullopt});
     return SunFinder::smallCopy(frame);
 }
 
 TEST(SunFinder, TheSmallCopyAveragesSquaresDownTo160Pixels) {
-    Picture frame = sized(720, 480);
+    Picture frame = test::sizedPicture(720, 480);
     frame.rgba.assign(720u * 480u * 4u, 0);
     for (std::size_t i = 0; i < 5; ++i) { // the first square: one white pixel in 25
         frame.rgba[i * 4] = i == 0 ? 250 : 0;
@@ -63,7 +52,7 @@ TEST(SunFinder, FindsTheSunsDiscWhereTheCameraSeesIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const Vec3 sun = towards(c.sunAzimuth, c.sunElevation);
+        const Vec3 sun = skyDirection(c.sunAzimuth, c.sunElevation);
         const Picture small = smallPicture(c.pose, sun);
         const auto found = SunFinder::find(small, c.pose.cameraRotation(), 60.0f, sun);
         ASSERT_EQ(found.has_value(), c.found);
@@ -76,7 +65,7 @@ TEST(SunFinder, FindsTheSunsDiscWhereTheCameraSeesIt) {
 TEST(SunFinder, ReportsTheDiscWhereTheGivenCameraPutsIt) {
     // A camera that the compass turns 12° too far east sees the sun 12° further east.
     const PhonePose pose(161.0f, 39.4f, 0.0f);
-    const Vec3 sun = towards(161.0f, 39.4f);
+    const Vec3 sun = skyDirection(161.0f, 39.4f);
     const Picture small = smallPicture(pose, sun);
     const Quat compassCamera = fromEuler(0.0f, 12.0f, 0.0f) * pose.cameraRotation();
     const auto found = SunFinder::find(small, compassCamera, 60.0f, sun);
@@ -88,7 +77,7 @@ TEST(SunFinder, ReportsTheDiscWhereTheGivenCameraPutsIt) {
 }
 
 TEST(SunFinder, AWhitePatchLargerThanADiscIsNotTheSun) {
-    Picture small = sized(160, 160);
+    Picture small = test::sizedPicture(160, 160);
     small.rgba.assign(160u * 160u * 4u, 90);
     for (int y = 60; y < 100; ++y) {
         for (int x = 60; x < 100; ++x) {

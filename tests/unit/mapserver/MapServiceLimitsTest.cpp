@@ -347,9 +347,12 @@ TEST_F(MapServiceLimitsTest, ConnectionsPastTheirDeadlineAreClosed) {
 TEST_F(MapServiceLimitsTest, ConnectionsAreCappedPerAddressAndInTotal) {
     const unsigned perAddress = HttpLimits().connectionsPerAddress;
     std::vector<std::unique_ptr<RawClient>> held;
+    // Each held connection answered once and kept alive, so that the server has taken every one
+    // of them in before the next comes: its event loops take connections in no set order.
     for (unsigned i = 0; i < perAddress; ++i) {
         held.push_back(std::make_unique<RawClient>(port_, "127.0.0.2"));
-        held.back()->send("GET / HTTP/1.1\r\n");
+        held.back()->send(get("/index.html"));
+        ASSERT_EQ(statusOf(held.back()->readAnswer()), 200);
     }
     RawClient oneTooMany(port_, "127.0.0.2");
     EXPECT_TRUE(oneTooMany.waitClosed());

@@ -25,6 +25,12 @@ public:
     // are padded, not faded.
     static bool stretch(const std::vector<std::uint32_t>& argb, int width, int height, bool opaque,
                         const SDL_Rect& drawn, const SDL_Rect& shown, void* out, int pitch);
+    // The same from the picture's own RGBA bytes, with no copy of them, into 0xAARRGGBB words
+    // (0xFFRRGGBB when opaque).
+    static bool stretch(const Picture& picture, bool opaque, const SDL_Rect& drawn,
+                        const SDL_Rect& shown, void* out, int pitch);
+    // Whether every pixel of the picture is opaque.
+    static bool opaque(const Picture& picture);
 };
 
 } // namespace dovrel

@@ -195,22 +195,32 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         return;
     }
     // A live picture is otherwise uploaded at its own size and scaled by the renderer as it is
-    // drawn.
+    // drawn. An unturned picture is held only where it meets the canvas (a map plane reaches
+    // well past the screen's edges).
+    const bool upright = angle == 0.0f && !flipped;
+    SDL_Rect placed = r;
+    if (upright && !live) {
+        const SDL_Rect canvas{0, 0, width(), height()};
+        if (!SDL_IntersectRect(&r, &canvas, &placed)) {
+            return;
+        }
+    }
     const SdlPictureCache::Texture t =
         live ? pictures_.texture(picture, picture->width, picture->height)
-             : pictures_.texture(picture, r.w, r.h);
+             : pictures_.texture(picture, r.w, r.h,
+                                 SDL_Rect{placed.x - r.x, placed.y - r.y, placed.w, placed.h});
     if (t.texture == nullptr) {
         return;
     }
     if (live) {
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
-    clearUnless(t.opaque && tint_.a == 255 && angle == 0.0f && !flipped && coversCanvas(r));
+    clearUnless(t.opaque && tint_.a == 255 && upright && coversCanvas(placed));
     tint(t.texture, tint_);
     SDL_SetTextureBlendMode(t.texture,
                             t.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (angle == 0.0f && !flipped) {
-        SDL_RenderCopy(renderer_, t.texture, nullptr, &r);
+    if (upright) {
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &placed);
     } else {
         SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
                          flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);

@@ -8,34 +8,35 @@
 namespace dovrel {
 namespace {
 
-bool opaque(const Picture& p) {
-    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
-        if (p.rgba[i] != 255) {
-            return false;
-        }
-    }
-    return true;
-}
+// Rows a window's texture is written in at a time.
+constexpr int bandRows = 64;
 
 } // namespace
 
 SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int width,
                                                   int height) {
-    if (!picture || !wellFormed(*picture) || width <= 0 || height <= 0) {
+    return texture(picture, width, height, SDL_Rect{0, 0, width, height});
+}
+
+SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int width, int height,
+                                                  const SDL_Rect& part) {
+    if (!picture || !wellFormed(*picture) || width <= 0 || height <= 0 || part.w <= 0 ||
+        part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > width ||
+        part.y + part.h > height) {
         return {};
     }
-    const Key key{picture.get(), width, height};
+    const Key key{picture.get(), width, height, {part.x, part.y, part.w, part.h}};
     const auto found = entries_.find(key);
     const bool same = found != entries_.end() && found->second.texture &&
                       found->second.source.lock() == picture &&
                       found->second.revision == picture->revision;
     if (!same) {
         // Before a new copy is made, the textures of pictures that are gone and this picture's
-        // copies at sizes not drawn in this frame: a replaced picture's texture is never held
-        // beside its successor's, nor a resized one beside its new size. A gone picture's texture
-        // of this size stays, for the copy to be written into (reusable).
+        // copies at sizes or parts not drawn in this frame: a replaced picture's texture is never
+        // held beside its successor's, nor a resized or moved one beside its new copy. A gone
+        // picture's texture of this size stays, for the copy to be written into (reusable).
         const auto sameSize = [&](const Key& other) {
-            return other.width == key.width && other.height == key.height;
+            return other.part[2] == key.part[2] && other.part[3] == key.part[3];
         };
         std::erase_if(entries_, [&](const auto& item) {
             return (item.second.source.expired() && !sameSize(item.first)) ||
@@ -44,7 +45,7 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
         });
     }
     Entry& entry = entries_[key];
-    if (!same && !update(entry, *picture, width, height)) {
+    if (!same && !update(entry, *picture, key)) {
         entries_.erase(key);
         return {};
     }
@@ -53,38 +54,31 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
     return {entry.texture.get(), entry.opaque};
 }
 
-bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, int height) {
+bool SdlPictureCache::update(Entry& entry, const Picture& picture, const Key& key) {
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
     // picture, which the software renderer does many times faster than pixel by pixel.
-    const bool scaled = width != picture.width || height != picture.height;
-    std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
-    const bool isOpaque = scaled ? PixmanStretch::toArgb(picture, source) : opaque(picture);
+    const bool isOpaque = PixmanStretch::opaque(picture);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const int w = key.part[2];
+    const int h = key.part[3];
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
     }
     if (!entry.texture) {
-        entry.texture = reusable(entry, width, height, isOpaque);
+        entry.texture = reusable(entry, w, h, isOpaque);
     }
     if (!entry.texture) {
         // A software renderer's streaming texture is its memory, written in place; elsewhere it
         // would keep a copy of its pixels beside the renderer's.
         entry.texture.reset(SDL_CreateTexture(
             renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-            width, height));
+            w, h));
         if (!entry.texture) {
             return false;
         }
     }
-    const auto write = [&](void* pixels, int pitch) {
-        if (!scaled) {
-            PixmanStretch::toArgb(picture, pixels, pitch);
-            return true;
-        }
-        const SDL_Rect all{0, 0, width, height};
-        return PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
-                                      pixels, pitch);
-    };
+    const SDL_Rect drawn{0, 0, key.width, key.height};
+    const SDL_Rect part{key.part[0], key.part[1], w, h};
     bool done = false;
     if (software_) {
         void* pixels = nullptr;
@@ -92,13 +86,18 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
         if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
             return false;
         }
-        done = write(pixels, pitch);
+        done = PixmanStretch::stretch(picture, isOpaque, drawn, part, pixels, pitch);
         SDL_UnlockTexture(entry.texture.get());
     } else {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
-                                          static_cast<std::size_t>(height));
-        done = write(pixels.data(), width * 4) &&
-               SDL_UpdateTexture(entry.texture.get(), nullptr, pixels.data(), width * 4) == 0;
+        std::vector<std::uint32_t> band(static_cast<std::size_t>(w) *
+                                        static_cast<std::size_t>(std::min(h, bandRows)));
+        done = true;
+        for (int y = 0; done && y < h; y += bandRows) {
+            const SDL_Rect rows{part.x, part.y + y, w, std::min(bandRows, h - y)};
+            const SDL_Rect into{0, y, w, rows.h};
+            done = PixmanStretch::stretch(picture, isOpaque, drawn, rows, band.data(), w * 4) &&
+                   SDL_UpdateTexture(entry.texture.get(), &into, band.data(), w * 4) == 0;
+        }
     }
     if (!done) {
         return false;
@@ -113,7 +112,7 @@ SdlTexturePtr SdlPictureCache::reusable(const Entry& entry, int width, int heigh
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         Entry& other = it->second;
         if (&other != &entry && other.texture && other.opaque == opaque &&
-            it->first.width == width && it->first.height == height && other.source.expired()) {
+            it->first.part[2] == width && it->first.part[3] == height && other.source.expired()) {
             SdlTexturePtr texture = std::move(other.texture);
             entries_.erase(it);
             return texture;

@@ -11,6 +11,14 @@ SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, con
     }
     const Key key{picture.get(),
                   {drawn.x, drawn.y, drawn.w, drawn.h, shown.x, shown.y, shown.w, shown.h}};
+    if (!entries_.contains(key)) {
+        // A new place or size for the picture: its textures not drawn in this frame and those of
+        // pictures gone go first, so two full-screen copies are never held together.
+        std::erase_if(entries_, [&](const auto& item) {
+            return item.second.source.expired() ||
+                   (item.first.picture == key.picture && item.second.lastUsed != frame_);
+        });
+    }
     Entry& entry = entries_[key];
     const bool same =
         entry.texture && entry.source.lock() == picture && entry.revision == picture->revision;

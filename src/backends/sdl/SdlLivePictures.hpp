@@ -14,7 +14,8 @@ namespace dovrel {
 // Textures of live pictures (a camera feed) for a software renderer, which scales a picture
 // pixel by pixel each time it is drawn. The part of the drawn rectangle that can be seen is
 // stretched once per new frame of the picture into a texture of the size it is shown at, which
-// is then copied unscaled: a frame that shows the same picture again costs one copy.
+// is then copied unscaled: a frame that shows the same picture again costs one copy. Its textures
+// at other places or sizes not drawn in the frame are released before a new one is made.
 class SdlLivePictures {
 public:
     struct Texture {

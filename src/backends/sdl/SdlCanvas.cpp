@@ -54,6 +54,10 @@ SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surfa
       live_(renderer), texts_(renderer, std::move(fonts)), strips_(renderer),
       surfaceFills_(renderer, surface) {}
 
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Kept) : SdlCanvas(renderer) {
+    kept_ = true;
+}
+
 int SdlCanvas::width() const {
     int w = 0;
     SDL_GetRendererOutputSize(renderer_, &w, nullptr);
@@ -67,15 +71,36 @@ int SdlCanvas::height() const {
 }
 
 void SdlCanvas::begin(CanvasColor clear) {
+    area_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clear_ = clear;
+}
+
+void SdlCanvas::beginArea(CanvasColor clear, const CanvasRect& area) {
+    begin(clear);
+    if (!kept_) {
+        return;
+    }
+    const SDL_Rect canvas{0, 0, width(), height()};
+    const SDL_Rect r = pixels(area);
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&r, &canvas, &inside)) {
+        inside = SDL_Rect{0, 0, 0, 0};
+    }
+    area_ = inside;
+    SDL_RenderSetClipRect(renderer_, &inside);
 }
 
 void SdlCanvas::clearUnless(bool covered) {
     if (!clear_) {
         return;
     }
-    if (!covered) {
+    if (area_) {
+        // Only the area is drawn again: filled, as a clear would fill the whole target.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
+        SDL_RenderFillRect(renderer_, &*area_);
+    } else if (!covered) {
         SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
         SDL_RenderClear(renderer_); // the whole target, whatever the clip
     }
@@ -102,7 +127,16 @@ bool SdlCanvas::coversCanvas(const SDL_Rect& rect) const {
 void SdlCanvas::finish() {
     clearUnless(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (area_) {
+        // Only the part drawn again goes to the display.
+        SDL_RenderFlush(renderer_);
+        if (area_->w > 0 && area_->h > 0) {
+            SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), &*area_, 1);
+        }
+        area_.reset();
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     pictures_.sweep();
     live_.sweep();
     texts_.sweep();
@@ -111,12 +145,15 @@ void SdlCanvas::finish() {
 
 void SdlCanvas::clip(std::optional<CanvasRect> rect) {
     if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, area_ ? &*area_ : nullptr);
         return;
     }
     SDL_Rect r = pixels(*rect);
     r.w = std::max(0, r.w); // an empty clip hides everything
     r.h = std::max(0, r.h);
+    if (area_ && !SDL_IntersectRect(&r, &*area_, &r)) {
+        r = SDL_Rect{0, 0, 0, 0};
+    }
     SDL_RenderSetClipRect(renderer_, &r);
 }
 

@@ -56,6 +56,9 @@ std::optional<WindowEvent> translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         return WindowEvent{Kind::Close};
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        return WindowEvent{Kind::Exposed}; // the kept frame is lost: drawn again whole
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             return WindowEvent{Kind::Exposed};
@@ -124,15 +127,17 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
     if (!parts_->window) {
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     }
-    parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!parts_->renderer) {
-        parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, 0));
-    }
+    // The software renderer, on the window's own surface: the pixels the headless screen draws,
+    // kept between frames, so a frame is drawn and shown only where it changed.
+    // The window's surface in the window system's own memory (X11 shared memory), not a texture
+    // of a GL renderer beneath.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!parts_->renderer) {
         throw std::runtime_error(std::string("cannot make the window's renderer: ") +
                                  SDL_GetError());
     }
-    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get());
+    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), SdlCanvas::Kept{});
 }
 
 SdlWindow::~SdlWindow() = default;

@@ -9,8 +9,8 @@
 
 namespace dovrel {
 
-// A resizable desktop window with a renderer (synchronised with the display when it can be) and
-// a canvas on it.
+// A resizable desktop window with a software renderer on the window's surface and a canvas on
+// it that keeps its frames (SdlCanvas::Kept), so a frame is drawn and shown only where it changed.
 class SdlWindow {
 public:
     // Throws std::runtime_error when there is no display or the window cannot be made.

@@ -146,6 +146,19 @@ Canvas& SdlWindow::canvas() {
     return *parts_->canvas;
 }
 
+Picture SdlWindow::capture() const {
+    SDL_Renderer* renderer = parts_->renderer.get();
+    Picture picture;
+    SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) *
+                        static_cast<std::size_t>(picture.height) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
+                             picture.width * 4) != 0) {
+        return {};
+    }
+    return picture;
+}
+
 bool SdlWindow::setClipboardText(const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "backends/sdl/WindowEvent.hpp"
 #include "platform/Canvas.hpp"
+#include "platform/Picture.hpp"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
 
     // Drawn in pixels of the window's current size; finish() shows the frame.
     Canvas& canvas();
+    // The pixels shown.
+    Picture capture() const;
     // What happened since the last call, oldest first.
     std::vector<WindowEvent> poll();
     // Puts text on the desktop's clipboard; false when SDL could not.

@@ -1,5 +1,6 @@
 #include "backends/sdl/SdlCanvas.hpp"
 
+#include "backends/sdl/PixmanStretch.hpp"
 #include "math/Angles.hpp"
 
 #include <algorithm>
@@ -50,9 +51,9 @@ bool isSoftware(SDL_Renderer* renderer) {
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surface)
-    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer, software_),
-      live_(renderer), texts_(renderer, std::move(fonts)), strips_(renderer),
-      surfaceFills_(renderer, surface) {}
+    : renderer_(renderer), surface_(surface), software_(isSoftware(renderer)),
+      pictures_(renderer, software_), live_(renderer), texts_(renderer, std::move(fonts)),
+      strips_(renderer), surfaceFills_(renderer, surface) {}
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Kept) : SdlCanvas(renderer) {
     kept_ = true;
@@ -220,6 +221,9 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     }
     const bool live = picture && picture->live;
     if (live && software_ && angle == 0.0f && !flipped) {
+        if (drawLiveInto(picture, r, tint_)) {
+            return;
+        }
         const Placed p = placeLive(picture, r);
         if (p.texture == nullptr) {
             return;
@@ -262,6 +266,32 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
                          flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
+}
+
+bool SdlCanvas::drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, CanvasColor tint) {
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (surface_ == nullptr || !plain || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
+        SDL_MUSTLOCK(surface_)) {
+        return false;
+    }
+    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
+            return true; // nothing shows
+        }
+    }
+    SDL_Rect shown{};
+    if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
+        return true;
+    }
+    if (!PixmanStretch::opaque(*picture)) {
+        return false;
+    }
+    clearUnless(coversCanvas(shown));
+    SDL_RenderFlush(renderer_); // what the renderer holds back lies under the picture
+    return live_.drawInto(picture, drawn, shown, *surface_);
 }
 
 SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {

@@ -66,11 +66,15 @@ private:
         bool opaque = false;
         SDL_Rect rect{};
     };
+    // An opaque, untinted live picture on the surface known: its part seen stretched straight
+    // into it; false when it must go through a texture (placeLive).
+    bool drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, CanvasColor tint);
     // A live picture on a software renderer: the part that can be seen, stretched once per
     // frame of the picture; nothing when none can be seen.
     Placed placeLive(const PicturePtr& picture, const SDL_Rect& drawn);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;             // the software renderer's, when known
     std::optional<CanvasColor> clear_; // the colour of the frame begun, until drawn
     bool kept_ = false;                // the output keeps its pixels
     std::optional<SDL_Rect> area_;     // the frame begun is drawn only there

@@ -2,6 +2,8 @@
 
 #include "backends/sdl/PixmanStretch.hpp"
 
+#include <cstddef>
+
 namespace dovrel {
 
 SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, const SDL_Rect& drawn,
@@ -58,6 +60,24 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
     }
     entry.revision = picture.revision;
     entry.opaque = opaque;
+    ++conversions_;
+    return true;
+}
+
+bool SdlLivePictures::drawInto(const PicturePtr& picture, const SDL_Rect& drawn,
+                               const SDL_Rect& shown, SDL_Surface& surface) {
+    if (!picture || !wellFormed(*picture) || shown.w <= 0 || shown.h <= 0 ||
+        !PixmanStretch::toArgb(*picture, source_)) {
+        return false;
+    }
+    std::erase_if(entries_, [&](const auto& item) { return item.first.picture == picture.get(); });
+    auto* at = static_cast<std::uint8_t*>(surface.pixels) +
+               static_cast<std::ptrdiff_t>(shown.y) * surface.pitch +
+               static_cast<std::ptrdiff_t>(shown.x) * 4;
+    if (!PixmanStretch::stretch(source_, picture->width, picture->height, true, drawn, shown, at,
+                                surface.pitch)) {
+        return false;
+    }
     ++conversions_;
     return true;
 }

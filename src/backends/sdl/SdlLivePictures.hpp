@@ -28,6 +28,12 @@ public:
     // The part `shown` of the picture stretched over `drawn` (canvas pixels; shown lies inside
     // drawn); null when the picture is empty or malformed.
     Texture texture(const PicturePtr& picture, const SDL_Rect& drawn, const SDL_Rect& shown);
+    // An opaque picture's part `shown` stretched straight into the surface a software renderer
+    // draws on (32-bit pixels without alpha, the renderer's queue flushed), with no texture of
+    // the screen's size between; false, and nothing drawn, for a picture with translucent
+    // pixels.
+    bool drawInto(const PicturePtr& picture, const SDL_Rect& drawn, const SDL_Rect& shown,
+                  SDL_Surface& surface);
     // Ends a frame: drops the textures of pictures that are gone or were not drawn lately.
     void sweep();
     // Stretches made so far.

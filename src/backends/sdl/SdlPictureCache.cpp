@@ -3,6 +3,8 @@
 #include "backends/sdl/PixmanStretch.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace dovrel {
@@ -30,6 +32,11 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
     const bool same = found != entries_.end() && found->second.texture &&
                       found->second.source.lock() == picture &&
                       found->second.revision == picture->revision;
+    if (found == entries_.end() && software_ && moved(picture, key)) {
+        entries_.at(key).source = picture;
+        entries_.at(key).lastUsed = frame_;
+        return {entries_.at(key).texture.get(), entries_.at(key).opaque};
+    }
     if (!same) {
         // Before a new copy is made, the textures of pictures that are gone and this picture's
         // copies at sizes or parts not drawn in this frame: a replaced picture's texture is never
@@ -105,6 +112,65 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, const Key& ke
     entry.revision = picture.revision;
     entry.opaque = isOpaque;
     ++conversions_;
+    return true;
+}
+
+bool SdlPictureCache::moved(const PicturePtr& picture, const Key& key) {
+    // The same picture at the same size with a part of this size seen elsewhere, not drawn in
+    // this frame: the map plane moved by a few pixels.
+    const auto donor = std::find_if(entries_.begin(), entries_.end(), [&](const auto& item) {
+        const Key& k = item.first;
+        return k.picture == key.picture && k.width == key.width && k.height == key.height &&
+               k.part[2] == key.part[2] && k.part[3] == key.part[3] && k != key &&
+               item.second.texture && item.second.lastUsed != frame_ &&
+               item.second.source.lock() == picture && item.second.revision == picture->revision;
+    });
+    if (donor == entries_.end()) {
+        return false;
+    }
+    const int w = key.part[2];
+    const int h = key.part[3];
+    const int dx = key.part[0] - donor->first.part[0];
+    const int dy = key.part[1] - donor->first.part[1];
+    if (std::abs(dx) >= w || std::abs(dy) >= h) {
+        return false;
+    }
+    auto node = entries_.extract(donor);
+    node.key() = key;
+    Entry& entry = node.mapped();
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    // The pixels both parts share move to their new place; the uncovered rows and columns are
+    // stretched anew (a part of the stretch gives the pixels of the whole one).
+    auto* bytes = static_cast<std::uint8_t*>(pixels);
+    const auto row = [&](int y) { return bytes + static_cast<std::ptrdiff_t>(y) * pitch; };
+    const int keptW = w - std::abs(dx);
+    for (int i = 0; i < h - std::abs(dy); ++i) {
+        const int y = dy >= 0 ? i : h - 1 - i; // rows read before they are written over
+        std::memmove(row(y) + std::max(0, -dx) * 4, row(y + dy) + std::max(0, dx) * 4,
+                     static_cast<std::size_t>(keptW) * 4);
+    }
+    const SDL_Rect drawn{0, 0, key.width, key.height};
+    const int px = key.part[0];
+    const int py = key.part[1];
+    const SDL_Rect rows{px, dy >= 0 ? py + h - dy : py, w, std::abs(dy)};
+    const SDL_Rect columns{dx >= 0 ? px + w - dx : px, py, std::abs(dx), h};
+    bool done = true;
+    for (const SDL_Rect& fresh : {rows, columns}) {
+        if (done && fresh.w > 0 && fresh.h > 0) {
+            done = PixmanStretch::stretch(*picture, entry.opaque, drawn, fresh,
+                                          row(fresh.y - py) + (fresh.x - px) * 4, pitch);
+        }
+    }
+    SDL_UnlockTexture(entry.texture.get());
+    if (!done) {
+        return false;
+    }
+    ++conversions_;
+    entries_.insert(std::move(node));
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace dovrel {
 // scaled when drawn at another size than its own) once, and again only when its revision or the
 // part seen changes. Before a copy is made, the textures of pictures that are gone and of the
 // picture's other sizes or parts not drawn in the frame are released, so a replaced, resized or
-// moved picture is never held twice. Conversions and stretches go through pixman
+// moved picture is never held twice; a part moved by a few pixels (the map plane settling) costs
+// the rows and columns it uncovers. Conversions and stretches go through pixman
 // (PixmanStretch), from the picture's own bytes straight into the textures (a window's in bands
 // of rows, so no copy of the whole picture is made beside its texture).
 class SdlPictureCache {
@@ -52,6 +53,10 @@ private:
     using Entry = SdlPictureTexture;
 
     bool update(Entry& entry, const Picture& picture, const Key& key);
+    // On a software renderer, the copy of another part of the picture seen before, of the same
+    // size, made this one by moving the pixels both share and stretching the uncovered ones;
+    // false when there is none.
+    bool moved(const PicturePtr& picture, const Key& key);
     // The texture of a picture that is gone, of this size and kind, taken from its entry: a new
     // picture in its place (the next map) is written over it instead of into new memory, which
     // costs a 1922 x 1922 texture 6 to 10 ms to clear and fault in.

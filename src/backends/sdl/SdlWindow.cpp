@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace dovrel {
 
@@ -128,16 +129,28 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     }
     // The software renderer, on the window's own surface: the pixels the headless screen draws,
-    // kept between frames, so a frame is drawn and shown only where it changed.
-    // The window's surface in the window system's own memory (X11 shared memory), not a texture
-    // of a GL renderer beneath.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // kept between frames, so a frame is drawn and shown only where it changed. On X11 that
+    // surface is in the X server's shared memory, not a texture of a GL renderer beneath (which
+    // a window system without surfaces of its own, such as Wayland, gets).
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::string_view(driver) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (parts_->renderer) {
+        parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), SdlCanvas::Kept{});
+        return;
+    }
+    // No surface for the window: any renderer, every frame drawn whole.
+    parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!parts_->renderer) {
+        parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, 0));
+    }
     if (!parts_->renderer) {
         throw std::runtime_error(std::string("cannot make the window's renderer: ") +
                                  SDL_GetError());
     }
-    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), SdlCanvas::Kept{});
+    parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get());
 }
 
 SdlWindow::~SdlWindow() = default;

@@ -100,9 +100,21 @@ TEST_F(SdlPictureCacheTest, ThePartSeenIsHeldWithThePixelsOfTheWholeStretch) {
         }
     }
     EXPECT_EQ(cache.textures(), 1u) << "the whole copy, not drawn in this frame, is released";
-    cache.sweep();
-    cache.texture(shown, 40, 40, SDL_Rect{6, 12, 20, 16});
-    EXPECT_EQ(cache.textures(), 1u) << "moved: the part seen before is released";
+    // Moved by a few pixels each way (the map plane settling), then back: the pixels both parts
+    // share are moved, the others stretched, as the whole stretch has them.
+    for (const SDL_Rect& moved : {SDL_Rect{8, 10, 20, 16}, SDL_Rect{4, 15, 20, 16}}) {
+        cache.sweep();
+        const auto [movedSize, again] = pixelsOf(cache.texture(shown, 40, 40, moved).texture);
+        ASSERT_EQ(again.size(), static_cast<std::size_t>(moved.w * moved.h));
+        for (int y = 0; y < moved.h; ++y) {
+            for (int x = 0; x < moved.w; ++x) {
+                ASSERT_EQ(again[y * moved.w + x] & 0xFFFFFFu,
+                          whole[(moved.y + y) * wholeSize.w + moved.x + x] & 0xFFFFFFu)
+                    << "moved to " << moved.x << ", " << moved.y << ": at " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(cache.textures(), 1u) << "moved: the part seen before is not held beside it";
+    }
     EXPECT_EQ(cache.texture(shown, 40, 40, SDL_Rect{30, 30, 20, 20}).texture, nullptr)
         << "a part outside the drawn rectangle";
 }

@@ -274,41 +274,41 @@ bool SdlCanvas::drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, C
         SDL_MUSTLOCK(surface_)) {
         return false;
     }
-    SDL_Rect bounds{0, 0, surface_->w, surface_->h};
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer_, &clip);
-        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
-            return true; // nothing shows
-        }
-    }
-    SDL_Rect shown{};
-    if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
-        return true;
+    const std::optional<SDL_Rect> shown = seen(drawn);
+    if (!shown) {
+        return true; // nothing shows
     }
     if (!PixmanStretch::opaque(*picture)) {
         return false;
     }
-    clearUnless(coversCanvas(shown));
+    clearUnless(coversCanvas(*shown));
     SDL_RenderFlush(renderer_); // what the renderer holds back lies under the picture
-    return live_.drawInto(picture, drawn, shown, *surface_);
+    return live_.drawInto(picture, drawn, *shown, *surface_);
 }
 
-SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+std::optional<SDL_Rect> SdlCanvas::seen(const SDL_Rect& drawn) const {
     SDL_Rect bounds{0, 0, width(), height()};
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect clip{};
         SDL_RenderGetClipRect(renderer_, &clip);
         if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
-            return {};
+            return std::nullopt;
         }
     }
     SDL_Rect shown{};
     if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
+SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+    const std::optional<SDL_Rect> shown = seen(drawn);
+    if (!shown) {
         return {};
     }
-    const SdlLivePictures::Texture t = live_.texture(picture, drawn, shown);
-    return {t.texture, t.opaque, shown};
+    const SdlLivePictures::Texture t = live_.texture(picture, drawn, *shown);
+    return {t.texture, t.opaque, *shown};
 }
 
 void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,

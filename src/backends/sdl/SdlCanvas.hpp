@@ -66,6 +66,8 @@ private:
         bool opaque = false;
         SDL_Rect rect{};
     };
+    // The part of the rectangle inside the canvas and the clip; nothing when none is.
+    std::optional<SDL_Rect> seen(const SDL_Rect& drawn) const;
     // An opaque, untinted live picture on the surface known: its part seen stretched straight
     // into it; false when it must go through a texture (placeLive).
     bool drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, CanvasColor tint);

@@ -1,5 +1,6 @@
 // A live picture (a camera frame) on the headless screen is stretched straight into the screen's
 // surface: the same pixels as through a texture of its size, and no texture held.
+#include "SizedPicture.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlCanvas.hpp"
 
@@ -11,9 +12,7 @@ namespace dovrel {
 namespace {
 
 PicturePtr cameraFrame() {
-    auto p = std::make_shared<Picture>();
-    p->width = 12;
-    p->height = 20;
+    auto p = std::make_shared<Picture>(test::sizedPicture(12, 20));
     p->live = true;
     for (int i = 0; i < p->width * p->height; ++i) {
         p->rgba.insert(p->rgba.end(), {static_cast<std::uint8_t>(i * 13),

@@ -1,6 +1,7 @@
 // A window's frame drawn again only where it changed shows the same pixels as the whole frame
 // drawn on the headless screen, on a virtual X server the test starts itself.
 #include "ScopedEnvironment.hpp"
+#include "SizedPicture.hpp"
 #include "XvfbServer.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "backends/sdl/SdlWindow.hpp"
@@ -17,9 +18,7 @@ namespace {
 constexpr int side = 96;
 
 PicturePtr checkerPicture() {
-    auto p = std::make_shared<Picture>();
-    p->width = 8;
-    p->height = 8;
+    auto p = std::make_shared<Picture>(test::sizedPicture(8, 8));
     for (int i = 0; i < 64; ++i) {
         const bool dark = ((i % 8) + (i / 8)) % 2 == 0;
         const std::uint8_t v = dark ? 40 : 220;

@@ -243,17 +243,6 @@ void turnPhone(BenchApp& app, int frame) {
                                  3.0f * std::sin(t * 0.03f));
 }
 
-// The phone turned for the frame; a camera feed's new picture is painted before the frame and
-// timed apart, as the camera's work, not the application's.
-void turnPhone(BenchApp& app, int frame, Samples* camera) {
-    turnPhone(app, frame);
-    const auto start = Clock::now();
-    app.device().phone().camera().update();
-    if (camera != nullptr) {
-        camera->add(millisecondsSince(start));
-    }
-}
-
 // From the main screen, with the satellites chosen, loads the screen; runs frames until it is
 // loaded, then its fade-in with the phone turning, all timed when samples are given (the first
 // frame of the screen among them).
@@ -267,16 +256,15 @@ void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* lo
     }
     int frame = 0;
     while (faderShown(app.runtime())) {
-        turnPhone(app, frame++, nullptr);
+        turnPhone(app, frame++);
         app.frame(render, logic);
     }
 }
 
 // Frames with the phone turning, each drawn in full whether or not it changed.
-void turningFrames(BenchApp& app, int frames, Samples& render, Samples& logic,
-                   Samples* camera = nullptr) {
+void turningFrames(BenchApp& app, int frames, Samples& render, Samples& logic) {
     for (int i = 0; i < frames; ++i) {
-        turnPhone(app, i, camera);
+        turnPhone(app, i);
         app.renderer().inner().invalidate();
         app.frame(&render, &logic);
     }
@@ -334,15 +322,15 @@ void screenTurning(benchmark::State& state) {
 }
 
 // The sky view: twenty satellite markers and the needle over the camera picture, which changes
-// every frame as the phone turns. camera_ms is the simulated camera painting its picture.
+// every frame as the phone turns. The simulated camera paints each frame's picture on its own
+// thread; the logic's figure holds the wait for it when the frames follow each other faster
+// than it paints.
 void skyViewTurning(benchmark::State& state) {
-    Samples camera;
     measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::skyView.index);
         app.runtime().runFor(2.0); // past the 2 s before the needle
-        turningFrames(app, 240, render, logic, &camera);
+        turningFrames(app, 240, render, logic);
     });
-    state.counters["camera_ms"] = camera.median();
 }
 
 // The exit dialogs over the tools menu: the question, yes, later, then the confirmation

@@ -98,6 +98,7 @@ void simulatedCameraPicture(benchmark::State& state) {
     Picture picture;
     picture.width = 720;
     picture.height = 720;
+    picture.format = PixelFormat::Bgrx; // the feed's
     float yaw = 140.0f;
     for (auto _ : state) {
         yaw = yaw > 170.0f ? 140.0f : yaw + 0.25f;

@@ -62,6 +62,7 @@ bool V4l2Feed::setUp(int width, int height) {
     picture_->width = static_cast<int>(format.fmt.pix.width);
     picture_->height = static_cast<int>(format.fmt.pix.height);
     picture_->live = true;
+    picture_->format = PixelFormat::Bgrx; // the screen's: drawn without conversion
     picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *
                               static_cast<std::size_t>(picture_->height) * 4,
                           0);
@@ -143,13 +144,14 @@ void V4l2Feed::refresh() {
 }
 
 void V4l2Feed::copyRgb24(const std::uint8_t* rgb, std::size_t stride, Picture& picture) {
+    const auto [r, g, b] = rgbOffsets(picture.format);
     std::uint8_t* out = picture.rgba.data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < picture.width; ++x, row += 3, out += 4) {
-            out[0] = row[0];
-            out[1] = row[1];
-            out[2] = row[2];
+            out[r] = row[0];
+            out[g] = row[1];
+            out[b] = row[2];
             out[3] = 255;
         }
     }

@@ -373,10 +373,21 @@ std::pair<int, double> difference(const Picture& a, const Picture& b) {
 
 class StretchTest : public RenderFixture, public testing::WithParamInterface<StretchCase> {};
 
+// The same pixels in the screen's byte order, as a camera delivers them.
+Picture bgrx(const Picture& p) {
+    Picture out = p;
+    out.format = PixelFormat::Bgrx;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        std::swap(out.rgba[i], out.rgba[i + 2]);
+    }
+    return out;
+}
+
 // A picture is stretched as SDL's own linear stretch does it, still (scaled once per drawn size)
-// and live (its visible part stretched once per frame of its own): every pixel within a few
-// levels, rounding of the blend aside (nearest-neighbour scaling would be 45 to 90 levels off at
-// the squares' edges, 0.8 to 15 on average).
+// and live (its visible part stretched once per frame of its own), in straight RGBA or in the
+// screen's format: every pixel within a few levels, rounding of the blend aside
+// (nearest-neighbour scaling would be 45 to 90 levels off at the squares' edges, 0.8 to 15 on
+// average; red and blue swapped, up to 180).
 TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const StretchCase& c = GetParam();
     show(c.object);
@@ -384,14 +395,22 @@ TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const PicturePtr still = sky(72, 48);
     const Picture expected = sdlStretched(*still, c.drawn, c.alpha, width, height, background);
     image.crossFadeAlpha(c.alpha, 0.0f);
-    for (const bool live : {false, true}) {
-        auto p = std::make_shared<Picture>(*still);
-        p->live = live;
+    const struct {
+        const char* name;
+        bool live;
+        Picture picture;
+    } kinds[] = {{"still", false, *still},
+                 {"live", true, *still},
+                 {"live Bgrx", true, bgrx(*still)},
+                 {"still Bgrx", false, bgrx(*still)}};
+    for (const auto& kind : kinds) {
+        auto p = std::make_shared<Picture>(kind.picture);
+        p->live = kind.live;
         image.picture = p;
         step();
         const auto [worst, mean] = difference(screen_.capture(), expected);
-        EXPECT_LE(worst, 4) << (live ? "live" : "still");
-        EXPECT_LT(mean, 0.5) << (live ? "live" : "still");
+        EXPECT_LE(worst, 4) << kind.name;
+        EXPECT_LT(mean, 0.5) << kind.name;
     }
 }
 
@@ -410,7 +429,12 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"Faded",
                     R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
                     {54, 384, 432, 480},
-                    0.5f}),
+                    0.5f},
+        StretchCase{
+            "Shrunk",
+            R"(<object name="Photo" anchor="0 1" size="100 80" at="100 -100"><image/></object>)",
+            {25, 30, 50, 40},
+            1.0f}),
     [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {

@@ -18,9 +18,11 @@
 #include "runtime/ScrollArea.hpp"
 #include "sitemap/MainScript.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace dovrel::bench {
 namespace {
@@ -333,6 +335,24 @@ void skyViewTurning(benchmark::State& state) {
     });
 }
 
+// The same, each frame started on the next tick of a 60 Hz display as the window's are: the
+// camera paints between the frames, as it does in the window.
+void skyViewTurningAt60Hz(benchmark::State& state) {
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
+        openScreen(app, Screens::skyView.index);
+        app.runtime().runFor(2.0);
+        const auto tick = std::chrono::microseconds(16667);
+        auto next = Clock::now();
+        for (int i = 0; i < 240; ++i) {
+            next += tick;
+            std::this_thread::sleep_until(next);
+            turnPhone(app, i);
+            app.renderer().inner().invalidate();
+            app.frame(&render, &logic);
+        }
+    });
+}
+
 // The exit dialogs over the tools menu: the question, yes, later, then the confirmation
 // cancelled, a second each.
 void toolsDialogs(benchmark::State& state) {
@@ -448,6 +468,7 @@ BENCHMARK(screenTurning)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(skyViewTurning)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(skyViewTurningAt60Hz)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(toolsDialogs)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(toolsFadeOut)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(mainMap)

@@ -15,9 +15,6 @@ SimCameraFeed::SimCameraFeed(SimCamera& camera, const PhonePose& pose, int width
     picture_->format = PixelFormat::Bgrx;
     picture_->width = std::max(width, 1);
     picture_->height = std::max(height, 1);
-    picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *
-                              static_cast<std::size_t>(picture_->height) * 4,
-                          0);
     next_.format = picture_->format;
     next_.width = picture_->width;
     next_.height = picture_->height;
@@ -30,11 +27,12 @@ SimCameraFeed::~SimCameraFeed() {
 
 void SimCameraFeed::start() {
     dropInHand();
+    if (!picture_->rgba.empty()) {
+        picture_->rgba.clear();
+        ++picture_->revision;
+    }
     playing_ = true;
-    paintSkyPicture(*picture_, pose_, camera_.skyBodies());
-    ++picture_->revision;
-    asked_ = pose_;
-    askedBodies_ = camera_.skyBodies();
+    ask();
 }
 
 void SimCameraFeed::stop() {
@@ -49,9 +47,12 @@ void SimCameraFeed::refresh() {
         ++picture_->revision;
         inHand_ = false;
     }
-    if (!playing_ || (asked_ == pose_ && askedBodies_ == camera_.skyBodies())) {
-        return;
+    if (playing_ && (asked_ != pose_ || askedBodies_ != camera_.skyBodies())) {
+        ask();
     }
+}
+
+void SimCameraFeed::ask() {
     asked_ = pose_;
     askedBodies_ = camera_.skyBodies();
     painter_.paint(next_, pose_, askedBodies_);

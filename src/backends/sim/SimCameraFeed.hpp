@@ -12,12 +12,13 @@ namespace dovrel {
 class SimCamera;
 
 // Feed of the simulated back camera: a sky-and-horizon picture of the phone's pose, in the
-// screen's pixel format (Bgrx). start() paints the first picture at once. Afterwards each
-// refresh() (once a frame, from the camera) asks, while playing and only when the pose or the
-// sun and moon moved, for a picture of the pose of that frame, painted on the feed's own thread
-// while the frame goes on; the next refresh() shows it, bumping the picture's revision. So a
-// picture always shows the pose of the frame before, whatever the speed of the machine. stop()
-// drops a picture in hand, so a restarted feed never shows one painted before. The same
+// screen's pixel format (Bgrx). start() and each refresh() after it (once a frame, from the
+// camera) ask, while playing and only when the pose or the sun and moon moved, for a picture of
+// the pose of that moment, painted on the feed's own thread while the frame goes on; the next
+// refresh() shows it, bumping the picture's revision. So a picture always shows the pose of the
+// frame before, whatever the speed of the machine. The picture has no pixels (nothing is drawn)
+// from start() to its first picture, as a real camera's; stop() drops a picture in hand and
+// keeps the last one shown, so a restarted feed never shows one painted before. The same
 // picture object is kept for the feed's life. A feed must be destroyed before its camera.
 class SimCameraFeed final : public CameraFeed {
 public:
@@ -34,6 +35,8 @@ public:
     void refresh();
 
 private:
+    // Has the pose of the moment painted.
+    void ask();
     void dropInHand();
 
     SimCamera& camera_;

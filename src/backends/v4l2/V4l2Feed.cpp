@@ -62,10 +62,9 @@ bool V4l2Feed::setUp(int width, int height) {
     picture_->width = static_cast<int>(format.fmt.pix.width);
     picture_->height = static_cast<int>(format.fmt.pix.height);
     picture_->live = true;
-    picture_->format = PixelFormat::Bgrx; // the screen's: drawn without conversion
-    picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *
-                              static_cast<std::size_t>(picture_->height) * 4,
-                          0);
+    // The screen's format, drawn without conversion; no pixels (nothing drawn) until the first
+    // frame.
+    picture_->format = PixelFormat::Bgrx;
     stride_ = std::max<std::size_t>(format.fmt.pix.bytesperline,
                                     static_cast<std::size_t>(picture_->width) * 3);
 
@@ -137,6 +136,8 @@ void V4l2Feed::refresh() {
     if (!newest || *newest >= buffers_.size()) {
         return;
     }
+    picture_->rgba.resize(static_cast<std::size_t>(picture_->width) *
+                          static_cast<std::size_t>(picture_->height) * 4);
     copyRgb24(static_cast<const std::uint8_t*>(buffers_[*newest].start), stride_, *picture_);
     ++picture_->revision;
     v4l2_buffer done = mappedBuffer(*newest);

@@ -52,6 +52,11 @@ protected:
     std::unique_ptr<CameraFeed> openBack(int w = 720, int h = 720) {
         return phone.camera().open(phone.camera().devices().at(0), w, h);
     }
+    // Started, and the frame after, which shows the first picture.
+    void startFeed(CameraFeed& feed) {
+        feed.start();
+        phone.advance(0.0f);
+    }
     // The phone turned, then the frame that asks for its picture and the next, which shows it.
     void showPose(float yaw, float pitch, float roll) {
         phone.setPose(yaw, pitch, roll);
@@ -75,10 +80,11 @@ TEST_F(SimCameraTest, FeedHasTheRequestedSizeInTheScreensFormat) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 640);
     EXPECT_EQ(picture->height, 360);
-    EXPECT_EQ(picture->rgba.size(), 640u * 360u * 4u);
     EXPECT_EQ(picture->format, PixelFormat::Bgrx);
+    EXPECT_TRUE(picture->rgba.empty()) << "no pixels before the first picture";
     EXPECT_FALSE(feed->isPlaying());
-    feed->start();
+    startFeed(*feed);
+    EXPECT_EQ(picture->rgba.size(), 640u * 360u * 4u);
     EXPECT_EQ(pixel(*picture, 320, 0)[3], 255);
     const Rgba sky = pixel(*picture, 320, 10);
     EXPECT_TRUE(isSky(sky)) << "blue last in the bytes: " << int{picture->rgba[320 * 4 + 2]};
@@ -91,7 +97,9 @@ TEST_F(SimCameraTest, PictureChangesOnlyWhenPlayingAndThePoseMoves) {
     EXPECT_EQ(picture->revision, 0u);
     feed->start();
     EXPECT_TRUE(feed->isPlaying());
-    EXPECT_EQ(picture->revision, 1u) << "starting shows the first picture";
+    EXPECT_EQ(picture->revision, 0u) << "the first picture is painted while the frame goes on";
+    phone.advance(1.0f / 60.0f);
+    EXPECT_EQ(picture->revision, 1u) << "and shown at the next";
     const std::vector<std::uint8_t> first = picture->rgba;
 
     phone.advance(1.0f / 60.0f);
@@ -102,7 +110,7 @@ TEST_F(SimCameraTest, PictureChangesOnlyWhenPlayingAndThePoseMoves) {
     phone.setPose(10.0f, 0.0f, 0.0f);
     phone.setPose(20.0f, 5.0f, 0.0f);
     phone.advance(1.0f / 60.0f);
-    EXPECT_EQ(picture->revision, 1u) << "painted while the frame goes on";
+    EXPECT_EQ(picture->revision, 1u);
     phone.advance(1.0f / 60.0f);
     EXPECT_EQ(picture->revision, 2u) << "at most one new picture a frame";
     EXPECT_NE(picture->rgba, first);
@@ -114,13 +122,12 @@ TEST_F(SimCameraTest, PictureChangesOnlyWhenPlayingAndThePoseMoves) {
     phone.setPose(90.0f, 0.0f, 0.0f);
     phone.advance(1.0f / 60.0f);
     EXPECT_EQ(picture->revision, 2u) << "a stopped feed keeps its last picture";
-    feed->start();
-    EXPECT_EQ(picture->revision, 3u);
+    EXPECT_EQ(picture->rgba, painted(720, 720, PhonePose(20.0f, 5.0f, 0.0f)));
 }
 
 TEST_F(SimCameraTest, HorizonFollowsPitchAndRoll) {
     auto feed = openBack(200, 200);
-    feed->start();
+    startFeed(*feed);
     const Picture& p = *feed->frame();
     EXPECT_TRUE(isSky(pixel(p, 100, 50)));
     EXPECT_TRUE(isGround(pixel(p, 100, 150)));
@@ -140,7 +147,7 @@ TEST_F(SimCameraTest, HorizonFollowsPitchAndRoll) {
 // 19.2 E (158.0, 31.6) clear; the tree line stands to the west.
 TEST_F(SimCameraTest, ObstaclesStandAtTheirDirections) {
     auto feed = openBack(200, 200);
-    feed->start();
+    startFeed(*feed);
     const Picture& p = *feed->frame();
     showPose(189.65f, 33.49f, 0.0f);
     EXPECT_TRUE(isBuilding(pixel(p, 100, 100))) << "blocked towards 5 W";
@@ -169,7 +176,7 @@ TEST_F(SimCameraTest, ObstaclesStandAtTheirDirections) {
 // field of view puts the horizon on the picture's edge.
 TEST_F(SimCameraTest, HorizonFollowsTheFieldOfView) {
     auto feed = openBack(200, 200);
-    feed->start();
+    startFeed(*feed);
     const Picture& p = *feed->frame();
     showPose(0.0f, simCameraFieldOfView * 0.5f - 3.0f, 0.0f);
     EXPECT_TRUE(isGround(pixel(p, 100, 199))) << "3 degrees above the bottom edge: ground";
@@ -181,7 +188,7 @@ TEST_F(SimCameraTest, HorizonFollowsTheFieldOfView) {
 // Turning the camera moves what it sees the other way.
 TEST_F(SimCameraTest, TurningMovesTheSceneAcrossThePicture) {
     auto feed = openBack(200, 200);
-    feed->start();
+    startFeed(*feed);
     const Picture& p = *feed->frame();
     showPose(190.0f, 20.0f, 0.0f);
     ASSERT_TRUE(isBuilding(pixel(p, 100, 100)));
@@ -226,7 +233,7 @@ TEST(SimSkyPicture, TheMoonIsAPaleDiscWithoutGlare) {
 TEST_F(SimCameraTest, TheFeedShowsTheSkyBodiesItIsGiven) {
     auto feed = openBack(180, 180);
     phone.setPose(161.0f, 39.4f, 0.0f);
-    feed->start();
+    startFeed(*feed);
     const std::uint64_t before = feed->frame()->revision;
     phone.camera().setSkyBodies({skyDirection(161.0f, 39.4f), std::nullopt});
     phone.advance(1.0f / 60.0f);
@@ -246,7 +253,7 @@ TEST_F(SimCameraTest, EachFrameShowsThePictureOfThePoseOfTheFrameBefore) {
                                {190.0f, 20.0f, 0.0f}, {10.0f, -30.0f, -5.0f}};
     phone.setPose(poses[0].yaw(), poses[0].pitch(), poses[0].roll());
     feed->start();
-    EXPECT_EQ(picture->rgba, painted(96, 64, poses[0])) << "the start shows the pose at once";
+    EXPECT_TRUE(picture->rgba.empty()) << "the start asks for the pose of the moment";
     for (std::size_t i = 1; i < std::size(poses); ++i) {
         phone.setPose(poses[i].yaw(), poses[i].pitch(), poses[i].roll());
         phone.advance(1.0f / 60.0f);
@@ -257,8 +264,9 @@ TEST_F(SimCameraTest, EachFrameShowsThePictureOfThePoseOfTheFrameBefore) {
     EXPECT_EQ(picture->revision, 5u) << "the still frame (3 to 4) asked for nothing";
 }
 
-// A picture asked for before the feed stopped is never shown after: the restart shows the pose
-// at the restart, and the frames after it only pictures asked for since.
+// A picture asked for before the feed stopped is never shown after, nor the last one shown: the
+// restart shows nothing until the picture of the pose at the restart, then only pictures asked
+// for since.
 TEST_F(SimCameraTest, NoPictureFromBeforeAStopIsShownAfterARestart) {
     auto feed = openBack(96, 64);
     const PicturePtr picture = feed->frame();
@@ -271,12 +279,12 @@ TEST_F(SimCameraTest, NoPictureFromBeforeAStopIsShownAfterARestart) {
     phone.setPose(10.0f, 5.0f, 0.0f);
     feed->start();
     EXPECT_EQ(picture->revision, 2u);
-    EXPECT_EQ(picture->rgba, painted(96, 64, PhonePose(10.0f, 5.0f, 0.0f)));
+    EXPECT_TRUE(picture->rgba.empty());
     for (int i = 0; i < 3; ++i) {
         phone.advance(1.0f / 60.0f);
         EXPECT_EQ(picture->rgba, painted(96, 64, PhonePose(10.0f, 5.0f, 0.0f))) << i;
     }
-    EXPECT_EQ(picture->revision, 2u);
+    EXPECT_EQ(picture->revision, 3u);
 
     // Stopped and started again within one frame, with a picture in hand.
     phone.setPose(40.0f, 5.0f, 0.0f);
@@ -300,7 +308,7 @@ TEST_F(SimCameraTest, FeedClosedWhilePaintingEndsCleanly) {
         phone.advance(1.0f / 60.0f);
     }
     auto feed = openBack(32, 32);
-    feed->start();
+    startFeed(*feed);
     EXPECT_EQ(feed->frame()->revision, 1u);
 }
 

@@ -431,6 +431,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {54, 384, 432, 480},
                     0.5f},
         StretchCase{
+            "MostlyAboveTheScreen",
+            R"(<object name="Photo" anchor="0 1" size="600 900" at="300 300"><image/></object>)",
+            {0, -375, 300, 450},
+            1.0f},
+        StretchCase{
             "Shrunk",
             R"(<object name="Photo" anchor="0 1" size="100 80" at="100 -100"><image/></object>)",
             {25, 30, 50, 40},

@@ -25,7 +25,8 @@ bool screenWords(const Picture& p) {
     return p.format == PixelFormat::Bgrx && std::endian::native == std::endian::little;
 }
 
-// Bytes of two rows mixed, weight 1 to 255 of 256 towards the second, rounded.
+// Bytes of two rows mixed, weight 1 to 255 of 256 towards the second, rounded down as pixman's
+// and SDL's stretches round.
 void blendRows(const std::uint8_t* __restrict first, const std::uint8_t* __restrict second,
                unsigned weight, std::size_t bytes, std::uint8_t* __restrict out) {
     const auto w = static_cast<std::uint16_t>(weight);
@@ -36,7 +37,7 @@ void blendRows(const std::uint8_t* __restrict first, const std::uint8_t* __restr
 }
 
 // The part of a picture of width x height stretched over drawnWidth x drawnHeight, from
-// (x, y) of the stretched picture, width x height words at pitch bytes a row.
+// (x, y) of the stretched picture, outWidth x outHeight words at pitch bytes a row.
 bool bilinear(const PixmanStretch::Words& picture, int width, int height, int drawnWidth,
               int drawnHeight, int x, int y, int outWidth, int outHeight, void* out, int pitch) {
     // Straight alpha is interpolated like any channel, as SDL's linear stretch does: the
@@ -113,7 +114,8 @@ bool PixmanStretch::stretch(const Words& picture, int width, int height, const S
     // Enlarged in height: each source row shown is widened once, then every target row is
     // blended from the two rows around it. pixman's bilinear path works out both directions
     // for every target pixel; this costs one widening a source row and a blend a target row
-    // that the compiler vectorises, about half as much for a camera picture filling a screen.
+    // that the compiler vectorises: a third to a half less for a camera picture filling a
+    // screen.
     const double step = static_cast<double>(height) / drawn.h;
     const auto rowAt = [&](int y) { return (y + shown.y - drawn.y + 0.5) * step - 0.5; };
     const int first = std::clamp(static_cast<int>(std::floor(rowAt(0))), 0, height - 1);

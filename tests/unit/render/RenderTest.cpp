@@ -214,6 +214,35 @@ TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
     EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
 }
 
+// Opaque fills over the whole canvas before anything else is drawn (the panel "Back", then
+// "Under") stand for the clear, the last one's colour: it shows wherever nothing covers it, and
+// under what is drawn faded over it.
+TEST_F(PanelTest, OpaqueFillsOverTheWholeCanvasFirstStandForTheClear) {
+    show(R"(<object name="Under" anchors="0 0 1 1"><image color="#204060FF"/></object>
+            <object name="Photo" anchors="0 0 1 1"><image/></object>)");
+    const Rgba fill{32, 64, 96};
+    Image& photo = *object("Photo").get<Image>();
+    photo.picture = picture(54, 96, red, red, 'x');
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+
+    photo.crossFadeAlpha(0.5f, 0.0f);
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), {144, 32, 48})) << "half over the fill: " << pixel(20, 480);
+
+    photo.crossFadeAlpha(1.0f, 0.0f);
+    object("Photo").rect.offsetMin.x = 200.0f;
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), fill)) << pixel(20, 480);
+    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+
+    photo.enabled = false;
+    object("Under").rect.offsetMin.x = 200.0f; // no longer over the whole canvas
+    step();
+    EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
+    EXPECT_TRUE(near(pixel(300, 480), fill)) << pixel(300, 480);
+}
+
 // A picture that replaces one of the same size (the next map) is written over the texture of
 // the one that is gone: the new pixels show, of either kind, whatever was there before.
 TEST_F(PanelTest, APictureReplacingAnotherOfTheSameSizeShowsItsOwnPixels) {

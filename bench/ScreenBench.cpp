@@ -254,14 +254,14 @@ void turnPhone(BenchApp& app, int frame, Samples* camera) {
     }
 }
 
-// From the main screen, with the satellites chosen, loads the screen; runs frames until it is
-// loaded, then its fade-in with the phone turning, all timed when samples are given (the first
-// frame of the screen among them).
+// From the main screen, with the satellites chosen, loads the screen as a button does without a
+// fade (prepared, then loaded); runs frames until it is loaded, then its fade-in with the phone
+// turning, all timed when samples are given (its preparation and first frame among them).
 void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* logic = nullptr) {
     app.untilScreen(Screens::main.index);
     app.framesUntil([&] { return !faderShown(app.runtime()); });
     chooseSatellites(app);
-    app.runtime().loadScreen(index);
+    app.runtime().loadScreenPrepared(index);
     while (app.runtime().activeScreenIndex() != index) {
         app.frame(render, logic);
     }

@@ -36,23 +36,12 @@ protected:
     }
 };
 
-// The packaged pictures named, copied into the test's resources.
-void copyPictures(const std::filesystem::path& resources,
-                  std::initializer_list<const char*> names) {
-    std::filesystem::create_directories(resources / "images");
-    for (const char* name : names) {
-        std::filesystem::copy_file(std::string(DOVREL_SOURCE_DIR "/resources/images/") + name +
-                                       ".png",
-                                   resources / "images" / (std::string(name) + ".png"));
-    }
-}
-
 // Prepared during the fade before it, a screen's load finds its pictures decoded (the very ones
 // the preparation decoded, about preparedPixelsPerFrame pixels a frame), and once it is loaded
 // the preparation holds none.
 TEST_F(LoadingTest, PreparedScreenFindsItsPicturesDecoded) {
     // 120 x 170 and 128 x 128, then 720 x 720 (past the frame's share), then 512 x 512.
-    copyPictures(harness.resources(), {"pin", "power", "compass_rose", "needle"});
+    harness.copyPictures({"pin", "power", "compass_rose", "needle"});
     static_assert(720 * 720 > Runtime::preparedPixelsPerFrame &&
                   512 * 512 >= Runtime::preparedPixelsPerFrame &&
                   120 * 170 + 128 * 128 < Runtime::preparedPixelsPerFrame);
@@ -94,7 +83,7 @@ TEST_F(LoadingTest, PreparedScreenFindsItsPicturesDecoded) {
 // Asked without a fade, a prepared load waits for its preparation while the shown screen goes
 // on, and comes at the start of the frame after the preparation is complete.
 TEST_F(LoadingTest, PreparedLoadComesOnceItsPicturesAreDecoded) {
-    copyPictures(harness.resources(), {"compass_rose", "needle"});
+    harness.copyPictures({"compass_rose", "needle"});
     writeScreen(1, "Second", R"(<object name="New"><controller class="Probe"/>
         <image picture="images/compass_rose"/></object>
         <object name="Needle"><image picture="images/needle"/></object>)");
@@ -111,7 +100,7 @@ TEST_F(LoadingTest, PreparedLoadComesOnceItsPicturesAreDecoded) {
 
 // A load asked after a prepared one replaces it: the latest asked is the screen loaded, once.
 TEST_F(LoadingTest, LaterLoadReplacesAWaitingPreparedLoad) {
-    copyPictures(harness.resources(), {"compass_rose"});
+    harness.copyPictures({"compass_rose"});
     writeScreen(2, "Pictures", R"(<object name="Rose"><image picture="images/compass_rose"/>
         </object>)");
     Runtime& rt = boot(first);
@@ -136,7 +125,7 @@ TEST_F(LoadingTest, LaterLoadReplacesAWaitingPreparedLoad) {
 // with or without a preparation, so its texture is kept too; one only the old screen showed is
 // let go with it.
 TEST_F(LoadingTest, PictureBothScreensShowIsNotDecodedAgain) {
-    copyPictures(harness.resources(), {"pin", "power"});
+    harness.copyPictures({"pin", "power"});
     writeScreen(1, "Second", R"(<object name="Pin"><image picture="images/pin"/></object>)");
     writeScreen(2, "Third", R"(<object name="Pin"><image picture="images/pin"/></object>
         <object name="Power"><image picture="images/power"/></object>)");

@@ -358,7 +358,8 @@ void toolsDialogs(benchmark::State& state) {
     });
 }
 
-// The tools menu's satellites button: the screen darkens to the load of the sky view.
+// The tools menu's satellites button: the screen darkens to the load of the sky view, and the
+// sky view's next frame (its first drawn one).
 void toolsFadeOut(benchmark::State& state) {
     ParametreScript::toolToLoad = ToolToLoad::menu;
     measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
@@ -367,6 +368,7 @@ void toolsFadeOut(benchmark::State& state) {
         while (app.runtime().activeScreenIndex() == Screens::tools.index) {
             app.frame(&render, &logic);
         }
+        app.frame(&render, &logic);
     });
 }
 

@@ -37,6 +37,10 @@ void Runtime::prepareScreen(int index) {
     if (!prepared_ || prepared_->index != index) {
         prepared_ = Preparation{index, false, {}, {}};
     }
+    // Another screen announced: a load waiting for its own preparation would never come.
+    if (pendingLoad_ && pendingLoad_->afterPreparation && pendingLoad_->index != index) {
+        pendingLoad_.reset();
+    }
 }
 
 void Runtime::loadScreenPrepared(int index) {

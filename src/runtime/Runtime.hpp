@@ -71,8 +71,8 @@ public:
     // decoded.
     void prepareScreen(int index);
     // Prepares the screen, then loads it at the start of the frame after its preparation is
-    // complete (a few frames; the shown screen goes on meanwhile). A later load asked replaces
-    // this one.
+    // complete (a few frames; the shown screen goes on meanwhile). A load asked later, or the
+    // preparation of another screen, replaces this one.
     void loadScreenPrepared(int index);
     // Pictures a preparation decodes in one frame: it stops once it has decoded this many pixels
     // (at least one picture).

@@ -119,6 +119,17 @@ TEST_F(LoadingTest, LaterLoadReplacesAWaitingPreparedLoad) {
     EXPECT_EQ(rt.activeScreenIndex(), 1) << "waits for the preparation of screen 0";
     frame();
     EXPECT_EQ(rt.activeScreenIndex(), 0);
+
+    // A fade towards another screen begun meanwhile (its preparation asked) wins.
+    rt.loadScreenPrepared(1);
+    rt.prepareScreen(2);
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    rt.loadScreenPrepared(2);
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 2) << "prepared already";
 }
 
 // A picture the shown screen and the next both show is the same decoded picture on both, loaded

@@ -194,53 +194,43 @@ TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
     }
 }
 
-// An opaque picture over the whole canvas stands for the frame's clear; faded, or moved so that
-// it no longer covers the canvas, the clear colour shows again, not the frame before.
-TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
-    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
-    Image& photo = *object("Photo").get<Image>();
-    photo.picture = picture(54, 96, red, red, 'x');
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+// An opaque picture over the whole canvas stands for the clear, and so do opaque fills over the
+// whole canvas drawn before anything else (the panel "Back", then "Under" where there is one):
+// the last fill's colour shows wherever nothing covers it, and under what is drawn faded over it.
+TEST_F(PanelTest, OpaquePicturesAndFirstFillsOverTheWholeCanvasStandForTheClear) {
+    const Rgba under{32, 64, 96};
+    const struct {
+        const char* objects;
+        Rgba fill;
+    } cases[] = {
+        {"", background},
+        {R"(<object name="Under" anchors="0 0 1 1"><image color="#204060FF"/></object>)", under},
+    };
+    for (const auto& c : cases) {
+        show(std::string(c.objects) +
+             R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+        Image& photo = *object("Photo").get<Image>();
+        photo.picture = picture(54, 96, red, red, 'x');
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
 
-    photo.crossFadeAlpha(0.5f, 0.0f);
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), {136, 16, 24})) << "half over the clear: " << pixel(20, 480);
+        photo.crossFadeAlpha(0.5f, 0.0f);
+        step();
+        const Rgba half{(255 + c.fill.r + 1) / 2, (c.fill.g + 1) / 2, (c.fill.b + 1) / 2};
+        EXPECT_TRUE(near(pixel(20, 480), half)) << "half over the fill: " << pixel(20, 480);
 
-    photo.crossFadeAlpha(1.0f, 0.0f);
-    object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        photo.crossFadeAlpha(1.0f, 0.0f);
+        object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), c.fill)) << pixel(20, 480);
+        EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+    }
+    // No longer over the whole canvas, the second fill is drawn over the first.
+    object("Photo").get<Image>()->enabled = false;
+    object("Under").rect.offsetMin.x = 200.0f;
     step();
     EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
-    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
-}
-
-// Opaque fills over the whole canvas before anything else is drawn (the panel "Back", then
-// "Under") stand for the clear, the last one's colour: it shows wherever nothing covers it, and
-// under what is drawn faded over it.
-TEST_F(PanelTest, OpaqueFillsOverTheWholeCanvasFirstStandForTheClear) {
-    show(R"(<object name="Under" anchors="0 0 1 1"><image color="#204060FF"/></object>
-            <object name="Photo" anchors="0 0 1 1"><image/></object>)");
-    const Rgba fill{32, 64, 96};
-    Image& photo = *object("Photo").get<Image>();
-    photo.picture = picture(54, 96, red, red, 'x');
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
-
-    photo.crossFadeAlpha(0.5f, 0.0f);
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), {144, 32, 48})) << "half over the fill: " << pixel(20, 480);
-
-    photo.crossFadeAlpha(1.0f, 0.0f);
-    object("Photo").rect.offsetMin.x = 200.0f;
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), fill)) << pixel(20, 480);
-    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
-
-    photo.enabled = false;
-    object("Under").rect.offsetMin.x = 200.0f; // no longer over the whole canvas
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
-    EXPECT_TRUE(near(pixel(300, 480), fill)) << pixel(300, 480);
+    EXPECT_TRUE(near(pixel(300, 480), under)) << pixel(300, 480);
 }
 
 // A picture that replaces one of the same size (the next map) is written over the texture of

@@ -35,7 +35,8 @@ SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, con
 
 bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rect& drawn,
                              const SDL_Rect& shown) {
-    const bool opaque = PixmanStretch::toArgb(picture, source_);
+    const PixmanStretch::Words words = PixmanStretch::words(picture, source_);
+    const bool opaque = words.opaque;
     if (entry.texture && entry.opaque != opaque) {
         entry.texture.reset(); // new pixels of another kind
     }
@@ -52,8 +53,8 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
     if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    const bool done = PixmanStretch::stretch(source_, picture.width, picture.height, opaque, drawn,
-                                             shown, pixels, pitch);
+    const bool done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, shown,
+                                             pixels, pitch, rows_);
     SDL_UnlockTexture(entry.texture.get());
     if (!done) {
         return false;
@@ -66,16 +67,19 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
 
 bool SdlLivePictures::drawInto(const PicturePtr& picture, const SDL_Rect& drawn,
                                const SDL_Rect& shown, SDL_Surface& surface) {
-    if (!picture || !wellFormed(*picture) || shown.w <= 0 || shown.h <= 0 ||
-        !PixmanStretch::toArgb(*picture, source_)) {
+    if (!picture || !wellFormed(*picture) || shown.w <= 0 || shown.h <= 0) {
+        return false;
+    }
+    const PixmanStretch::Words words = PixmanStretch::words(*picture, source_);
+    if (!words.opaque) {
         return false;
     }
     std::erase_if(entries_, [&](const auto& item) { return item.first.picture == picture.get(); });
     auto* at = static_cast<std::uint8_t*>(surface.pixels) +
                static_cast<std::ptrdiff_t>(shown.y) * surface.pitch +
                static_cast<std::ptrdiff_t>(shown.x) * 4;
-    if (!PixmanStretch::stretch(source_, picture->width, picture->height, true, drawn, shown, at,
-                                surface.pitch)) {
+    if (!PixmanStretch::stretch(words, picture->width, picture->height, drawn, shown, at,
+                                surface.pitch, rows_)) {
         return false;
     }
     ++conversions_;

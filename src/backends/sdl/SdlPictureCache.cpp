@@ -64,7 +64,12 @@ SdlPictureCache::Texture SdlPictureCache::texture(const PicturePtr& picture, int
 bool SdlPictureCache::update(Entry& entry, const Picture& picture, const Key& key) {
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
     // picture, which the software renderer does many times faster than pixel by pixel.
-    const bool isOpaque = PixmanStretch::opaque(picture);
+    // Let go at once: pictures are converted seldom (and a picture pixman reads as it is, as a
+    // map's RGBA, not at all).
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint32_t> rows;
+    const PixmanStretch::Words words = PixmanStretch::words(picture, source);
+    const bool isOpaque = words.opaque;
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     const int w = key.part[2];
     const int h = key.part[3];
@@ -93,16 +98,18 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, const Key& ke
         if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
             return false;
         }
-        done = PixmanStretch::stretch(picture, isOpaque, drawn, part, pixels, pitch);
+        done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, part, pixels,
+                                      pitch, rows);
         SDL_UnlockTexture(entry.texture.get());
     } else {
         std::vector<std::uint32_t> band(static_cast<std::size_t>(w) *
                                         static_cast<std::size_t>(std::min(h, bandRows)));
         done = true;
         for (int y = 0; done && y < h; y += bandRows) {
-            const SDL_Rect rows{part.x, part.y + y, w, std::min(bandRows, h - y)};
-            const SDL_Rect into{0, y, w, rows.h};
-            done = PixmanStretch::stretch(picture, isOpaque, drawn, rows, band.data(), w * 4) &&
+            const SDL_Rect some{part.x, part.y + y, w, std::min(bandRows, h - y)};
+            const SDL_Rect into{0, y, w, some.h};
+            done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, some,
+                                          band.data(), w * 4, rows) &&
                    SDL_UpdateTexture(entry.texture.get(), &into, band.data(), w * 4) == 0;
         }
     }
@@ -158,11 +165,14 @@ bool SdlPictureCache::moved(const PicturePtr& picture, const Key& key) {
     const int py = key.part[1];
     const SDL_Rect rows{px, dy >= 0 ? py + h - dy : py, w, std::abs(dy)};
     const SDL_Rect columns{dx >= 0 ? px + w - dx : px, py, std::abs(dx), h};
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint32_t> widened;
+    const PixmanStretch::Words words = PixmanStretch::words(*picture, source);
     bool done = true;
     for (const SDL_Rect& fresh : {rows, columns}) {
         if (done && fresh.w > 0 && fresh.h > 0) {
-            done = PixmanStretch::stretch(*picture, entry.opaque, drawn, fresh,
-                                          row(fresh.y - py) + (fresh.x - px) * 4, pitch);
+            done = PixmanStretch::stretch(words, picture->width, picture->height, drawn, fresh,
+                                          row(fresh.y - py) + (fresh.x - px) * 4, pitch, widened);
         }
     }
     SDL_UnlockTexture(entry.texture.get());

@@ -194,24 +194,43 @@ TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
     }
 }
 
-// An opaque picture over the whole canvas stands for the frame's clear; faded, or moved so that
-// it no longer covers the canvas, the clear colour shows again, not the frame before.
-TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
-    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
-    Image& photo = *object("Photo").get<Image>();
-    photo.picture = picture(54, 96, red, red, 'x');
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+// An opaque picture over the whole canvas stands for the clear, and so do opaque fills over the
+// whole canvas drawn before anything else (the panel "Back", then "Under" where there is one):
+// the last fill's colour shows wherever nothing covers it, and under what is drawn faded over it.
+TEST_F(PanelTest, OpaquePicturesAndFirstFillsOverTheWholeCanvasStandForTheClear) {
+    const Rgba under{32, 64, 96};
+    const struct {
+        const char* objects;
+        Rgba fill;
+    } cases[] = {
+        {"", background},
+        {R"(<object name="Under" anchors="0 0 1 1"><image color="#204060FF"/></object>)", under},
+    };
+    for (const auto& c : cases) {
+        show(std::string(c.objects) +
+             R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+        Image& photo = *object("Photo").get<Image>();
+        photo.picture = picture(54, 96, red, red, 'x');
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
 
-    photo.crossFadeAlpha(0.5f, 0.0f);
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), {136, 16, 24})) << "half over the clear: " << pixel(20, 480);
+        photo.crossFadeAlpha(0.5f, 0.0f);
+        step();
+        const Rgba half{(255 + c.fill.r + 1) / 2, (c.fill.g + 1) / 2, (c.fill.b + 1) / 2};
+        EXPECT_TRUE(near(pixel(20, 480), half)) << "half over the fill: " << pixel(20, 480);
 
-    photo.crossFadeAlpha(1.0f, 0.0f);
-    object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        photo.crossFadeAlpha(1.0f, 0.0f);
+        object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), c.fill)) << pixel(20, 480);
+        EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+    }
+    // No longer over the whole canvas, the second fill is drawn over the first.
+    object("Photo").get<Image>()->enabled = false;
+    object("Under").rect.offsetMin.x = 200.0f;
     step();
     EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
-    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+    EXPECT_TRUE(near(pixel(300, 480), under)) << pixel(300, 480);
 }
 
 // A picture that replaces one of the same size (the next map) is written over the texture of
@@ -250,6 +269,47 @@ TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     step();
     EXPECT_EQ(screen_.pictureConversions(), before + 2);
     EXPECT_TRUE(near(pixel(270, 200), {255, 255, 255}));
+}
+
+// A packaged picture the next screen shows too, at the same size, keeps its texture across the
+// load: the new screen's first drawn frame converts only its own new pictures, and shows both.
+TEST_F(PanelTest, PictureTheNextScreenShowsTooKeepsItsTexture) {
+    harness_.copyPictures({"power", "pin"});
+    // At a quarter of the screen's width from its top left (reference pixels, drawn at half).
+    const std::string power = R"(<object name="Power" anchor="0 1" size="128 128" at="100 -100">
+                                   <image picture="images/power"/></object>)";
+    harness_.writeLayout(1, R"(<screen index="1" name="Next">
+        <object name="Back" anchors="0 0 1 1"><image color="#102030"/></object>)" +
+                                power +
+                                R"(<object name="Pin" anchor="0 1" size="120 170" at="300 -300">
+                                     <image picture="images/pin"/></object></screen>)");
+    const auto region = [](const Picture& p, Box box) {
+        std::vector<std::uint8_t> pixels;
+        for (int y = box.y0; y < box.y1; ++y) {
+            for (int x = box.x0; x < box.x1; ++x) {
+                const Rgba c = pixel(p, x, y);
+                pixels.insert(pixels.end(),
+                              {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+            }
+        }
+        return pixels;
+    };
+    const Box powerBox{18, 18, 82, 82};
+    const Box pinBox{120, 108, 180, 192};
+    show(power);
+    const std::size_t before = screen_.pictureConversions();
+    const auto shown = region(screen_.capture(), powerBox);
+    const Box ink = inked();
+    ASSERT_TRUE(ink.x1 > ink.x0 && ink.x0 >= powerBox.x0 && ink.y0 >= powerBox.y0 &&
+                ink.x1 <= powerBox.x1 && ink.y1 <= powerBox.y1)
+        << "the power picture is drawn, in its box";
+    harness_.runtime().loadScreen(1);
+    step(); // the load
+    step(); // the first drawn frame
+    EXPECT_EQ(screen_.pictureConversions(), before + 1) << "the pin's, not the power's again";
+    EXPECT_EQ(region(screen_.capture(), powerBox), shown);
+    EXPECT_NE(region(screen_.capture(), pinBox), region(screen_.capture(), {0, 300, 60, 384}))
+        << "the pin is drawn";
 }
 
 // A cover picture fills its rectangle at its own aspect; what overflows is cut, and the clip is
@@ -374,10 +434,21 @@ std::pair<int, double> difference(const Picture& a, const Picture& b) {
 
 class StretchTest : public RenderFixture, public testing::WithParamInterface<StretchCase> {};
 
+// The same pixels in the screen's byte order, as a camera delivers them.
+Picture bgrx(const Picture& p) {
+    Picture out = p;
+    out.format = PixelFormat::Bgrx;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        std::swap(out.rgba[i], out.rgba[i + 2]);
+    }
+    return out;
+}
+
 // A picture is stretched as SDL's own linear stretch does it, still (scaled once per drawn size)
-// and live (its visible part stretched once per frame of its own): every pixel within a few
-// levels, rounding of the blend aside (nearest-neighbour scaling would be 45 to 90 levels off at
-// the squares' edges, 0.8 to 15 on average).
+// and live (its visible part stretched once per frame of its own), in straight RGBA or in the
+// screen's format: every pixel within a few levels, rounding of the blend aside
+// (nearest-neighbour scaling would be 45 to 90 levels off at the squares' edges, 0.8 to 15 on
+// average; red and blue swapped, up to 180).
 TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const StretchCase& c = GetParam();
     show(c.object);
@@ -385,14 +456,22 @@ TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const PicturePtr still = sky(72, 48);
     const Picture expected = sdlStretched(*still, c.drawn, c.alpha, width, height, background);
     image.crossFadeAlpha(c.alpha, 0.0f);
-    for (const bool live : {false, true}) {
-        auto p = std::make_shared<Picture>(*still);
-        p->live = live;
+    const struct {
+        const char* name;
+        bool live;
+        Picture picture;
+    } kinds[] = {{"still", false, *still},
+                 {"live", true, *still},
+                 {"live Bgrx", true, bgrx(*still)},
+                 {"still Bgrx", false, bgrx(*still)}};
+    for (const auto& kind : kinds) {
+        auto p = std::make_shared<Picture>(kind.picture);
+        p->live = kind.live;
         image.picture = p;
         step();
         const auto [worst, mean] = difference(screen_.capture(), expected);
-        EXPECT_LE(worst, 4) << (live ? "live" : "still");
-        EXPECT_LT(mean, 0.5) << (live ? "live" : "still");
+        EXPECT_LE(worst, 4) << kind.name;
+        EXPECT_LT(mean, 0.5) << kind.name;
     }
 }
 
@@ -411,7 +490,17 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"Faded",
                     R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
                     {54, 384, 432, 480},
-                    0.5f}),
+                    0.5f},
+        StretchCase{
+            "MostlyAboveTheScreen",
+            R"(<object name="Photo" anchor="0 1" size="600 900" at="300 300"><image/></object>)",
+            {0, -375, 300, 450},
+            1.0f},
+        StretchCase{
+            "Shrunk",
+            R"(<object name="Photo" anchor="0 1" size="100 80" at="100 -100"><image/></object>)",
+            {25, 30, 50, 40},
+            1.0f}),
     [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {

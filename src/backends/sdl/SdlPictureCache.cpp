@@ -10,7 +10,7 @@
 namespace dovrel {
 namespace {
 
-// Rows a window's texture is written in at a time.
+// Rows a texture is written in at a time.
 constexpr int bandRows = 64;
 
 } // namespace
@@ -98,8 +98,16 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, const Key& ke
         if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
             return false;
         }
-        done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, part, pixels,
-                                      pitch, rows);
+        // In bands of rows too: a picture enlarged in height is widened a row at a time into
+        // `rows`, which then holds a band's rows, not the whole picture's.
+        done = true;
+        for (int y = 0; done && y < h; y += bandRows) {
+            const SDL_Rect some{part.x, part.y + y, w, std::min(bandRows, h - y)};
+            done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, some,
+                                          static_cast<std::uint8_t*>(pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * pitch,
+                                          pitch, rows);
+        }
         SDL_UnlockTexture(entry.texture.get());
     } else {
         std::vector<std::uint32_t> band(static_cast<std::size_t>(w) *

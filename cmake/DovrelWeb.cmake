@@ -56,17 +56,21 @@ add_library(erfa::erfa ALIAS erfa_web)
 find_path(DOVREL_STB_INCLUDE stb_image.h PATHS /usr/include/stb NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
           REQUIRED)
 
-# gzip copies (NAME.gz) of a site's files beside them, made once at build time, which dovrel-mapd
-# (and any server that looks for NAME.gz) sends to a browser that accepts gzip; each copy's path
-# is added to the list named by out. The files are made by rules of the calling folder.
+# brotli and gzip copies (NAME.br, NAME.gz) of a site's files beside them, made once at build
+# time, which dovrel-mapd (and any server that looks for them) sends to a browser that accepts
+# their coding; each copy's path is added to the list named by out. The files are made by rules of
+# the calling folder. A copy is never older than its file (gzip gives it the file's time, brotli
+# -n the time it is made; brotli's own copy of the time would drop the fraction of a second).
 find_program(DOVREL_GZIP gzip REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-function(dovrel_gzip_copies out)
+find_program(DOVREL_BROTLI brotli REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+function(dovrel_packed_copies out)
     set(copies ${${out}})
     foreach(file ${ARGN})
-        add_custom_command(OUTPUT "${file}.gz"
+        add_custom_command(OUTPUT "${file}.gz" "${file}.br"
             COMMAND "${DOVREL_GZIP}" -9 -n -k -f "${file}"
+            COMMAND "${DOVREL_BROTLI}" -q 11 -k -n -f "${file}"
             DEPENDS "${file}")
-        list(APPEND copies "${file}.gz")
+        list(APPEND copies "${file}.gz" "${file}.br")
     endforeach()
     set(${out} ${copies} PARENT_SCOPE)
 endfunction()

@@ -24,7 +24,7 @@ packages=(
     libdragonbox-dev fonts-dejavu-core
 )
 if [ $for_web -eq 1 ]; then
-    packages+=(emscripten fonttools python3-brotli libstb-dev dpkg-dev)
+    packages+=(emscripten fonttools python3-brotli brotli libstb-dev dpkg-dev)
 fi
 browser_packages=()
 if [ $for_tests -eq 1 ]; then

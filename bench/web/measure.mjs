@@ -29,7 +29,7 @@ const browsers = new Browsers();
 // The site, with the floors' page and the empty module beside it.
 const siteFolder = env.DOVREL_BENCH_SITE || path.join(root, "build/web/site");
 const served = path.join(browsers.scratch, "site");
-// Their times kept: the map service sends a gzip copy only when it is not older than its file.
+// Their times kept: the map service sends a packed copy only when it is not older than its file.
 fs.cpSync(siteFolder, served, { recursive: true, preserveTimestamps: true });
 fs.cpSync(env.DOVREL_BENCH_FLOOR || path.join(root, "build/web/floor"), served, { recursive: true, preserveTimestamps: true });
 const site = await browsers.serve(served);

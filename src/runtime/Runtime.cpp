@@ -41,7 +41,7 @@ void Runtime::prepareScreen(int index) {
 // One step a frame, so that no frame takes the whole of it: the layout's picture names, then
 // one picture.
 void Runtime::prepareStep() {
-    if (!prepared_) {
+    if (!prepared_ || !services_.resources.complete()) {
         return;
     }
     Preparation& p = *prepared_;
@@ -66,7 +66,8 @@ SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
 }
 
 void Runtime::performLoad() {
-    if (!pendingLoad_) {
+    // A screen after the first waits, asked for, until every resource is there.
+    if (!pendingLoad_ || (screen_ && !services_.resources.complete())) {
         return;
     }
     const int index = *pendingLoad_;

@@ -4,19 +4,9 @@
 #include "backends/web/WebHttp.hpp"
 #include "backends/web/WebPreferences.hpp"
 
-#include <emscripten.h>
-
 namespace dovrel {
 
 namespace {
-
-// Whether the page has put the resources after the first screen's into the module's file system
-// (web/page.js).
-// clang-format off
-EM_JS(int, restArrived, (), {
-    return Module.dovrelResourcesIn ? 1 : 0;
-});
-// clang-format on
 
 // The browser's services: localStorage, the packaged resources in the module's file system,
 // fetch. The preference file of the configuration has no meaning here.
@@ -29,7 +19,7 @@ public:
           resources_(
               config.resources,
               [this](const std::string& file) { return decoder_.decodeFile(file); },
-              [] { return restArrived() != 0; }),
+              config.resourcesArrived),
           fetch_(config.http != nullptr
                      ? nullptr
                      : std::make_unique<WebHttp>(decoder_, config.httpTimeout,

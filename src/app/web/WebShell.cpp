@@ -138,6 +138,14 @@ EM_JS(void, recordFrame, (double ms, int drawn), {
 });
 // clang-format on
 
+// Whether the page has put the resources after the first screen's into the module's file system
+// (web/page.js).
+// clang-format off
+EM_JS(int, restArrived, (), {
+    return Module.dovrelResourcesIn ? 1 : 0;
+});
+// clang-format on
+
 Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
 }
@@ -145,6 +153,7 @@ Vec2 canvasSize(const Canvas& canvas) {
 HostConfig hostConfig(const Settings& settings) {
     HostConfig config;
     config.resources = WebShell::resources;
+    config.resourcesArrived = [] { return restArrived() != 0; };
     config.logStream = &std::cout;
     config.version = formatGeneral(settings.version);
     return config;

@@ -106,6 +106,36 @@ TEST_F(LoadingTest, LoadByNameCompletesOnTheNextFrame) {
     EXPECT_EQ(rt.activeScreen()->name, "Second");
 }
 
+// Where the resources arrive while the application runs (the web app's after the first screen's
+// first frame), the first screen loads at once; a later load or preparation, asked for before they
+// are all there, waits for them and then happens on the next frame.
+TEST_F(LoadingTest, ALoadAfterTheFirstWaitsUntilEveryResourceIsThere) {
+    bool arrived = false;
+    harness.resourcesArrived = [&arrived] { return arrived; };
+    std::filesystem::create_directories(harness.resources() / "images");
+    std::filesystem::copy_file(DOVREL_SOURCE_DIR "/resources/images/pin.png",
+                               harness.resources() / "images" / "pin.png");
+    writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>)");
+    Runtime& rt = boot(first);
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    Resources& resources = harness.device().services().resources;
+    EXPECT_FALSE(resources.complete());
+
+    rt.prepareScreen(2);
+    rt.loadScreenAsync("Pictures");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame"));
+    }
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    const std::weak_ptr<Picture> notYet = resources.picture("images/pin");
+    EXPECT_TRUE(notYet.expired()) << "not decoded by the preparation yet";
+
+    arrived = true;
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 2);
+    EXPECT_NE(component<Image>("Pin").picture, nullptr);
+}
+
 TEST_F(LoadingTest, LoadByUnknownNameIsLoggedAndChangesNothing) {
     Runtime& rt = boot(first);
     rt.loadScreenAsync("Nowhere");

@@ -1,8 +1,9 @@
 // Starts the web app: the page's settings and arguments for the module, the service worker that
-// keeps the app for offline use, and dovrel.js at once; the fonts and settings.json load while
-// the module is fetched and compiled, and main() waits for them (a run dependency). The module's
-// own package holds what the first screen reads; the other resources (dovrel-rest.data) are
-// fetched after its first frame, and the next screen waits for them (Module.dovrelResourcesIn).
+// keeps the app for offline use, and dovrel.js at once; settings.json loads while the module is
+// fetched and compiled, and main() waits for it (a run dependency). The module's own package
+// holds what the first screen (the splash picture, no text) reads; the fonts and the other
+// resources (dovrel-rest.data) are fetched after its first frame, and the next screen waits for
+// them (Module.dovrelResourcesIn).
 //   ?scenario=NAME  plays resources/scenarios/NAME.txt on the simulated phone (for the tests)
 // settings.json beside the page holds settings by their DOVREL_ names (the build puts an empty one
 // there, for a deployment to replace); the static-map endpoint defaults to this page's origin,
@@ -60,10 +61,12 @@
             }
             return parsed;
         });
-    const fonts = Promise.all([
+    const loadFonts = () => Promise.all([
         document.fonts.load('36px "DejaVu Sans"'),
         document.fonts.load('bold 36px "DejaVu Sans"'),
     ]).catch(() => {});
+    // A scenario draws texts from its first frame.
+    const fonts = scenario !== null ? loadFonts() : null;
     const pageReady = Promise.all([pageSettings, fonts]).then(([fromFile]) => {
         for (const [name, value] of Object.entries(fromFile)) {
             if (name.startsWith("DOVREL_")) {
@@ -72,9 +75,9 @@
         }
     });
 
-    // The resources after the first screen's: the package and its loader side by side, then the
-    // loader run with the package in hand, which puts its files in the module's file system at
-    // once.
+    // The resources after the first screen's: the package, its loader and the fonts side by side,
+    // then the loader run with the package in hand, which puts its files in the module's file
+    // system at once.
     const fetched = (name, take) => fetch(name).then((answer) => {
         if (!answer.ok) {
             throw new Error(name + ": " + answer.status);
@@ -84,6 +87,7 @@
     const loadRest = () => Promise.all([
         fetched("dovrel-rest.data", (answer) => answer.arrayBuffer()),
         fetched("dovrel-rest.js", (answer) => answer.text()),
+        loadFonts(),
     ]).then(([data, loader]) => {
         Module.getPreloadedPackage = () => data;
         const script = document.createElement("script");
@@ -109,7 +113,7 @@
     };
 
     // A scenario reads every resource from the start: the rest's loader fetches its package and
-    // holds main() until its files are in. The application fetches it after the first frame, then
+    // holds main() until its files are in, as the fonts do. The application fetches it after the first frame, then
     // registers the worker, so that the worker's copy of the site competes with neither and takes
     // the page's copies of the files.
     const scripts = ["dovrel.js"];

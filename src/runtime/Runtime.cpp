@@ -21,9 +21,16 @@ Runtime::~Runtime() {
 
 void Runtime::loadScreen(int index) {
     pendingLoad_ = index;
+    pendingName_.reset();
 }
 
 void Runtime::loadScreenAsync(const std::string& name) {
+    pendingName_.reset();
+    if (screen_ && !services_.resources.complete()) {
+        pendingLoad_.reset();
+        pendingName_ = name;
+        return;
+    }
     const int index = layouts_.indexOf(name);
     if (index < 0) {
         services_.log.error("no screen named " + name);
@@ -67,7 +74,13 @@ SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
 
 void Runtime::performLoad() {
     // A screen after the first waits, asked for, until every resource is there.
-    if (!pendingLoad_ || (screen_ && !services_.resources.complete())) {
+    if (screen_ && !services_.resources.complete()) {
+        return;
+    }
+    if (pendingName_) {
+        loadScreenAsync(std::string(*pendingName_));
+    }
+    if (!pendingLoad_) {
         return;
     }
     const int index = *pendingLoad_;

@@ -108,14 +108,11 @@ TEST_F(LoadingTest, LoadByNameCompletesOnTheNextFrame) {
 
 // Where the resources arrive while the application runs (the web app's after the first screen's
 // first frame), the first screen loads at once; a later load or preparation, asked for before they
-// are all there, waits for them and then happens on the next frame.
+// are all there (the next screen's layout not yet among them), waits for them and then happens
+// on the next frame.
 TEST_F(LoadingTest, ALoadAfterTheFirstWaitsUntilEveryResourceIsThere) {
     bool arrived = false;
     harness.resourcesArrived = [&arrived] { return arrived; };
-    std::filesystem::create_directories(harness.resources() / "images");
-    std::filesystem::copy_file(DOVREL_SOURCE_DIR "/resources/images/pin.png",
-                               harness.resources() / "images" / "pin.png");
-    writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>)");
     Runtime& rt = boot(first);
     EXPECT_EQ(rt.activeScreenIndex(), 0);
     Resources& resources = harness.device().services().resources;
@@ -127,9 +124,12 @@ TEST_F(LoadingTest, ALoadAfterTheFirstWaitsUntilEveryResourceIsThere) {
         EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame"));
     }
     EXPECT_EQ(rt.activeScreenIndex(), 0);
-    const std::weak_ptr<Picture> notYet = resources.picture("images/pin");
-    EXPECT_TRUE(notYet.expired()) << "not decoded by the preparation yet";
+    EXPECT_THAT(errorLines(harness.device().log()), IsEmpty()) << "the name is looked up later";
 
+    std::filesystem::create_directories(harness.resources() / "images");
+    std::filesystem::copy_file(DOVREL_SOURCE_DIR "/resources/images/pin.png",
+                               harness.resources() / "images" / "pin.png");
+    writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>)");
     arrived = true;
     frame();
     EXPECT_EQ(rt.activeScreenIndex(), 2);

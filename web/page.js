@@ -113,9 +113,9 @@
     };
 
     // A scenario reads every resource from the start: the rest's loader fetches its package and
-    // holds main() until its files are in, as the fonts do. The application fetches it after the first frame, then
-    // registers the worker, so that the worker's copy of the site competes with neither and takes
-    // the page's copies of the files.
+    // holds main() until its files are in, as the fonts do. The application fetches them after
+    // the first frame, then registers the worker, so that the worker's copy of the site competes
+    // with neither and takes the page's copies of the files.
     const scripts = ["dovrel.js"];
     if (scenario !== null) {
         scripts.unshift("dovrel-rest.js");

@@ -1,10 +1,12 @@
 #include "FlowSession.hpp"
 #include "LocalMapService.hpp"
+#include "MapPainter.hpp"
 #include "app/scenario/Gestures.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/Screens.hpp"
 #include "geometry/MapsCalcul.hpp"
+#include "runtime/Button.hpp"
 #include "runtime/Image.hpp"
 #include "runtime/Label.hpp"
 #include "sitemap/GoogleMap.hpp"
@@ -129,6 +131,53 @@ TEST_F(MainScreenMapTest, ThePinAndTheSitePositionShowUntilTheFirstMapComes) {
     ASSERT_GT(flow_->framesUntil([&] { return m.mapTexture != nullptr; }, enoughFrames), 0);
     EXPECT_FALSE(m.markerImage->object().activeSelf());
     EXPECT_FALSE(m.m_SiteCoordinates->activeSelf());
+}
+
+// The fault: the credit the map service paints in the image's corner lies off a phone's screen
+// or under the bottom sheet. The caption tells it on the visible map, clear of every control,
+// and its service is asked once however often the screen comes back.
+TEST(MainScreenAttributionTest, TheCaptionShowsTheServicesCreditClearOfTheControls) {
+    for (const Vec2 screen :
+         {Vec2{360.0f, 640.0f}, Vec2{1080.0f, 2400.0f}, Vec2{1080.0f, 1920.0f}}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        test::LocalMapService maps;
+        test::FlowSession flow(
+            test::FlowOptions{.start = maps.processStart(), .screenSize = screen});
+        flow.device().phone().location().setInitialisingTime(3600.0f);
+        Runtime& runtime = flow.runtime();
+        const auto caption = [&flow]() -> SceneObject* {
+            SceneObject* plate = flow.find("MapAttribution");
+            return plate != nullptr && plate->activeInHierarchy() ? plate : nullptr;
+        };
+        ASSERT_GT(flow.framesUntil([&] { return caption() != nullptr; }, enoughFrames), 0);
+        const GoogleMap* map = flow.find("MapPlane")->get<GoogleMap>();
+        ASSERT_TRUE(map->mapTexture) << "the credit comes with a map";
+        EXPECT_EQ(map->attributionText->text, mapd::MapPainter::landAttribution);
+
+        const ScreenRect plate = runtime.screenRect(*caption());
+        EXPECT_GE(plate.x, 0.0f);
+        EXPECT_LE(plate.x + plate.width, screen.x);
+        const ScreenRect sheet = runtime.screenRect(*flow.find("BottomSheet"));
+        EXPECT_GE(plate.y, sheet.y + sheet.height) << "above the bottom sheet";
+        for (SceneObject* o : runtime.scene().all()) {
+            if (o->get<Button>() != nullptr && o->activeInHierarchy()) {
+                EXPECT_EQ(plate.intersect(runtime.screenRect(*o)).width, 0.0f) << o->name();
+            }
+        }
+
+        // To the satellite list and back: the credit is known, not asked again.
+        ScenarioRunner runner(flow.session(), flow.device(), flow.folder().path(),
+                              [](const std::filesystem::path&) { return std::string(); });
+        std::ostringstream out;
+        ASSERT_EQ(runner.run("tap-button SelectSatScene\nwait 3.5\nexpect-screen 2\nwait 2.5\n"
+                             "tap-label Astra 1KR\nwait 3\nexpect-screen 1\n",
+                             out),
+                  0)
+            << out.str();
+        EXPECT_NE(caption(), nullptr);
+        EXPECT_EQ(maps.logged("200 attribution"), 1);
+        EXPECT_GE(maps.logged("200 staticmap"), 2);
+    }
 }
 
 TEST_F(MainScreenMapTest, PackagedScenarioPlaysOnRealMaps) {

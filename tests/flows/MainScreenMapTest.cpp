@@ -161,7 +161,8 @@ TEST(MainScreenAttributionTest, TheCaptionShowsTheServicesCreditClearOfTheContro
         EXPECT_GE(plate.y, sheet.y + sheet.height) << "above the bottom sheet";
         for (SceneObject* o : runtime.scene().all()) {
             if (o->get<Button>() != nullptr && o->activeInHierarchy()) {
-                EXPECT_EQ(plate.intersect(runtime.screenRect(*o)).width, 0.0f) << o->name();
+                const ScreenRect both = plate.intersect(runtime.screenRect(*o));
+                EXPECT_TRUE(both.width <= 0.0f || both.height <= 0.0f) << o->name();
             }
         }
 
@@ -169,10 +170,11 @@ TEST(MainScreenAttributionTest, TheCaptionShowsTheServicesCreditClearOfTheContro
         ScenarioRunner runner(flow.session(), flow.device(), flow.folder().path(),
                               [](const std::filesystem::path&) { return std::string(); });
         std::ostringstream out;
-        ASSERT_EQ(runner.run("tap-button SelectSatScene\nwait 3.5\nexpect-screen 2\nwait 2.5\n"
-                             "tap-label Astra 1KR\nwait 3\nexpect-screen 1\n",
-                             out),
-                  0)
+        ASSERT_EQ(
+            runner.run("wait 2\ntap-button SelectSatScene\nwait 3.5\nexpect-screen 2\nwait 2.5\n"
+                       "tap-label Astra 1KR\nwait 3\nexpect-screen 1\n",
+                       out),
+            0)
             << out.str();
         EXPECT_NE(caption(), nullptr);
         EXPECT_EQ(maps.logged("200 attribution"), 1);

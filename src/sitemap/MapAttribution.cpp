@@ -20,6 +20,50 @@ namespace {
 const ProcessState::Registration registration(&MapAttribution::restoreStartValues);
 
 constexpr float lineEms = 1.2f; // from one line of the caption to the next
+
+// The width of a character in ems, a little over the screen font's (DejaVu Sans) so that the
+// plate holds the text: the screen has no text measure above the back ends. Characters beyond
+// ASCII count as a whole em.
+float emsOf(unsigned char c) {
+    const std::string_view ch(reinterpret_cast<const char*>(&c), 1);
+    if (c >= 0x80) {
+        return 1.0f;
+    }
+    if (std::string_view("ijl'|").find(ch) != std::string_view::npos) {
+        return 0.28f;
+    }
+    if (std::string_view(".,:;! ").find(ch) != std::string_view::npos) {
+        return 0.34f;
+    }
+    if (std::string_view("ftr").find(ch) != std::string_view::npos) {
+        return 0.42f;
+    }
+    if (std::string_view("scz").find(ch) != std::string_view::npos) {
+        return 0.56f;
+    }
+    if (std::string_view("mMW").find(ch) != std::string_view::npos) {
+        return 1.0f;
+    }
+    if (std::string_view("IJ").find(ch) != std::string_view::npos) {
+        return 0.32f;
+    }
+    if (c == 'w') {
+        return 0.82f;
+    }
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+        return 0.64f;
+    }
+    return c >= 'A' && c <= 'Z' ? 0.8f : 0.84f;
+}
+
+float textEms(std::string_view text) {
+    float ems = 0.0f;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        ems += (byte & 0xc0) == 0x80 ? 0.0f : emsOf(byte);
+    }
+    return ems;
+}
 } // namespace
 
 std::optional<std::string> MapAttribution::told(std::string_view endpoint) {
@@ -49,8 +93,7 @@ std::string MapAttribution::captionOf(std::string_view body) {
 
 Vec2 MapAttribution::plateSize(std::string_view caption, float fontSize, float maxWidth) {
     const float sides = 2.0f * LabelPlates::padding * fontSize;
-    const float text =
-        static_cast<float>(utf8Length(caption)) * LabelPlates::emPerCharacter * fontSize;
+    const float text = textEms(caption) * fontSize;
     const float height = LabelPlates::heightEms * fontSize;
     if (text + sides <= maxWidth) {
         return {text + sides, height};

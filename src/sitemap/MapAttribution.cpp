@@ -19,7 +19,8 @@ void MapAttribution::restoreStartValues() {
 namespace {
 const ProcessState::Registration registration(&MapAttribution::restoreStartValues);
 
-constexpr float lineEms = 1.2f; // from one line of the caption to the next
+constexpr float lineEms = 1.2f;   // from one line of the caption to the next
+constexpr float wrapSlack = 1.1f; // the ends of wrapped lines left empty
 
 // The width of a character in ems, a little over the screen font's (DejaVu Sans) so that the
 // plate holds the text: the screen has no text measure above the back ends. Characters beyond
@@ -99,7 +100,7 @@ Vec2 MapAttribution::plateSize(std::string_view caption, float fontSize, float m
         return {text + sides, height};
     }
     const int lines =
-        std::min(maxLines, static_cast<int>(std::ceil(text / std::max(1.0f, maxWidth - sides))));
+        static_cast<int>(std::ceil(text * wrapSlack / std::max(fontSize, maxWidth - sides)));
     return {maxWidth, height + static_cast<float>(lines - 1) * lineEms * fontSize};
 }
 

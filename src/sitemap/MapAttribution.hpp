@@ -28,9 +28,8 @@ public:
     static constexpr std::size_t maxBytes = 200;
 
     // The plate, in reference pixels, that holds the caption at fontSize: one line as wide as
-    // its text, or lines of maxWidth (at most maxLines; the label cuts the rest).
+    // its text, or as many lines of maxWidth as it takes, with room for the words that wrap.
     static Vec2 plateSize(std::string_view caption, float fontSize, float maxWidth);
-    static constexpr int maxLines = 3;
 
     static void restoreStartValues();
 

@@ -59,17 +59,17 @@ TEST(MapAttribution, TheCaptionIsTheBodysFirstLineCleanAndCut) {
     }
 }
 
-TEST(MapAttribution, ThePlateHoldsOneLineOrWrapsAtItsWidestToThreeLines) {
-    const Vec2 one = MapAttribution::plateSize("© OpenStreetMap contributors", 28.0f, 800.0f);
+TEST(MapAttribution, ThePlateHoldsOneLineOrWrapsAtItsWidest) {
+    const Vec2 one = MapAttribution::plateSize("© OpenStreetMap contributors", 32.0f, 800.0f);
     EXPECT_LT(one.x, 800.0f);
-    EXPECT_GT(one.x, 28.0f * 0.5f * 28.0f); // at least half an em a character
-    const Vec2 two = MapAttribution::plateSize(std::string(50, 'x'), 28.0f, 800.0f);
+    EXPECT_GT(one.x, 28.0f * 0.5f * 32.0f); // at least half an em a character
+    const Vec2 two = MapAttribution::plateSize(std::string(50, 'x'), 32.0f, 800.0f);
     EXPECT_EQ(two.x, 800.0f);
     EXPECT_GT(two.y, one.y);
-    const Vec2 most = MapAttribution::plateSize(std::string(200, 'x'), 28.0f, 800.0f);
-    const Vec2 more = MapAttribution::plateSize(std::string(190, 'x'), 28.0f, 800.0f);
-    EXPECT_GT(most.y, two.y);
-    EXPECT_EQ(most.y, more.y) << "at most three lines";
+    const Vec2 longest =
+        MapAttribution::plateSize(std::string(MapAttribution::maxBytes, 'x'), 32.0f, 800.0f);
+    EXPECT_EQ(longest.x, 800.0f);
+    EXPECT_GT(longest.y, two.y);
 }
 
 // The credit is asked for once a map shows, with the map's key, and shown on its plate.

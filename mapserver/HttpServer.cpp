@@ -113,9 +113,14 @@ struct HttpServerCallbacks {
         connection->request = {};
         connection->made.reset();
         const auto now = server.limits_.clock();
-        const std::lock_guard lock(server.daemon_->mutex);
-        connection->headersBy = now + server.limits_.headersTime;
-        connection->requestBy = now + server.limits_.requestTime;
+        {
+            const std::lock_guard lock(server.daemon_->mutex);
+            connection->headersBy = now + server.limits_.headersTime;
+            connection->requestBy = now + server.limits_.requestTime;
+        }
+        if (server.limits_.requestEnded) {
+            server.limits_.requestEnded();
+        }
     }
 
     static MHD_Result access(void* cls, MHD_Connection* mhd, const char*, const char* method,

@@ -33,6 +33,9 @@ struct HttpLimits {
     unsigned answerThreads = std::max(1U, std::thread::hardware_concurrency());
     // The clock of the deadlines; the tests move one of their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+    // Called once a request has ended and its connection's next deadlines are set (after its
+    // answer's last byte left): the tests wait on it before they move their clock.
+    std::function<void()> requestEnded;
 };
 
 // The HTTP(S) server under the service: reads requests within the limits, answers those it

@@ -92,6 +92,7 @@ public:
     std::optional<std::pair<PlaneCollider*, RaycastHit>> raycast(const Ray& ray) const;
 
     TouchDispatcher& touches() { return touches_; }
+    const TouchDispatcher& touches() const { return touches_; }
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     // Called at the start of each frame with its duration, e.g. to advance a simulated phone.
     void setPlatformPump(std::function<void(float)> pump) { pump_ = std::move(pump); }

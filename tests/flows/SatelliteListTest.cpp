@@ -9,6 +9,7 @@
 #include "app/SimulatedDevice.hpp"
 #include "app/scenario/Gestures.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
+#include "app/scenario/ScreenQuery.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
 #include "catalogue/CatalogueDate.hpp"
 #include "catalogue/FavouriteMark.hpp"
@@ -593,6 +594,27 @@ TEST_F(SatelliteListTest, ChooseOneBackFadesToMainAndStoresNothing) {
         << "fades before loading";
     EXPECT_GT(framesUntil([this] { return runtime().activeScreenIndex() == Screens::main.index; }),
               60);
+}
+
+// What a test driving the page by pointer waits on: a row below the viewport says how far its
+// list must move and takes no tap; once moved it is shown whole and reachable, the first row
+// then above it and out of reach.
+TEST_F(SatelliteListTest, RowsTellTheirTravelIntoViewAndAreReachableOnlyWhenShown) {
+    enterList(true);
+    completeList();
+    SceneObject& first = *buttons().front();
+    SceneObject& last = *buttons().back();
+    EXPECT_TRUE(ScreenQuery::reachable(runtime(), first));
+    EXPECT_EQ(ScreenQuery::revealTravel(runtime(), first), 0.0f);
+
+    const float travel = ScreenQuery::revealTravel(runtime(), last);
+    ASSERT_GT(travel, 0.0f) << "the last row lies below the viewport";
+    EXPECT_FALSE(ScreenQuery::reachable(runtime(), last));
+    ScreenQuery::enclosingScrollArea(last)->scrollBy(travel);
+    EXPECT_EQ(ScreenQuery::revealTravel(runtime(), last), 0.0f);
+    EXPECT_TRUE(ScreenQuery::reachable(runtime(), last));
+    EXPECT_LT(ScreenQuery::revealTravel(runtime(), first), 0.0f);
+    EXPECT_FALSE(ScreenQuery::reachable(runtime(), first));
 }
 
 TEST_F(SatelliteListTest, QuitOnTheListForgetsTheChosenSatellite) {

@@ -80,10 +80,16 @@ export class Browsers {
         return page;
     }
 
-    async close() {
-        for (const browser of this.browsers) {
+    // Closes the browsers launched so far: a page left open runs the application's frames on,
+    // taking the processors from the tests after it.
+    async closeBrowsers() {
+        for (const browser of this.browsers.splice(0)) {
             await browser.close().catch(() => {});
         }
+    }
+
+    async close() {
+        await this.closeBrowsers();
         for (const service of this.services) {
             service.kill();
         }

@@ -2,7 +2,7 @@
 // writing localStorage, their screenshots compared with the native ones; the application offline
 // after a first visit; and each device service of the browser through the service probe, with
 // the DevTools protocol standing in for the phone (geolocation, orientation sensors, a camera).
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
@@ -10,6 +10,7 @@ import net from "node:net";
 import path from "node:path";
 
 import { Browsers, orientationEvents, orientationOverride } from "./browser.mjs";
+import { pageEngine, tapShown as tapButton } from "./engines.mjs";
 
 const env = process.env;
 const web = env.DOVREL_WEB_BUILD;
@@ -48,38 +49,38 @@ function playNatively(name, site, language) {
 
 const settleFor = (ms) => new Promise((done) => setTimeout(done, ms));
 
-
-// Taps the running application's button (its operation or label) with the mouse, as a finger
-// would, once it has been shown for a while; with scrolls, drags its list up until it is in view.
-async function tapShown(page, what, scrolls) {
-    const where = () => page.evaluate((w) => JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [w])), what);
-    for (let tries = 0; tries < 60; ++tries) {
-        const area = await where();
-        if (area && area.width > 0 && area.height > 0) {
-            await settleFor(2500); // the screen's fade-in
-            const now = await where();
-            await page.mouse.click(now.x + now.width / 2, now.y + now.height / 2);
-            await settleFor(500);
-            return;
+// The centres of the static maps the page asks for, as it asks.
+function recordMapCentres(page) {
+    const centres = [];
+    page.on("request", (request) => {
+        const url = new URL(request.url());
+        if (url.pathname.endsWith("/maps/api/staticmap")) {
+            centres.push(url.searchParams.get("center"));
         }
-        if (area && scrolls) {
-            await page.mouse.move(270, 700);
-            await page.mouse.down();
-            for (let step = 1; step <= 10; ++step) {
-                await page.mouse.move(270, 700 - step * 40);
-                await settleFor(30);
-            }
-            await page.mouse.up();
-        }
-        await settleFor(500);
-    }
-    fs.mkdirSync(shots, { recursive: true });
-    await page.screenshot({ path: path.join(shots, `no-button-${what.replace(/[^A-Za-z0-9]/g, "-")}.png`) });
-    assert.fail(`no shown button ${what}: ${JSON.stringify(await where())}`);
+    });
+    return centres;
 }
 
-// How far two pictures of the same size lie apart: the mean difference of a channel (0 to 255)
-// and the share of pixels that differ by more than a quarter of the range.
+// Whether a map centred at a place starting with prefix is asked for within tries x 100 ms.
+async function mapAskedAt(centres, prefix, tries) {
+    const asked = () => centres.some((c) => c && c.startsWith(prefix));
+    for (let i = 0; i < tries && !asked(); ++i) {
+        await settleFor(100);
+    }
+    return asked();
+}
+
+
+// Taps each of the running application's buttons (operations or labels) in turn, as a finger
+// would (engines.mjs).
+async function tapShown(page, ...whats) {
+    for (const what of whats) {
+        await tapButton(pageEngine(page), what, shots);
+    }
+}
+// From the main screen to the sky view, Astra 1KR chosen.
+const toSkyView = ["SelectSatScene", "Astra 1KR", "StartInstallation", "CommencerPressed"];
+
 async function difference(page, pngA, pngB) {
     return page.evaluate(async (a, b) => {
         const load = (url) => new Promise((done) => { const i = new Image(); i.onload = () => done(i); i.src = url; });
@@ -122,6 +123,7 @@ async function serveWithSettings(settingsJson) {
 const serveInLanguage = (language) => serveWithSettings(JSON.stringify({ DOVREL_LANGUAGE: language }));
 
 describe("the web app", () => {
+    afterEach(() => browsers.closeBrowsers());
     let site;
     before(async () => {
         site = await serve(path.join(web, "site"));
@@ -164,21 +166,12 @@ describe("the web app", () => {
         const browser = await launch();
         await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
         const page = await newPage(browser);
-        const centres = [];
-        page.on("request", (request) => {
-            const url = new URL(request.url());
-            if (url.pathname.endsWith("/maps/api/staticmap")) {
-                centres.push(url.searchParams.get("center"));
-            }
-        });
+        const centres = recordMapCentres(page);
         await page.setGeolocation({ latitude: 45.5017, longitude: -73.5673, accuracy: 10 });
         await page.setViewport({ width: 540, height: 960 });
         await page.goto(site + "/");
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        for (let i = 0; i < 300 && !centres.some((c) => c && c.startsWith("45.50")); ++i) {
-            await new Promise((done) => setTimeout(done, 100));
-        }
-        assert.ok(centres.some((c) => c && c.startsWith("45.50")), `map centres: ${centres.join(" ")}`);
+        assert.ok(await mapAskedAt(centres, "45.50", 300), `map centres: ${centres.join(" ")}`);
         fs.mkdirSync(shots, { recursive: true });
         await page.screenshot({ path: path.join(shots, "app-at-fix.png") });
     });
@@ -201,16 +194,14 @@ describe("the web app", () => {
         await page.setViewport({ width: 540, height: 960 });
         await page.goto(site + "/");
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        await tapShown(page, "SelectSatScene", false);
-        await tapShown(page, "Astra 1KR", true);
+        await tapShown(page, "SelectSatScene", "Astra 1KR");
         return { page, point, magneticAzimuth, elevation: read("elevation") };
     }
 
     test("the guided installation on the browser's sensors: the sky view vibrates aimed, the compass guide sounds its tone", async () => {
         const { page, point, magneticAzimuth, elevation } =
             await aimingSession(["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]);
-        await tapShown(page, "StartInstallation", false);
-        await tapShown(page, "CommencerPressed", false);
+        await tapShown(page, "StartInstallation", "CommencerPressed");
         await settleFor(4000); // the sky view's fade-in
         assert.equal(await page.evaluate(() => Module.dovrelVibrations || 0), 0);
         await point(magneticAzimuth, elevation);
@@ -221,13 +212,13 @@ describe("the web app", () => {
         fs.mkdirSync(shots, { recursive: true });
         await page.screenshot({ path: path.join(shots, "app-sky-view-aimed.png") });
         // The browser reports no field of view: the phones' default, corrected a degree and kept.
-        await tapShown(page, "FieldOfViewPlus", false);
+        await tapShown(page, "FieldOfViewPlus");
         assert.equal(await page.evaluate(() => localStorage.getItem("dovrel:cameraFieldOfView")), "f:56");
 
         // On through the plumb line, polarisation and elevation steps to the compass guide.
         await point(magneticAzimuth - 60, 0);
         for (const step of ["Next", "HideFilHelp", "NextBtnPressed", "NextBtnPressed", "NextBtnPressed", "CommencerPressed"]) {
-            await tapShown(page, step, false);
+            await tapShown(page, step);
             await settleFor(4000);
         }
         const plays = () => page.evaluate(() => Module.dovrelAudio.plays.map((p) => `${p.name}${p.loop ? " loop" : ""}`));
@@ -253,13 +244,7 @@ describe("the web app", () => {
                 const browser = await launch();
                 await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
                 const page = await newPage(browser);
-                const centres = [];
-                page.on("request", (request) => {
-                    const url = new URL(request.url());
-                    if (url.pathname.endsWith("/maps/api/staticmap")) {
-                        centres.push(url.searchParams.get("center"));
-                    }
-                });
+                const centres = recordMapCentres(page);
                 await page.setGeolocation({ latitude, longitude, accuracy: 5 });
                 const aim = await orientationEvents(page, style, 123);
                 const magneticAzimuth = read("magnetic azimuth");
@@ -267,14 +252,8 @@ describe("the web app", () => {
                 await page.goto(site + "/");
                 await aim(magneticAzimuth + 60, 20); // held up, away from the satellite
                 await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-                const fixed = String(latitude).slice(0, 5);
-                for (let i = 0; i < 100 && !centres.some((c) => c && c.startsWith(fixed)); ++i) {
-                    await settleFor(100);
-                }
-                await tapShown(page, "SelectSatScene", false);
-                await tapShown(page, "Astra 1KR", true);
-                await tapShown(page, "StartInstallation", false);
-                await tapShown(page, "CommencerPressed", false);
+                await mapAskedAt(centres, String(latitude).slice(0, 5), 100);
+                await tapShown(page, ...toSkyView);
                 await settleFor(4000); // the sky view's fade-in
                 assert.equal(await page.evaluate(() => Module.dovrelVibrations || 0), 0);
                 await aim(magneticAzimuth, read("elevation"));
@@ -295,12 +274,10 @@ describe("the web app", () => {
         await page.goto(site + "/");
         await aim(200, 30);
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        await tapShown(page, "SelectSatScene", false);
-        await tapShown(page, "Astra 1KR", true);
-        await tapShown(page, "StartInstallation", false);
-        await tapShown(page, "CommencerPressed", false);
-        await settleFor(4000);
-        const shown = await page.evaluate(() => Module.ccall("dovrelShownText", "string", ["string"], ["No compass in this browser"]));
+        await tapShown(page, ...toSkyView);
+        const shown = await page.waitForFunction(
+            () => Module.ccall("dovrelShownText", "string", ["string"], ["No compass in this browser"]) === "yes",
+            { timeout: 30000 }).then(() => "yes", () => "no");
         assert.equal(shown, "yes", page.output.join("\n"));
         await page.screenshot({ path: path.join(shots, "app-sky-view-no-north.png") });
     });
@@ -315,11 +292,9 @@ describe("the web app", () => {
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
         await page.reload(); // a reload finds its history entry there: no second one
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        // Through the sky view, after which the tools menu opens from the main screen.
-        await tapShown(page, "SelectSatScene", false);
-        await tapShown(page, "Astra 1KR", true);
-        await tapShown(page, "StartInstallation", false);
-        await tapShown(page, "CommencerPressed", false);
+        // Through the sky view, after which the tools menu opens from the main screen; without
+        // orientation sensors the site check first says that there is no gyroscope.
+        await tapShown(page, "SelectSatScene", "Astra 1KR", "StartInstallation", "CloseAlerte", "CommencerPressed");
         await settleFor(3000);
         const backs = [];
         for (const then of ["ToolsBtnDown", "ExitPressed", "ExitConfirmPressed"]) {
@@ -335,7 +310,7 @@ describe("the web app", () => {
         }
         assert.deepEqual(backs, [backs[0], backs[0], backs[0]]); // one entry of ours, however many backs
         assert.ok(page.url().startsWith(site));
-        await tapShown(page, "ExitConfirmPressed", false);
+        await tapShown(page, "ExitConfirmPressed");
         await page.waitForFunction(() => window.Module && Module.dovrelEnded, { timeout: 10000 });
         const closed = await page.evaluate(() => ({ hidden: document.getElementById("message").hidden,
                                                     text: document.getElementById("message").textContent }));
@@ -375,10 +350,7 @@ describe("the web app", () => {
         await page.goto(site + "/");
         await aim(150, 30);
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-        await tapShown(page, "SelectSatScene", false);
-        await tapShown(page, "Astra 1KR", true);
-        await tapShown(page, "StartInstallation", false);
-        await tapShown(page, "CommencerPressed", false);
+        await tapShown(page, ...toSkyView);
         await page.waitForFunction(() => Module.ccall("dovrelShownText", "string", ["string"],
                                                       ["Allow the camera for this site"]) === "yes", { timeout: 20000 });
         fs.mkdirSync(shots, { recursive: true });
@@ -513,6 +485,7 @@ async function standInSatIp() {
 }
 
 describe("the signal step through the map service's relay", () => {
+    afterEach(() => browsers.closeBrowsers());
     test("the level of a SAT>IP server shows and drives the beeps, the tone at the best with lock", async () => {
         const receiver = await standInSatIp();
         try {
@@ -529,8 +502,7 @@ describe("the signal step through the map service's relay", () => {
             }, receiver.source);
             await page.reload();
             await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
-            await tapShown(page, "ToolsBtnDown", false);
-            await tapShown(page, "SignalPressed", false);
+            await tapShown(page, "ToolsBtnDown", "SignalPressed");
             const texts = () => page.evaluate(() => Module.ccall("dovrelShownTexts", "string", [], []));
             const shows = (text) => page.waitForFunction(
                 (t) => Module.ccall("dovrelShownTexts", "string", [], []).includes(t), { timeout: 10000 }, text)
@@ -563,6 +535,7 @@ describe("the signal step through the map service's relay", () => {
 });
 
 describe("the browser's services", () => {
+    afterEach(() => browsers.closeBrowsers());
     let probe;
     before(async () => {
         // The probe with a body too large for the HTTP client beside it.

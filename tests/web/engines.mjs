@@ -2,7 +2,9 @@
 // protocol) and Firefox (WebDriver BiDi) through puppeteer-core, WebKit through
 // selenium-webdriver and the system's WebKitWebDriver (WebKitGTK's MiniBrowser, on an Xvfb
 // display of its own). Each gives goto(url), evaluate(expression), click(x, y) and
-// drag(x, fromY, toY) in CSS pixels, screenshot(file) and close(); engineMissing(name) says why an engine cannot run here, or nothing.
+// drag(x, fromY, toY) in CSS pixels, screenshot(file) and close(); engineMissing(name) says why
+// an engine cannot run here, or nothing. tapShown(engine, what, shots) taps the application's
+// button as a finger would.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
@@ -49,6 +51,11 @@ async function puppeteerEngine(name, scratch) {
     const browser = await puppeteer.launch({ ...options, userDataDir: fs.mkdtempSync(path.join(scratch, `${name}-`)) });
     const page = await browser.newPage();
     await page.setViewport({ width, height });
+    return { ...pageEngine(page), close: () => browser.close() };
+}
+
+// The interface over a page of puppeteer-core's, without close().
+export function pageEngine(page) {
     return {
         goto: (url) => page.goto(url),
         evaluate: (expression) => page.evaluate(expression),
@@ -63,8 +70,57 @@ async function puppeteerEngine(name, scratch) {
             await page.mouse.up();
         },
         screenshot: (file) => page.screenshot({ path: file }),
-        close: () => browser.close(),
     };
+}
+
+const settle = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Waits until expression (evaluated in the page) gives a value and returns it; past timeoutMs,
+// saves a screenshot named after what into shots and fails.
+export async function until(engine, expression, timeoutMs, what, shots) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+        const value = await engine.evaluate(expression).catch(() => null);
+        if (value) {
+            return value;
+        }
+        if (Date.now() > end) {
+            fs.mkdirSync(shots, { recursive: true });
+            await engine.screenshot(path.join(shots, `no-${what.replace(/[^A-Za-z0-9]/g, "-")}.png`)).catch(() => {});
+            throw new Error(`${what}: not there after ${timeoutMs} ms`);
+        }
+        await settle(250);
+    }
+}
+
+// Taps the running application's button (its operation or label) where the page shows it, as a
+// finger would: waits until it is there (a list builds its rows one a frame), drags its list
+// until it is shown whole, waits until a tap reaches it (nothing over it), taps its middle. Every
+// wait is on what the application reports, so that a slow machine only makes it slower.
+export async function tapShown(engine, what, shots) {
+    const where = `(() => {
+        const area = window.Module && Module.ccall && JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [${JSON.stringify(what)}]));
+        if (!area) return null;
+        const box = Module.canvas.getBoundingClientRect(), r = box.width / Module.canvas.width;
+        return JSON.stringify({ x: box.left + (area.x + area.width / 2) * r, y: box.top + (area.y + area.height / 2) * r,
+                                travel: area.travel * r, reachable: area.reachable && area.width > 0 && area.height > 0,
+                                middleX: box.left + box.width / 2, middleY: box.top + box.height / 2 });
+    })()`;
+    let at = JSON.parse(await until(engine, where, 60000, `button ${what}`, shots));
+    for (let drags = 0; at.travel !== 0; ++drags) {
+        if (drags === 40) {
+            throw new Error(`button ${what}: still not in view after 40 drags`);
+        }
+        const travel = Math.max(-300, Math.min(300, at.travel + Math.sign(at.travel) * 20));
+        const from = at.middleY - travel / 2;
+        await engine.drag(at.middleX, from, from + travel);
+        await settle(300);
+        at = JSON.parse(await until(engine, where, 30000, `button ${what}`, shots));
+    }
+    at = JSON.parse(await until(engine, `(() => { const a = ${where}; return a && JSON.parse(a).reachable ? a : null; })()`,
+                                60000, `reachable button ${what}`, shots));
+    await engine.click(at.x, at.y);
+    await settle(500);
 }
 
 function freePort() {

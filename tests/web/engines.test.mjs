@@ -10,7 +10,7 @@ import fs from "node:fs";
 import path from "node:path";
 
 import { Browsers } from "./browser.mjs";
-import { engineMissing, engines, openEngine } from "./engines.mjs";
+import { engineMissing, engines, openEngine, tapShown as tapButton, until as waitFor } from "./engines.mjs";
 
 const env = process.env;
 const shots = env.DOVREL_WEB_SCREENSHOTS;
@@ -78,21 +78,8 @@ for (const name of engines) {
         });
         after(() => engine && engine.close());
 
-        async function until(expression, timeoutMs, what) {
-            const end = Date.now() + timeoutMs;
-            for (;;) {
-                const value = await engine.evaluate(expression).catch(() => null);
-                if (value) {
-                    return value;
-                }
-                if (Date.now() > end) {
-                    fs.mkdirSync(shots, { recursive: true });
-                    await engine.screenshot(path.join(shots, `${name}-no-${what.replace(/[^A-Za-z0-9]/g, "-")}.png`)).catch(() => {});
-                    assert.fail(`${name}: ${what}`);
-                }
-                await settle(250);
-            }
-        }
+        const until = (expression, timeoutMs, what) => waitFor(engine, expression, timeoutMs, `${name}: ${what}`, shots);
+        const tapShown = (what) => tapButton(engine, what, shots);
 
         for (const scenario of ["demo", "list"]) {
             test(`the ${scenario} scenario passes`, async () => {
@@ -102,26 +89,6 @@ for (const name of engines) {
                 assert.equal(result.status, 0, result.output);
                 assert.match(result.output, /scenario: \d+ passed, 0 failed/);
             });
-        }
-
-        // Taps the shown button bound to the operation (or with the label) once it stands still;
-        // with scrolls, drags its list up until it is in view.
-        async function tapShown(what, scrolls) {
-            const where = `(() => {
-                const area = window.Module && Module.ccall && JSON.parse(Module.ccall("dovrelShownButton", "string", ["string"], [${JSON.stringify(what)}]));
-                if (!area || !(area.width > 0 && area.height > 0)) return null;
-                const box = Module.canvas.getBoundingClientRect(), r = box.width / Module.canvas.width;
-                return JSON.stringify({ x: box.left + (area.x + area.width / 2) * r, y: box.top + (area.y + area.height / 2) * r });
-            })()`;
-            for (let tries = 0; scrolls && tries < 30 && !(await engine.evaluate(where)); ++tries) {
-                await settle(1000);
-                await engine.drag(270, 700, 300);
-            }
-            await until(where, 30000, `button ${what}`);
-            await settle(2500); // the screen's fade-in
-            const at = JSON.parse(await until(where, 5000, `button ${what}`));
-            await engine.click(at.x, at.y);
-            await settle(500);
         }
 
         test("the sky view shows the aligned ring held up at the chosen satellite", async () => {
@@ -134,7 +101,7 @@ for (const name of engines) {
             await until("window.Module && Module.dovrelInput ? true : null", 30000, "the application");
             await settle(3000); // the splash screen, the fix
             await tapShown("SelectSatScene");
-            await tapShown("Astra 1KR", true);
+            await tapShown("Astra 1KR");
             await tapShown("StartInstallation");
             await tapShown("CommencerPressed");
             await settle(4000); // the sky view's fade-in

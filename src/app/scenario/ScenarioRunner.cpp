@@ -27,10 +27,6 @@ namespace {
 
 constexpr float revealDragSeconds = 0.3f;
 constexpr int revealDragsAtMost = 40;
-// How far a button's edge may stand beyond its viewport's and still count as inside: positions
-// summed through the tree and a scroll offset carry rounding errors of a small fraction of a
-// pixel.
-constexpr float edgeTolerance = 0.1f;
 
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
@@ -292,21 +288,17 @@ std::string ScenarioRunner::tapShown(SceneObject* button, std::string_view what)
     Runtime& runtime = session_.runtime();
     Gestures fingers(session_, device_.phone().input());
     ScrollArea* scroll = ScreenQuery::enclosingScrollArea(*button);
+    if (scroll == nullptr && !containsPoint(ScreenQuery::visibleArea(runtime, *button),
+                                            runtime.screenRect(*button).center())) {
+        return "button " + std::string(what) + " lies outside the screen";
+    }
     for (int i = 0; i < revealDragsAtMost; ++i) {
-        const ScreenRect area = ScreenQuery::visibleArea(runtime, *button);
-        const ScreenRect r = runtime.screenRect(*button);
-        const bool whole =
-            r.y + edgeTolerance >= area.y && r.y + r.height <= area.y + area.height + edgeTolerance;
-        if (containsPoint(area, r.center()) && (whole || scroll == nullptr)) {
+        const float missing = ScreenQuery::revealTravel(runtime, *button);
+        if (missing == 0.0f) {
             break;
-        }
-        if (scroll == nullptr) {
-            return "button " + std::string(what) + " lies outside the screen";
         }
         // The finger moves the content: up to bring up what lies below the viewport.
         const ScreenRect view = runtime.screenRect(scroll->object());
-        const float missing =
-            r.y < area.y ? area.y - r.y : (area.y + area.height) - (r.y + r.height);
         const float reach = view.height * 0.4f;
         const float travel = std::clamp(
             missing + std::copysign(TouchDispatcher::dragThreshold * 2.0f, missing), -reach, reach);

@@ -4,12 +4,18 @@
 #include "runtime/Label.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/ScrollArea.hpp"
+#include "runtime/TouchDispatcher.hpp"
 
 #include <algorithm>
 
 namespace dovrel {
 
 namespace {
+
+// How far an object's edge may stand beyond its viewport's and still count as inside: positions
+// summed through the tree and a scroll offset carry rounding errors of a small fraction of a
+// pixel.
+constexpr float edgeTolerance = 0.1f;
 
 template <class Match> SceneObject* firstButton(const Runtime& runtime, Match match) {
     for (SceneObject* o : runtime.scene().all()) {
@@ -92,6 +98,34 @@ ScreenRect ScreenQuery::visibleArea(const Runtime& runtime, const SceneObject& o
         }
     }
     return area;
+}
+
+float ScreenQuery::revealTravel(const Runtime& runtime, const SceneObject& object) {
+    if (enclosingScrollArea(object) == nullptr) {
+        return 0.0f;
+    }
+    const ScreenRect area = visibleArea(runtime, object);
+    const ScreenRect r = runtime.screenRect(object);
+    if (r.y + edgeTolerance < area.y) {
+        return area.y - r.y;
+    }
+    if (r.y + r.height > area.y + area.height + edgeTolerance) {
+        return (area.y + area.height) - (r.y + r.height);
+    }
+    return 0.0f;
+}
+
+bool ScreenQuery::reachable(const Runtime& runtime, const SceneObject& button) {
+    const ScreenRect area = runtime.screenRect(button).intersect(visibleArea(runtime, button));
+    if (!(area.width > 0.0f && area.height > 0.0f)) {
+        return false;
+    }
+    for (SceneObject* o = runtime.touches().hitTest(area.center()); o != nullptr; o = o->parent()) {
+        if (o->get<Button>() != nullptr) {
+            return o == &button;
+        }
+    }
+    return false;
 }
 
 } // namespace dovrel

@@ -31,6 +31,12 @@ public:
     // The part of the screen where the object can be touched: the screen, cut by the viewports
     // of the scroll areas it lies in.
     static ScreenRect visibleArea(const Runtime& runtime, const SceneObject& object);
+    // How far the content of the object's scroll area must move (screen pixels, up positive)
+    // to show the object whole; 0 when it is shown whole or lies in no scroll area.
+    static float revealTravel(const Runtime& runtime, const SceneObject& object);
+    // Whether a tap at the middle of the button's visible part reaches it now, with nothing (a
+    // dialog) over it.
+    static bool reachable(const Runtime& runtime, const SceneObject& button);
 };
 
 } // namespace dovrel

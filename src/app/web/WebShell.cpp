@@ -258,7 +258,9 @@ void scenarioLine(void*) {
 // Where the running application shows a button, for the page's tests, which tap it through the
 // browser's own pointer events: the first shown button bound to the operation, else whose label
 // contains the text; the part of it that can be touched, in canvas pixels from the top left, as
-// {"x", "y", "width", "height"} (a zero size while its scroll area hides it), or null.
+// {"x", "y", "width", "height"} (a zero size while its scroll area hides it), with "reachable"
+// (a tap there reaches it now: no dialog over it) and "travel" (how far down, in canvas
+// pixels, a finger must drag its list to show it whole: negative for up, 0 when shown), or null.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operationOrLabel) {
     static std::string answer;
     answer = "null";
@@ -276,7 +278,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* dovrelShownButton(const char* operat
         const float top = runtime.screenSize().y - (area.y + area.height);
         answer = "{\"x\":" + formatGeneral(area.x) + ",\"y\":" + formatGeneral(top) +
                  ",\"width\":" + formatGeneral(area.width) +
-                 ",\"height\":" + formatGeneral(area.height) + "}";
+                 ",\"height\":" + formatGeneral(area.height) +
+                 ",\"reachable\":" + (ScreenQuery::reachable(runtime, *button) ? "true" : "false") +
+                 ",\"travel\":" + formatGeneral(-ScreenQuery::revealTravel(runtime, *button)) + "}";
     }
     return answer.c_str();
 }

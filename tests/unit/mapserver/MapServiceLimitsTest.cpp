@@ -72,6 +72,7 @@ protected:
     HttpLimits limits() {
         HttpLimits limits;
         limits.clock = [this] { return clock_.now(); };
+        limits.requestEnded = [this] { ++requestsEnded_; };
         limits.stallTime = std::chrono::hours(1); // only the test's clock ends a connection
         return limits;
     }
@@ -100,6 +101,15 @@ protected:
         return client.readAll(4 * fileBytes);
     }
 
+    // Whether the server has ended count requests (within 20 s): a kept-alive connection's next
+    // deadline is set then, on the clock's time of that moment.
+    bool requestsEnded(int count) {
+        for (int wait = 0; wait < 2000 && requestsEnded_ < count; ++wait) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return requestsEnded_ >= count;
+    }
+
     std::vector<std::string> log() {
         const std::lock_guard lock(logMutex_);
         return log_;
@@ -114,6 +124,7 @@ protected:
     std::thread thread_;
     std::mutex logMutex_;
     std::vector<std::string> log_;
+    std::atomic<int> requestsEnded_ = 0;
 };
 
 std::string manyRanges(int count) {
@@ -316,6 +327,7 @@ TEST_F(MapServiceLimitsTest, ConnectionsPastTheirDeadlineAreClosed) {
     RawClient keptAlive(port_);
     keptAlive.send(get("/index.html"));
     EXPECT_EQ(statusOf(keptAlive.readAnswer()), 200);
+    ASSERT_TRUE(requestsEnded(1));
 
     for (int second = 3; second <= 9; second += 3) {
         clock_.advance(3s);

@@ -6,6 +6,7 @@
 #include "text/Utf8.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace dovrel {
@@ -25,31 +26,28 @@ constexpr float wrapSlack = 1.1f; // the ends of wrapped lines left empty
 // The width of a character in ems, a little over the screen font's (DejaVu Sans) so that the
 // plate holds the text: the screen has no text measure above the back ends. Characters beyond
 // ASCII count as a whole em.
+struct CharacterWidth {
+    std::string_view characters;
+    float ems;
+};
+constexpr std::array<CharacterWidth, 7> narrowAndWide{{
+    {"ijl'|", 0.28f},
+    {".,:;! ", 0.34f},
+    {"IJ", 0.32f},
+    {"ftr", 0.42f},
+    {"scz", 0.56f},
+    {"w", 0.82f},
+    {"mMW", 1.0f},
+}};
+
 float emsOf(unsigned char c) {
-    const std::string_view ch(reinterpret_cast<const char*>(&c), 1);
     if (c >= 0x80) {
         return 1.0f;
     }
-    if (std::string_view("ijl'|").find(ch) != std::string_view::npos) {
-        return 0.28f;
-    }
-    if (std::string_view(".,:;! ").find(ch) != std::string_view::npos) {
-        return 0.34f;
-    }
-    if (std::string_view("ftr").find(ch) != std::string_view::npos) {
-        return 0.42f;
-    }
-    if (std::string_view("scz").find(ch) != std::string_view::npos) {
-        return 0.56f;
-    }
-    if (std::string_view("mMW").find(ch) != std::string_view::npos) {
-        return 1.0f;
-    }
-    if (std::string_view("IJ").find(ch) != std::string_view::npos) {
-        return 0.32f;
-    }
-    if (c == 'w') {
-        return 0.82f;
+    for (const CharacterWidth& width : narrowAndWide) {
+        if (width.characters.find(static_cast<char>(c)) != std::string_view::npos) {
+            return width.ems;
+        }
     }
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
         return 0.64f;

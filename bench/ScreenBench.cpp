@@ -254,14 +254,14 @@ void turnPhone(BenchApp& app, int frame, Samples* camera) {
     }
 }
 
-// From the main screen, with the satellites chosen, loads the screen; runs frames until it is
-// loaded, then its fade-in with the phone turning, all timed when samples are given (the first
-// frame of the screen among them).
+// From the main screen, with the satellites chosen, loads the screen as a button does without a
+// fade (prepared, then loaded); runs frames until it is loaded, then its fade-in with the phone
+// turning, all timed when samples are given (its preparation and first frame among them).
 void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* logic = nullptr) {
     app.untilScreen(Screens::main.index);
     app.framesUntil([&] { return !faderShown(app.runtime()); });
     chooseSatellites(app);
-    app.runtime().loadScreen(index);
+    app.runtime().loadScreenPrepared(index);
     while (app.runtime().activeScreenIndex() != index) {
         app.frame(render, logic);
     }
@@ -358,7 +358,8 @@ void toolsDialogs(benchmark::State& state) {
     });
 }
 
-// The tools menu's satellites button: the screen darkens to the load of the sky view.
+// The tools menu's satellites button: the screen darkens to the load of the sky view, and the
+// sky view's next frame (its first drawn one).
 void toolsFadeOut(benchmark::State& state) {
     ParametreScript::toolToLoad = ToolToLoad::menu;
     measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
@@ -367,6 +368,7 @@ void toolsFadeOut(benchmark::State& state) {
         while (app.runtime().activeScreenIndex() == Screens::tools.index) {
             app.frame(&render, &logic);
         }
+        app.frame(&render, &logic);
     });
 }
 

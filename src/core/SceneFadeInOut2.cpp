@@ -67,9 +67,10 @@ void SceneFadeInOut2::fadeOutStep() {
             return;
         }
     }
-    // Requested once: the load replaces this screen before the next frame.
+    // Requested once: the load replaces this screen once its preparation is done (mostly during
+    // the fade; else the screen stays black a few frames more).
     sceneEnding = false;
-    runtime().loadScreen(levelToLoad);
+    runtime().loadScreenPrepared(levelToLoad);
 }
 
 void SceneFadeInOut2::fadeTowards(const Color& target) {

@@ -9,8 +9,9 @@ class Image;
 class Runtime;
 
 // The screen's full-screen fader, on the image of the object tagged "Fader". The screen fades
-// in from opaque black when it is created; EndScene darkens it to black and loads the target
-// in the first frame whose alpha reaches 0.99. A fade-out never returns: the screen is replaced.
+// in from opaque black when it is created; EndScene darkens it to black and asks the target's
+// load in the first frame whose alpha reaches 0.99, to happen once the target is prepared. A
+// fade-out never returns: the screen is replaced.
 class SceneFadeInOut2 final : public Controller {
 public:
     void bind(Binder& binder) override;

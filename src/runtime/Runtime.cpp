@@ -3,6 +3,7 @@
 #include "platform/Http.hpp"
 #include "platform/Receiver.hpp"
 #include "runtime/Controller.hpp"
+#include "runtime/Image.hpp"
 #include "runtime/LayoutError.hpp"
 #include "runtime/PlaneCollider.hpp"
 
@@ -20,7 +21,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::loadScreen(int index) {
-    pendingLoad_ = index;
+    pendingLoad_ = PendingLoad{index, false};
 }
 
 void Runtime::loadScreenAsync(const std::string& name) {
@@ -29,17 +30,31 @@ void Runtime::loadScreenAsync(const std::string& name) {
         services_.log.error("no screen named " + name);
         return;
     }
-    pendingLoad_ = index;
+    loadScreen(index);
 }
 
 void Runtime::prepareScreen(int index) {
     if (!prepared_ || prepared_->index != index) {
         prepared_ = Preparation{index, false, {}, {}};
     }
+    // Another screen announced: a load waiting for its own preparation would never come.
+    if (pendingLoad_ && pendingLoad_->afterPreparation && pendingLoad_->index != index) {
+        pendingLoad_.reset();
+    }
+}
+
+void Runtime::loadScreenPrepared(int index) {
+    prepareScreen(index);
+    pendingLoad_ = PendingLoad{index, true};
+}
+
+bool Runtime::prepared(int index) const {
+    return prepared_ && prepared_->index == index && prepared_->named &&
+           prepared_->held.size() == prepared_->names.size();
 }
 
 // One step a frame, so that no frame takes the whole of it: the layout's picture names, then
-// one picture.
+// pictures until about preparedPixelsPerFrame pixels are decoded.
 void Runtime::prepareStep() {
     if (!prepared_) {
         return;
@@ -48,8 +63,16 @@ void Runtime::prepareStep() {
     if (!p.named) {
         p.names = layouts_.pictureNames(p.index);
         p.named = true;
-    } else if (p.held.size() < p.names.size()) {
-        p.held.push_back(services_.resources.picture(p.names[p.held.size()]));
+        return;
+    }
+    std::size_t pixels = 0;
+    while (pixels < preparedPixelsPerFrame && p.held.size() < p.names.size()) {
+        PicturePtr picture = services_.resources.picture(p.names[p.held.size()]);
+        if (picture) {
+            pixels += static_cast<std::size_t>(picture->width) *
+                      static_cast<std::size_t>(picture->height);
+        }
+        p.held.push_back(std::move(picture));
     }
 }
 
@@ -65,15 +88,24 @@ SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
     return *instance;
 }
 
-void Runtime::performLoad() {
-    if (!pendingLoad_) {
-        return;
+bool Runtime::performLoad() {
+    if (!pendingLoad_ || (pendingLoad_->afterPreparation && !prepared(pendingLoad_->index))) {
+        return false;
     }
-    const int index = *pendingLoad_;
+    const int index = pendingLoad_->index;
     pendingLoad_.reset();
     if (screen_ && !layouts_.exists(index)) { // a running application keeps its screen
         services_.log.error("no screen with build index " + std::to_string(index));
-        return;
+        return false;
+    }
+    // The shown screen's pictures live until the new one is built, so that a picture both show
+    // is not decoded again and keeps its texture.
+    std::vector<PicturePtr> shown;
+    for (SceneObject* o : scene_.all()) {
+        const auto* image = o->get<Image>();
+        if (image != nullptr && !image->pictureName.empty() && image->picture) {
+            shown.push_back(image->picture);
+        }
     }
     touches_.clear();
     scene_.clearForLoad();
@@ -83,6 +115,7 @@ void Runtime::performLoad() {
     screen_ = layouts_.load(index);
     prepared_.reset(); // the screen holds its pictures now
     clock_.markScreenLoaded();
+    return true;
 }
 
 void Runtime::step(float measured) {
@@ -97,13 +130,16 @@ void Runtime::step(float measured) {
     if (pump_) {
         pump_(clock_.deltaTime());
     }
-    performLoad();
+    const bool shownBefore = screen_ != nullptr;
+    const bool loaded = performLoad();
     touches_.dispatch();
     lifecycle_.setUp();
     lifecycle_.everyFrame();
     tasks_.resumeTimed(clock_.timeSinceStart());
     lifecycle_.setUp(); // what the tasks showed is set up before it is drawn
-    if (renderer_ != nullptr) {
+    // A screen that replaced another is first drawn in the next frame: meanwhile the frame drawn
+    // before stays shown (the fader's black after a fade-out).
+    if (renderer_ != nullptr && !(loaded && shownBefore)) {
         renderer_->render(*this);
     }
     tasks_.resumeEndOfFrame(clock_.timeSinceStart());

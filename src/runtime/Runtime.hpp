@@ -11,6 +11,7 @@
 #include "runtime/TouchDispatcher.hpp"
 #include "runtime/ViewCamera.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +34,11 @@ public:
 //  3. taps and drags of this frame's touches; then the set-up passes over the active objects
 //     in tree order (created, becameActive, beforeFirstFrame) and the every-frame pass;
 //  4. resume tasks whose wait is over;
-//  5. set up what became active since step 3, then render;
-//  6. resume tasks waiting for the end of the frame and set up what they showed; free what was
-//     destroyed; quit if asked.
+//  5. set up what became active since step 3, then render, unless this frame replaced the shown
+//     screen: a new screen is first drawn in the frame after its load, so that building and
+//     setting it up and its first drawing (textures, texts) fall in two frames;
+//  6. resume tasks waiting for the end of the frame and set up what they showed; one step of
+//     the preparation of a screen about to be loaded; free what was destroyed; quit if asked.
 // An object activated outside the set-up passes has its created and becameActive handlers run
 // at once (Lifecycle), so nothing is drawn before its handlers have run.
 class Runtime {
@@ -63,9 +66,17 @@ public:
     // By the name in its layout; starts now, completes at the start of the next frame.
     void loadScreenAsync(const std::string& name);
     // The one-off work of loading this screen, begun before its load is asked (during the fade
-    // that precedes it): its layout's pictures are decoded, one a frame between frames, and held
-    // until the next load, which then finds them decoded.
+    // that precedes it): its layout's pictures are decoded between frames, about
+    // preparedPixelsPerFrame pixels a frame, and held until the next load, which then finds them
+    // decoded.
     void prepareScreen(int index);
+    // Prepares the screen, then loads it at the start of the frame after its preparation is
+    // complete (a few frames; the shown screen goes on meanwhile). A load asked later, or the
+    // preparation of another screen, replaces this one.
+    void loadScreenPrepared(int index);
+    // Pictures a preparation decodes in one frame: it stops once it has decoded this many pixels
+    // (at least one picture).
+    static constexpr std::size_t preparedPixelsPerFrame = 256 * 1024;
     int activeScreenIndex() const { return screen_ ? screen_->index : -1; }
     const LoadedScreen* activeScreen() const { return screen_.get(); }
     // A new instance of the template under parent (null: at the root). When it is active, its
@@ -98,8 +109,10 @@ public:
     void setPlatformPump(std::function<void(float)> pump) { pump_ = std::move(pump); }
 
 private:
-    void performLoad();
+    // Whether a screen was loaded.
+    bool performLoad();
     void prepareStep();
+    bool prepared(int index) const;
 
     // The pictures of a screen about to be loaded: names to decode, and those decoded.
     struct Preparation {
@@ -107,6 +120,10 @@ private:
         bool named = false;
         std::vector<std::string> names;
         std::vector<PicturePtr> held;
+    };
+    struct PendingLoad {
+        int index = -1;
+        bool afterPreparation = false;
     };
 
     Services& services_;
@@ -117,7 +134,7 @@ private:
     LayoutLoader layouts_;
     TouchDispatcher touches_;
     std::unique_ptr<LoadedScreen> screen_;
-    std::optional<int> pendingLoad_;
+    std::optional<PendingLoad> pendingLoad_;
     std::optional<Preparation> prepared_;
     Vec2 screenSize_ = referenceSize;
     FrameRenderer* renderer_ = nullptr;

@@ -204,7 +204,7 @@ void MainScript::ToolsBtnDown() {
          ParametreScript::isRASceneVisited)) {
         if (ParametreScript::isRASceneVisited) {
             ParametreScript::isInstallation = false;
-            runtime().loadScreen(Screens::tools.index);
+            runtime().loadScreenPrepared(Screens::tools.index);
         } else {
             m_CommentNext->setActive(true);
         }

@@ -74,6 +74,9 @@ void SkySightingScript::beforeFirstFrame() {
         }
     }
     placeMarkers();
+    // Placed for this frame: the every-frame handler places them again placeEvery later, not
+    // in this same frame.
+    nextPlacing_ = runtime().clock().timeSinceScreenLoaded() + placeEvery;
 }
 
 std::optional<SkyPosition> SkySightingScript::place(SkyCalcul::Body body) const {

@@ -121,7 +121,7 @@ void ToolsScript::SatellitesPressed() {
 }
 
 void ToolsScript::InstallBtnDown() {
-    runtime().loadScreen(Screens::main.index);
+    runtime().loadScreenPrepared(Screens::main.index);
 }
 
 void ToolsScript::SignalPressed() {

@@ -564,9 +564,10 @@ TEST_P(NavigationMapTest, LeadsWhereTheMapSays) {
         EXPECT_EQ(loadedWithin(flow, 400), row.target);
         break;
     case Way::Load:
-        // The loader runs in the frame of the press or the next; no fade-out ever starts.
+        // The loader runs once the target's pictures are decoded, a few frames after the press;
+        // no fade-out ever starts.
         EXPECT_FALSE(flow.fader().sceneEnding);
-        for (int i = 0; i < 2 && flow.runtime().activeScreenIndex() != row.target; ++i) {
+        for (int i = 0; i < 10 && flow.runtime().activeScreenIndex() != row.target; ++i) {
             flow.runtime().step();
         }
         EXPECT_EQ(flow.runtime().activeScreenIndex(), row.target);

@@ -58,9 +58,10 @@ protected:
     void preferChart(bool preferred) {
         preferences().setInt(PreferenceKeys::skyChart, preferred ? 1 : 0);
     }
-    // Loads the sky view; its first frame has run and been drawn.
+    // Loads the sky view; its first frame has run and the next, its first drawn one, too.
     void open() {
         runtime().loadScreen(Screens::skyView.index);
+        runtime().step();
         runtime().step();
         ASSERT_EQ(runtime().activeScreenIndex(), Screens::skyView.index);
     }

@@ -140,8 +140,11 @@ TEST(ToolsSequence, InstallButtonLoadsTheMainScreenWithoutAFade) {
     test::ToolsFlow flow;
     flow.openTools(ToolToLoad::menu, false);
     ASSERT_TRUE(flow.tap("InstallBtnDown"));
-    EXPECT_FALSE(flow.fader().sceneEnding);
-    flow.runtime().step();
+    // Loaded once its pictures are decoded, a few frames later.
+    for (int i = 0; i < 10 && flow.runtime().activeScreenIndex() != Screens::main.index; ++i) {
+        EXPECT_FALSE(flow.fader().sceneEnding);
+        flow.runtime().step();
+    }
     EXPECT_EQ(flow.runtime().activeScreenIndex(), Screens::main.index);
 }
 

@@ -252,6 +252,47 @@ TEST_F(PanelTest, PicturesAreScaledOnceUntilTheirRevisionChanges) {
     EXPECT_TRUE(near(pixel(270, 200), {255, 255, 255}));
 }
 
+// A packaged picture the next screen shows too, at the same size, keeps its texture across the
+// load: the new screen's first drawn frame converts only its own new pictures, and shows both.
+TEST_F(PanelTest, PictureTheNextScreenShowsTooKeepsItsTexture) {
+    harness_.copyPictures({"power", "pin"});
+    // At a quarter of the screen's width from its top left (reference pixels, drawn at half).
+    const std::string power = R"(<object name="Power" anchor="0 1" size="128 128" at="100 -100">
+                                   <image picture="images/power"/></object>)";
+    harness_.writeLayout(1, R"(<screen index="1" name="Next">
+        <object name="Back" anchors="0 0 1 1"><image color="#102030"/></object>)" +
+                                power +
+                                R"(<object name="Pin" anchor="0 1" size="120 170" at="300 -300">
+                                     <image picture="images/pin"/></object></screen>)");
+    const auto region = [](const Picture& p, Box box) {
+        std::vector<std::uint8_t> pixels;
+        for (int y = box.y0; y < box.y1; ++y) {
+            for (int x = box.x0; x < box.x1; ++x) {
+                const Rgba c = pixel(p, x, y);
+                pixels.insert(pixels.end(),
+                              {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b)});
+            }
+        }
+        return pixels;
+    };
+    const Box powerBox{18, 18, 82, 82};
+    const Box pinBox{120, 108, 180, 192};
+    show(power);
+    const std::size_t before = screen_.pictureConversions();
+    const auto shown = region(screen_.capture(), powerBox);
+    const Box ink = inked();
+    ASSERT_TRUE(ink.x1 > ink.x0 && ink.x0 >= powerBox.x0 && ink.y0 >= powerBox.y0 &&
+                ink.x1 <= powerBox.x1 && ink.y1 <= powerBox.y1)
+        << "the power picture is drawn, in its box";
+    harness_.runtime().loadScreen(1);
+    step(); // the load
+    step(); // the first drawn frame
+    EXPECT_EQ(screen_.pictureConversions(), before + 1) << "the pin's, not the power's again";
+    EXPECT_EQ(region(screen_.capture(), powerBox), shown);
+    EXPECT_NE(region(screen_.capture(), pinBox), region(screen_.capture(), {0, 300, 60, 384}))
+        << "the pin is drawn";
+}
+
 // A cover picture fills its rectangle at its own aspect; what overflows is cut, and the clip is
 // lifted for what follows.
 TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {

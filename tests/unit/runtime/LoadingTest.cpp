@@ -37,38 +37,123 @@ protected:
 };
 
 // Prepared during the fade before it, a screen's load finds its pictures decoded (the very ones
-// the preparation decoded, one a frame), and once it is loaded the preparation holds none.
+// the preparation decoded, about preparedPixelsPerFrame pixels a frame), and once it is loaded
+// the preparation holds none.
 TEST_F(LoadingTest, PreparedScreenFindsItsPicturesDecoded) {
-    std::filesystem::create_directories(harness.resources() / "images");
-    for (const char* name : {"pin", "power"}) {
-        std::filesystem::copy_file(std::string(DOVREL_SOURCE_DIR "/resources/images/") + name +
-                                       ".png",
-                                   harness.resources() / "images" / (std::string(name) + ".png"));
-    }
+    // 120 x 170 and 128 x 128, then 720 x 720 (past the frame's share), then 512 x 512.
+    harness.copyPictures({"pin", "power", "compass_rose", "needle"});
+    static_assert(720 * 720 > Runtime::preparedPixelsPerFrame &&
+                  512 * 512 >= Runtime::preparedPixelsPerFrame &&
+                  120 * 170 + 128 * 128 < Runtime::preparedPixelsPerFrame);
     writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>
-        <object name="Power"><image picture="images/power"/></object>)");
+        <object name="Power"><image picture="images/power"/></object>
+        <object name="Rose"><image picture="images/compass_rose"/></object>
+        <object name="Needle"><image picture="images/needle"/></object>)");
     Runtime& rt = boot(first);
     Resources& resources = harness.device().services().resources;
+    // Asked for, a picture nothing holds is decoded and let go at once.
+    const auto decoded = [&](const char* name) {
+        const std::weak_ptr<Picture> picture = resources.picture(std::string("images/") + name);
+        return !picture.expired();
+    };
     rt.prepareScreen(2);
     frame(); // the layout's picture names
-    frame(); // the first picture
-    const std::weak_ptr<Picture> pin = resources.picture("images/pin");
-    EXPECT_FALSE(pin.expired()) << "decoded and held by the preparation";
-    const std::weak_ptr<Picture> notYet = resources.picture("images/power");
-    EXPECT_TRUE(notYet.expired()) << "one picture a frame";
+    EXPECT_FALSE(decoded("pin"));
+    frame(); // the small ones, and the one that passes the frame's share
+    EXPECT_TRUE(decoded("pin")) << "decoded and held by the preparation";
+    EXPECT_TRUE(decoded("power"));
+    EXPECT_TRUE(decoded("compass_rose"));
+    EXPECT_FALSE(decoded("needle")) << "left for the next frame";
     frame();
-    const std::weak_ptr<Picture> power = resources.picture("images/power");
-    EXPECT_FALSE(power.expired());
+    EXPECT_TRUE(decoded("needle"));
     EXPECT_EQ(rt.activeScreenIndex(), 0) << "nothing of the screen shown";
 
+    const std::weak_ptr<Picture> pin = resources.picture("images/pin");
+    const std::weak_ptr<Picture> needle = resources.picture("images/needle");
     rt.loadScreen(2);
     frame();
     EXPECT_EQ(component<Image>("Pin").picture, pin.lock()) << "not decoded again";
-    EXPECT_EQ(component<Image>("Power").picture, power.lock());
+    EXPECT_EQ(component<Image>("Needle").picture, needle.lock());
     rt.loadScreen(0);
     frame();
     EXPECT_TRUE(pin.expired()) << "the preparation gave its pictures to the screen";
+    EXPECT_TRUE(needle.expired());
+}
+
+// Asked without a fade, a prepared load waits for its preparation while the shown screen goes
+// on, and comes at the start of the frame after the preparation is complete.
+TEST_F(LoadingTest, PreparedLoadComesOnceItsPicturesAreDecoded) {
+    harness.copyPictures({"compass_rose", "needle"});
+    writeScreen(1, "Second", R"(<object name="New"><controller class="Probe"/>
+        <image picture="images/compass_rose"/></object>
+        <object name="Needle"><image picture="images/needle"/></object>)");
+    Runtime& rt = boot(first);
+    rt.loadScreenPrepared(1);
+    // Names, the rose, the needle: three frames of the old screen.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame")) << i;
+    }
+    EXPECT_THAT(frame(), ElementsAre("New.created", "New.becameActive", "New.beforeFirstFrame",
+                                     "New.everyFrame"));
+    EXPECT_EQ(rt.activeScreenIndex(), 1);
+}
+
+// A load asked after a prepared one replaces it: the latest asked is the screen loaded, once.
+TEST_F(LoadingTest, LaterLoadReplacesAWaitingPreparedLoad) {
+    harness.copyPictures({"compass_rose"});
+    writeScreen(2, "Pictures", R"(<object name="Rose"><image picture="images/compass_rose"/>
+        </object>)");
+    Runtime& rt = boot(first);
+    rt.loadScreenPrepared(2);
+    rt.loadScreen(1);
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 1);
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_EQ(rt.activeScreenIndex(), 1) << "the prepared load was dropped";
+
+    rt.loadScreen(2);
+    rt.loadScreenPrepared(0);
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 1) << "waits for the preparation of screen 0";
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+
+    // A fade towards another screen begun meanwhile (its preparation asked) wins.
+    rt.loadScreenPrepared(1);
+    rt.prepareScreen(2);
+    for (int i = 0; i < 4; ++i) {
+        frame();
+    }
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    rt.loadScreenPrepared(2);
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 2) << "prepared already";
+}
+
+// A picture the shown screen and the next both show is the same decoded picture on both, loaded
+// with or without a preparation, so its texture is kept too; one only the old screen showed is
+// let go with it.
+TEST_F(LoadingTest, PictureBothScreensShowIsNotDecodedAgain) {
+    harness.copyPictures({"pin", "power"});
+    writeScreen(1, "Second", R"(<object name="Pin"><image picture="images/pin"/></object>)");
+    writeScreen(2, "Third", R"(<object name="Pin"><image picture="images/pin"/></object>
+        <object name="Power"><image picture="images/power"/></object>)");
+    Runtime& rt = boot(first);
+    rt.loadScreen(2);
+    frame();
+    const std::weak_ptr<Picture> pin = component<Image>("Pin").picture;
+    const std::weak_ptr<Picture> power = component<Image>("Power").picture;
+    rt.loadScreen(1);
+    frame();
+    EXPECT_EQ(component<Image>("Pin").picture, pin.lock()) << "loaded directly";
     EXPECT_TRUE(power.expired());
+    rt.loadScreenPrepared(2);
+    while (rt.activeScreenIndex() != 2) {
+        frame();
+    }
+    EXPECT_EQ(component<Image>("Pin").picture, pin.lock()) << "prepared";
 }
 
 TEST_F(LoadingTest, LoadReplacesTheScreenAtTheStartOfTheNextFrame) {

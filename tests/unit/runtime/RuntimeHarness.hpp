@@ -49,6 +49,15 @@ public:
     TestControllers& controllers() { return controllers_; }
     // The resources folder the runtime reads.
     std::filesystem::path resources() const { return dir_ / "res"; }
+    // Copies packaged pictures ("pin" for images/pin.png) into the resources folder.
+    void copyPictures(std::initializer_list<const char*> names) const {
+        std::filesystem::create_directories(resources() / "images");
+        for (const char* name : names) {
+            const std::string file = std::string(name) + ".png";
+            std::filesystem::copy_file(std::string(DOVREL_SOURCE_DIR "/resources/images/") + file,
+                                       resources() / "images" / file);
+        }
+    }
 
     // Builds the device and runtime; call after writing layouts and registering controllers.
     Runtime& start() {

@@ -202,11 +202,16 @@ TEST_P(ToolsButtonTest, OpensTheToolsOnlyAfterTheInstallationWasStarted) {
         EXPECT_FALSE(screen.shown("Help"));
         if (c.shows == nullptr) {
             EXPECT_FALSE(ParametreScript::isInstallation);
-            screen.step();
+            // Loaded once its pictures are decoded, a few frames later.
+            for (int i = 0; i < 10 && !loadedOrMissing(screen, Screens::tools.index); ++i) {
+                screen.step();
+            }
             EXPECT_TRUE(loadedOrMissing(screen, Screens::tools.index));
         } else {
             EXPECT_TRUE(screen.shown(c.shows));
-            screen.step();
+            for (int i = 0; i < 10; ++i) {
+                screen.step();
+            }
             EXPECT_FALSE(loadedOrMissing(screen, Screens::tools.index));
         }
     }

@@ -18,9 +18,11 @@
 #include "runtime/ScrollArea.hpp"
 #include "sitemap/MainScript.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace dovrel::bench {
 namespace {
@@ -243,17 +245,6 @@ void turnPhone(BenchApp& app, int frame) {
                                  3.0f * std::sin(t * 0.03f));
 }
 
-// The phone turned for the frame; a camera feed's new picture is painted before the frame and
-// timed apart, as the camera's work, not the application's.
-void turnPhone(BenchApp& app, int frame, Samples* camera) {
-    turnPhone(app, frame);
-    const auto start = Clock::now();
-    app.device().phone().camera().update();
-    if (camera != nullptr) {
-        camera->add(millisecondsSince(start));
-    }
-}
-
 // From the main screen, with the satellites chosen, loads the screen as a button does without a
 // fade (prepared, then loaded); runs frames until it is loaded, then its fade-in with the phone
 // turning, all timed when samples are given (its preparation and first frame among them).
@@ -267,16 +258,15 @@ void openScreen(BenchApp& app, int index, Samples* render = nullptr, Samples* lo
     }
     int frame = 0;
     while (faderShown(app.runtime())) {
-        turnPhone(app, frame++, nullptr);
+        turnPhone(app, frame++);
         app.frame(render, logic);
     }
 }
 
 // Frames with the phone turning, each drawn in full whether or not it changed.
-void turningFrames(BenchApp& app, int frames, Samples& render, Samples& logic,
-                   Samples* camera = nullptr) {
+void turningFrames(BenchApp& app, int frames, Samples& render, Samples& logic) {
     for (int i = 0; i < frames; ++i) {
-        turnPhone(app, i, camera);
+        turnPhone(app, i);
         app.renderer().inner().invalidate();
         app.frame(&render, &logic);
     }
@@ -334,15 +324,33 @@ void screenTurning(benchmark::State& state) {
 }
 
 // The sky view: twenty satellite markers and the needle over the camera picture, which changes
-// every frame as the phone turns. camera_ms is the simulated camera painting its picture.
+// every frame as the phone turns. The simulated camera paints each frame's picture on its own
+// thread; the logic's figure holds the wait for it when the frames follow each other faster
+// than it paints.
 void skyViewTurning(benchmark::State& state) {
-    Samples camera;
     measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
         openScreen(app, Screens::skyView.index);
         app.runtime().runFor(2.0); // past the 2 s before the needle
-        turningFrames(app, 240, render, logic, &camera);
+        turningFrames(app, 240, render, logic);
     });
-    state.counters["camera_ms"] = camera.median();
+}
+
+// The same, each frame started on the next tick of a 60 Hz display as the window's are: the
+// camera paints between the frames, as it does in the window.
+void skyViewTurningAt60Hz(benchmark::State& state) {
+    measure(state, [&](BenchApp& app, Samples& render, Samples& logic) {
+        openScreen(app, Screens::skyView.index);
+        app.runtime().runFor(2.0);
+        const auto tick = std::chrono::microseconds(16667);
+        auto next = Clock::now();
+        for (int i = 0; i < 240; ++i) {
+            next += tick;
+            std::this_thread::sleep_until(next);
+            turnPhone(app, i);
+            app.renderer().inner().invalidate();
+            app.frame(&render, &logic);
+        }
+    });
 }
 
 // The exit dialogs over the tools menu: the question, yes, later, then the confirmation
@@ -462,6 +470,7 @@ BENCHMARK(screenTurning)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(skyViewTurning)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(skyViewTurningAt60Hz)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(toolsDialogs)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(toolsFadeOut)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(mainMap)

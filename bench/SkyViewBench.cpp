@@ -1,6 +1,9 @@
-// Frames of the sky view at 1080 x 1920 in the software renderer: the camera picture changing
-// every frame under twenty satellite markers and the needle, as the phone turns; beside it the
-// floor, one unscaled full-screen copy of a picture on the same renderer.
+// Frames of the sky view at 1080 x 1920 (or the size of DOVREL_BENCH_SCREEN) in the software
+// renderer: the camera picture changing every frame under twenty satellite markers and the
+// needle, as the phone turns, the frames one after the other (the camera paints on its own
+// thread: the wall time waits for it, the processor time is the frame loop's); beside it the
+// floor, a full-screen camera frame in the screen's format drawn at its own size each frame.
+#include "BenchApp.hpp"
 #include "app/AppSession.hpp"
 #include "app/ControllerRegistry.hpp"
 #include "app/SimulatedDevice.hpp"
@@ -30,7 +33,9 @@ public:
     SkyViewScreen()
         : dir_(std::filesystem::temp_directory_path() /
                ("dovrel-skyview-bench-" + std::to_string(::getpid()))),
-          device_(config(dir_)), screen_(1080, 1920), renderer_(screen_.canvas()) {
+          device_(config(dir_)),
+          screen_(bench::BenchScreenSize::chosen().width, bench::BenchScreenSize::chosen().height),
+          renderer_(screen_.canvas()) {
         session_ =
             std::make_unique<AppSession>(device_, controllers_, Runtime::referenceSize, &renderer_);
         Runtime& runtime = session_->runtime();
@@ -98,6 +103,7 @@ void simulatedCameraPicture(benchmark::State& state) {
     Picture picture;
     picture.width = 720;
     picture.height = 720;
+    picture.format = PixelFormat::Bgrx; // the feed's
     float yaw = 140.0f;
     for (auto _ : state) {
         yaw = yaw > 170.0f ? 140.0f : yaw + 0.25f;
@@ -111,15 +117,19 @@ BENCHMARK(simulatedCameraPicture)
     ->Repetitions(10)
     ->ReportAggregatesOnly();
 
-// The floor: a full-screen picture that changes every frame, drawn at its own size.
+// The floor: a full-screen picture in the screen's format that changes every frame, drawn at
+// its own size (copied into its texture, then onto the screen).
 void fullScreenCopyFloor(benchmark::State& state) {
-    HeadlessScreen screen(1080, 1920);
+    const int w = bench::BenchScreenSize::chosen().width;
+    const int h = bench::BenchScreenSize::chosen().height;
+    HeadlessScreen screen(w, h);
     auto picture = std::make_shared<Picture>();
-    picture->width = 1080;
-    picture->height = 1920;
+    picture->width = w;
+    picture->height = h;
     picture->live = true;
-    picture->rgba.assign(1080u * 1920u * 4u, 200);
-    const CanvasRect all{0.0f, 0.0f, 1080.0f, 1920.0f};
+    picture->format = PixelFormat::Bgrx;
+    picture->rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 200);
+    const CanvasRect all{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
     for (auto _ : state) {
         ++picture->revision;
         screen.canvas().begin({0, 0, 0, 255});

@@ -151,8 +151,7 @@ void SkySightingScript::look() {
             const Quat compassCamera = fromEuler(0.0f, *offset, 0.0f) *
                                        PhoneAttitude::cameraRotation(services.gyroscope.attitude());
             const std::optional<Vec3> disc =
-                SunFinder::find(SunFinder::smallCopy(*frame), compassCamera, m_camAR->fieldOfView,
-                                directionOf(*sun));
+                SunFinder::find(*small, compassCamera, m_camAR->fieldOfView, directionOf(*sun));
             if (disc) {
                 found = SkyCorrection::sightingError(*sun, azimuthOf(*disc), elevationOf(*disc));
             }

@@ -43,15 +43,16 @@ Picture SunFinder::smallCopy(const Picture& frame) {
     small.rgba.assign(
         static_cast<std::size_t>(small.width) * static_cast<std::size_t>(small.height) * 4, 255);
     const int area = factor * factor;
+    const auto channels = rgbOffsets(frame.format);
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             int sum[3] = {0, 0, 0};
             for (int dy = 0; dy < factor; ++dy) {
                 for (int dx = 0; dx < factor; ++dx) {
                     const std::uint8_t* c = at(frame, x * factor + dx, y * factor + dy);
-                    sum[0] += c[0];
-                    sum[1] += c[1];
-                    sum[2] += c[2];
+                    for (int k = 0; k < 3; ++k) {
+                        sum[k] += c[channels[static_cast<std::size_t>(k)]];
+                    }
                 }
             }
             std::uint8_t* out =

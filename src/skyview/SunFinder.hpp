@@ -27,7 +27,7 @@ public:
     static constexpr float discRadius = 2.0f;
 
     // The picture reduced by a whole factor to at most smallSide pixels on its longer side, each
-    // pixel the mean of a square of the original's.
+    // pixel the mean of a square of the original's, in straight RGBA whatever the frame's format.
     static Picture smallCopy(const Picture& frame);
 
     // The unit world direction of the sun's disc found in picture, or none.

@@ -6,6 +6,7 @@
 #include "RecordingCanvas.hpp"
 #include "app/scenario/ScenarioRunner.hpp"
 #include "backends/sdl/HeadlessScreen.hpp"
+#include "backends/sim/SimSkyPicture.hpp"
 #include "catalogue/SatelliteCatalogue.hpp"
 #include "core/ParametreScript.hpp"
 #include "core/PreferenceKeys.hpp"
@@ -195,9 +196,10 @@ TEST_F(SkyViewTest, NoCorrectionUnlessTheScreenIsTiltedBackInPortrait) {
     EXPECT_NEAR(angleGap(view().first, 100.0f), 0.0f, 0.05f);
 }
 
-// The window's keys move the pose between frames: the very next frame shows the turned sky,
-// the rig and the needle together.
-TEST_F(SkyViewTest, PictureRigAndNeedleFollowThePhoneInTheSameFrame) {
+// The window's keys move the pose between frames: the very next frame shows the turned rig and
+// needle; the camera, as a real one, paints its picture of that pose meanwhile and the frame
+// after shows it.
+TEST_F(SkyViewTest, RigAndNeedleFollowThePhoneInTheSameFrameAndThePictureInTheNext) {
     choose("Astra 1KR", 19.2f, "E");
     open();
     run(2.5);
@@ -207,9 +209,15 @@ TEST_F(SkyViewTest, PictureRigAndNeedleFollowThePhoneInTheSameFrame) {
         const Quat needleBefore = needle().m_NeedleGO->rotation();
         phone().setPose(yaw, 20.0f, 0.0f);
         runtime().step();
-        EXPECT_GT(background.picture->revision, revision) << yaw;
+        EXPECT_EQ(background.picture->revision, revision) << yaw;
         EXPECT_NEAR(angleGap(view().first, yaw), 0.0f, 0.05f) << yaw;
         EXPECT_GT(angleBetween(needle().m_NeedleGO->rotation(), needleBefore), 0.0f) << yaw;
+        const SimSkyBodies asked = phone().camera().skyBodies();
+        runtime().step();
+        EXPECT_EQ(background.picture->revision, revision + 1) << yaw;
+        Picture expected = *background.picture;
+        paintSkyPicture(expected, PhonePose(yaw, 20.0f, 0.0f), asked);
+        EXPECT_EQ(background.picture->rgba, expected.rgba) << yaw;
     }
 }
 
@@ -496,6 +504,7 @@ TEST_F(SkyViewTest, CameraPictureFillsTheBackgroundAndIsReleasedOnLeaving) {
     EXPECT_EQ(background.picture->width, 720);
     const std::uint64_t revision = background.picture->revision;
     phone().setPose(30.0f, 20.0f, 0.0f);
+    runtime().step();
     runtime().step();
     EXPECT_GT(background.picture->revision, revision) << "the picture follows the phone";
 

@@ -140,8 +140,8 @@ bool savePng(const Picture& picture, const std::string& path) {
         picture.rgba.size() != rowBytes * static_cast<std::size_t>(picture.height)) {
         return false;
     }
-    return savePng(picture.rgba.data(), picture.width, picture.height, rowBytes, PixelBytes::Rgba,
-                   path);
+    return savePng(picture.rgba.data(), picture.width, picture.height, rowBytes,
+                   picture.format == PixelFormat::Bgrx ? PixelBytes::Bgrx : PixelBytes::Rgba, path);
 }
 
 bool savePng(const std::uint8_t* pixels, int width, int height, std::size_t pitch, PixelBytes order,

@@ -15,16 +15,23 @@ class PixmanStretch {
 public:
     PixmanStretch() = delete;
 
-    // The picture's straight RGBA bytes as 0xAARRGGBB words (SDL's ARGB8888, RGB888 when
-    // opaque); whether every pixel is opaque.
-    static bool toArgb(const Picture& picture, std::vector<std::uint32_t>& out);
-    // The same into rows of pitch bytes (a texture's memory).
+    // A picture's pixels as 0xAARRGGBB words (SDL's ARGB8888, RGB888 when opaque).
+    struct Words {
+        const std::uint32_t* argb = nullptr;
+        bool opaque = false; // every pixel fully opaque
+    };
+    // The picture's own bytes where they are such words already (Bgrx on a little-endian
+    // machine), else its pixels converted into `scratch`.
+    static Words words(const Picture& picture, std::vector<std::uint32_t>& scratch);
+    // The picture's pixels as such words into rows of pitch bytes (a texture's memory); whether
+    // every pixel is opaque.
     static bool toArgb(const Picture& picture, void* out, int pitch);
-    // The part `shown` of the picture (its words from toArgb) stretched over `drawn`, both in
-    // target pixels, shown inside drawn: shown.w x shown.h words at pitch bytes a row. Edges
-    // are padded, not faded.
-    static bool stretch(const std::vector<std::uint32_t>& argb, int width, int height, bool opaque,
-                        const SDL_Rect& drawn, const SDL_Rect& shown, void* out, int pitch);
+    // The part `shown` of the picture (its words) stretched over `drawn`, both in target pixels,
+    // shown inside drawn: shown.w x shown.h words at pitch bytes a row, bilinear. Edges are
+    // padded, not faded. `scratch` holds the rows of a picture enlarged in height.
+    static bool stretch(const Words& picture, int width, int height, const SDL_Rect& drawn,
+                        const SDL_Rect& shown, void* out, int pitch,
+                        std::vector<std::uint32_t>& scratch);
 };
 
 } // namespace dovrel

@@ -139,6 +139,12 @@ void SdlCanvas::fillRect(const CanvasRect& rect, CanvasColor color, float angle)
     if (color.a == 0 || !drawable(rect, angle) || rect.width <= 0.0f || rect.height <= 0.0f) {
         return;
     }
+    if (clear_ && angle == 0.0f && color.a == 255 && coversCanvas(pixels(rect))) {
+        // Nothing drawn yet: the fill stands for the clear, and goes too when an opaque picture
+        // covers the canvas (the sky view's camera over its background).
+        clear_ = color;
+        return;
+    }
     clearUnless(false);
     if (angle == 0.0f) {
         const SDL_Rect r = pixels(rect);

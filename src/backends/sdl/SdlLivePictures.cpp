@@ -25,7 +25,8 @@ SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, con
 
 bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rect& drawn,
                              const SDL_Rect& shown) {
-    const bool opaque = PixmanStretch::toArgb(picture, source_);
+    const PixmanStretch::Words words = PixmanStretch::words(picture, source_);
+    const bool opaque = words.opaque;
     if (entry.texture && entry.opaque != opaque) {
         entry.texture.reset(); // new pixels of another kind
     }
@@ -42,8 +43,8 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
     if (SDL_LockTexture(entry.texture.get(), nullptr, &pixels, &pitch) != 0) {
         return false;
     }
-    const bool done = PixmanStretch::stretch(source_, picture.width, picture.height, opaque, drawn,
-                                             shown, pixels, pitch);
+    const bool done = PixmanStretch::stretch(words, picture.width, picture.height, drawn, shown,
+                                             pixels, pitch, rows_);
     SDL_UnlockTexture(entry.texture.get());
     if (!done) {
         return false;

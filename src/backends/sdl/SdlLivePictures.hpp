@@ -14,7 +14,8 @@ namespace dovrel {
 // Textures of live pictures (a camera feed) for a software renderer, which scales a picture
 // pixel by pixel each time it is drawn. The part of the drawn rectangle that can be seen is
 // stretched once per new frame of the picture into a texture of the size it is shown at, which
-// is then copied unscaled: a frame that shows the same picture again costs one copy.
+// is then copied unscaled: a frame that shows the same picture again costs one copy. A picture
+// in the screen's format (a camera's Bgrx) is stretched from its own bytes, unconverted.
 class SdlLivePictures {
 public:
     struct Texture {
@@ -44,7 +45,8 @@ private:
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> entries_;
-    std::vector<std::uint32_t> source_; // the picture as 32-bit pixels, reused
+    std::vector<std::uint32_t> source_; // a picture converted to 32-bit pixels, reused
+    std::vector<std::uint32_t> rows_;   // the stretch's widened rows, reused
     std::uint64_t frame_ = 0;
     std::size_t conversions_ = 0;
 };

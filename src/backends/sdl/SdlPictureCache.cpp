@@ -9,6 +9,9 @@ namespace dovrel {
 namespace {
 
 bool opaque(const Picture& p) {
+    if (p.format == PixelFormat::Bgrx) {
+        return true;
+    }
     for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
         if (p.rgba[i] != 255) {
             return false;
@@ -57,8 +60,12 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
     // An opaque picture has no alpha channel: faded, it is blended by one opacity for the whole
     // picture, which the software renderer does many times faster than pixel by pixel.
     const bool scaled = width != picture.width || height != picture.height;
-    std::vector<std::uint32_t> source; // let go at once: pictures are converted seldom
-    const bool isOpaque = scaled ? PixmanStretch::toArgb(picture, source) : opaque(picture);
+    // Let go at once: pictures are converted seldom.
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint32_t> rows;
+    const PixmanStretch::Words words =
+        scaled ? PixmanStretch::words(picture, source) : PixmanStretch::Words{};
+    const bool isOpaque = scaled ? words.opaque : opaque(picture);
     const Uint32 format = isOpaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
     if (entry.texture && entry.opaque != isOpaque) {
         entry.texture.reset(); // new pixels of another kind
@@ -82,8 +89,8 @@ bool SdlPictureCache::update(Entry& entry, const Picture& picture, int width, in
             return true;
         }
         const SDL_Rect all{0, 0, width, height};
-        return PixmanStretch::stretch(source, picture.width, picture.height, isOpaque, all, all,
-                                      pixels, pitch);
+        return PixmanStretch::stretch(words, picture.width, picture.height, all, all, pixels, pitch,
+                                      rows);
     };
     bool done = false;
     if (software_) {

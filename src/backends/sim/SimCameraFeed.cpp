@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace dovrel {
 
 SimCameraFeed::SimCameraFeed(SimCamera& camera, const PhonePose& pose, int width, int height)
     : camera_(camera), pose_(pose), picture_(std::make_shared<Picture>()) {
     picture_->live = true;
+    picture_->format = PixelFormat::Bgrx;
     picture_->width = std::max(width, 1);
     picture_->height = std::max(height, 1);
-    picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *
-                              static_cast<std::size_t>(picture_->height) * 4,
-                          0);
+    next_.format = picture_->format;
+    next_.width = picture_->width;
+    next_.height = picture_->height;
     camera_.attach(*this);
 }
 
@@ -24,18 +26,45 @@ SimCameraFeed::~SimCameraFeed() {
 }
 
 void SimCameraFeed::start() {
+    dropInHand();
+    if (!picture_->rgba.empty()) {
+        picture_->rgba.clear();
+        ++picture_->revision;
+    }
     playing_ = true;
-    refresh();
+    ask();
+}
+
+void SimCameraFeed::stop() {
+    playing_ = false;
+    dropInHand();
 }
 
 void SimCameraFeed::refresh() {
-    if (!playing_ || (painted_ == pose_ && paintedBodies_ == camera_.skyBodies())) {
-        return;
+    if (inHand_) {
+        painter_.wait();
+        std::swap(picture_->rgba, next_.rgba);
+        ++picture_->revision;
+        inHand_ = false;
     }
-    paintSkyPicture(*picture_, pose_, camera_.skyBodies());
-    ++picture_->revision;
-    painted_ = pose_;
-    paintedBodies_ = camera_.skyBodies();
+    if (playing_ && (asked_ != pose_ || askedBodies_ != camera_.skyBodies())) {
+        ask();
+    }
+}
+
+void SimCameraFeed::ask() {
+    asked_ = pose_;
+    askedBodies_ = camera_.skyBodies();
+    painter_.paint(next_, pose_, askedBodies_);
+    inHand_ = true;
+}
+
+void SimCameraFeed::dropInHand() {
+    if (inHand_) {
+        painter_.wait();
+        inHand_ = false;
+    }
+    asked_.reset();
 }
 
 } // namespace dovrel

@@ -365,6 +365,7 @@ void paintBody(Picture& picture, const PhonePose& pose, Vec3 direction, const Bo
     const Vec3 right = toWorld * Vec3{1.0f, 0.0f, 0.0f};
     const Vec3 up = toWorld * Vec3{0.0f, 1.0f, 0.0f};
     const Vec3 forward = toWorld * Vec3{0.0f, 0.0f, 1.0f} * focal;
+    const auto [r, g, b] = rgbOffsets(picture.format);
     for (int y = y0; y <= y1; ++y) {
         const float cy = 0.5f * fh - (static_cast<float>(y) + 0.5f);
         for (int x = x0; x <= x1; ++x) {
@@ -377,8 +378,8 @@ void paintBody(Picture& picture, const PhonePose& pose, Vec3 direction, const Bo
             }
             std::uint8_t* out =
                 picture.rgba.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4;
-            const Rgb under{static_cast<float>(out[0]), static_cast<float>(out[1]),
-                            static_cast<float>(out[2])};
+            const Rgb under{static_cast<float>(out[r]), static_cast<float>(out[g]),
+                            static_cast<float>(out[b])};
             // Edges softened over a tenth of a degree.
             const float inside = std::clamp((look.radius - angle) / 0.1f + 0.5f, 0.0f, 1.0f);
             const float beyond = std::max(0.0f, angle - look.radius);
@@ -386,9 +387,9 @@ void paintBody(Picture& picture, const PhonePose& pose, Vec3 direction, const Bo
                 std::min(1.0f, inside + look.glareInner * std::exp(-beyond / look.glareWidth) +
                                    look.haloOuter * std::exp(-beyond / look.haloWidth));
             const Rgb c2 = mix(under, look.colour, light);
-            out[0] = channel(c2[0]);
-            out[1] = channel(c2[1]);
-            out[2] = channel(c2[2]);
+            out[r] = channel(c2[0]);
+            out[g] = channel(c2[1]);
+            out[b] = channel(c2[2]);
         }
     }
 }
@@ -427,6 +428,7 @@ void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies
     // The sky is smooth: it is worked out every skyStep pixels of a row and blended between.
     constexpr int skyStep = 8;
     std::vector<Rgb> skyRow(static_cast<std::size_t>(w / skyStep + 2));
+    const auto [r, g, b] = rgbOffsets(picture.format);
     std::uint8_t* out = picture.rgba.data();
     for (int y = 0; y < h; ++y) {
         const float cy = 0.5f * fh - (static_cast<float>(y) + 0.5f);
@@ -440,9 +442,9 @@ void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies
             const Rgb c =
                 near ? *near
                      : mix(skyRow[k], skyRow[k + 1], static_cast<float>(x % skyStep) / skyStep);
-            out[0] = channel(c[0]);
-            out[1] = channel(c[1]);
-            out[2] = channel(c[2]);
+            out[r] = channel(c[0]);
+            out[g] = channel(c[1]);
+            out[b] = channel(c[2]);
         }
     }
     if (bodies.moon) {

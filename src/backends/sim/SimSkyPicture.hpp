@@ -50,7 +50,7 @@ inline constexpr float simMoonDiameter = 0.52f;
 // a sky with clouds, distant hills on the horizon, the building and the tree line, and paved
 // ground below, so the horizon follows pitch and roll and turning shows; the sun (a white disc
 // in its glare) and the moon where they stand in the sky, hidden by what stands in front of
-// them. Does not touch the revision.
+// them. Writes the picture's format (its fourth bytes 255); does not touch the revision.
 void paintSkyPicture(Picture& picture, const PhonePose& pose, const SimSkyBodies& bodies = {});
 
 } // namespace dovrel

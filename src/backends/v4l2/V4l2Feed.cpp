@@ -62,9 +62,9 @@ bool V4l2Feed::setUp(int width, int height) {
     picture_->width = static_cast<int>(format.fmt.pix.width);
     picture_->height = static_cast<int>(format.fmt.pix.height);
     picture_->live = true;
-    picture_->rgba.assign(static_cast<std::size_t>(picture_->width) *
-                              static_cast<std::size_t>(picture_->height) * 4,
-                          0);
+    // The screen's format, drawn without conversion; no pixels (nothing drawn) until the first
+    // frame.
+    picture_->format = PixelFormat::Bgrx;
     stride_ = std::max<std::size_t>(format.fmt.pix.bytesperline,
                                     static_cast<std::size_t>(picture_->width) * 3);
 
@@ -136,6 +136,8 @@ void V4l2Feed::refresh() {
     if (!newest || *newest >= buffers_.size()) {
         return;
     }
+    picture_->rgba.resize(static_cast<std::size_t>(picture_->width) *
+                          static_cast<std::size_t>(picture_->height) * 4);
     copyRgb24(static_cast<const std::uint8_t*>(buffers_[*newest].start), stride_, *picture_);
     ++picture_->revision;
     v4l2_buffer done = mappedBuffer(*newest);
@@ -143,13 +145,14 @@ void V4l2Feed::refresh() {
 }
 
 void V4l2Feed::copyRgb24(const std::uint8_t* rgb, std::size_t stride, Picture& picture) {
+    const auto [r, g, b] = rgbOffsets(picture.format);
     std::uint8_t* out = picture.rgba.data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
         for (int x = 0; x < picture.width; ++x, row += 3, out += 4) {
-            out[0] = row[0];
-            out[1] = row[1];
-            out[2] = row[2];
+            out[r] = row[0];
+            out[g] = row[1];
+            out[b] = row[2];
             out[3] = 255;
         }
     }

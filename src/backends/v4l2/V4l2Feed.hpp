@@ -31,7 +31,8 @@ public:
 
     void refresh();
 
-    // RGB24 rows (stride bytes apart) into the picture's straight RGBA, opaque.
+    // RGB24 rows (stride bytes apart) into the picture's pixels in its format, opaque (the
+    // feed's pictures are Bgrx, the screen's).
     static void copyRgb24(const std::uint8_t* rgb, std::size_t stride, Picture& picture);
 
 private:

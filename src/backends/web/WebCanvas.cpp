@@ -11,6 +11,19 @@ namespace dovrel {
 
 namespace {
 
+// A picture's bytes as straight RGBA, which the browser's ImageData holds.
+std::vector<std::uint8_t> rgbaBytes(const Picture& picture) {
+    const auto [r, g, b] = rgbOffsets(picture.format);
+    std::vector<std::uint8_t> out(picture.rgba.size());
+    for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+        out[i] = picture.rgba[i + r];
+        out[i + 1] = picture.rgba[i + g];
+        out[i + 2] = picture.rgba[i + b];
+        out[i + 3] = 255; // the one other format is opaque
+    }
+    return out;
+}
+
 constexpr float maxTextPixels = 1024.0f;
 constexpr std::uint64_t keptFrames = 60;
 
@@ -364,7 +377,12 @@ int WebCanvas::uploaded(const PicturePtr& picture) {
             entry.picture = picture;
         }
         entry.revision = picture->revision;
-        canvasUpload(entry.id, picture->rgba.data(), picture->width, picture->height);
+        if (picture->format == PixelFormat::Rgba) {
+            canvasUpload(entry.id, picture->rgba.data(), picture->width, picture->height);
+        } else {
+            const std::vector<std::uint8_t> rgba = rgbaBytes(*picture);
+            canvasUpload(entry.id, rgba.data(), picture->width, picture->height);
+        }
         ++uploads_;
     }
     entry.lastUsed = frame_;

@@ -194,24 +194,43 @@ TEST_F(PanelTest, TranslucentFillBlendsOverWhatLiesUnderItInsideTheClip) {
     }
 }
 
-// An opaque picture over the whole canvas stands for the frame's clear; faded, or moved so that
-// it no longer covers the canvas, the clear colour shows again, not the frame before.
-TEST_F(PanelTest, AnOpaquePictureOverTheWholeCanvasStandsForTheClear) {
-    show(R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
-    Image& photo = *object("Photo").get<Image>();
-    photo.picture = picture(54, 96, red, red, 'x');
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
+// An opaque picture over the whole canvas stands for the clear, and so do opaque fills over the
+// whole canvas drawn before anything else (the panel "Back", then "Under" where there is one):
+// the last fill's colour shows wherever nothing covers it, and under what is drawn faded over it.
+TEST_F(PanelTest, OpaquePicturesAndFirstFillsOverTheWholeCanvasStandForTheClear) {
+    const Rgba under{32, 64, 96};
+    const struct {
+        const char* objects;
+        Rgba fill;
+    } cases[] = {
+        {"", background},
+        {R"(<object name="Under" anchors="0 0 1 1"><image color="#204060FF"/></object>)", under},
+    };
+    for (const auto& c : cases) {
+        show(std::string(c.objects) +
+             R"(<object name="Photo" anchors="0 0 1 1"><image/></object>)");
+        Image& photo = *object("Photo").get<Image>();
+        photo.picture = picture(54, 96, red, red, 'x');
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), red)) << pixel(20, 480);
 
-    photo.crossFadeAlpha(0.5f, 0.0f);
-    step();
-    EXPECT_TRUE(near(pixel(20, 480), {136, 16, 24})) << "half over the clear: " << pixel(20, 480);
+        photo.crossFadeAlpha(0.5f, 0.0f);
+        step();
+        const Rgba half{(255 + c.fill.r + 1) / 2, (c.fill.g + 1) / 2, (c.fill.b + 1) / 2};
+        EXPECT_TRUE(near(pixel(20, 480), half)) << "half over the fill: " << pixel(20, 480);
 
-    photo.crossFadeAlpha(1.0f, 0.0f);
-    object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        photo.crossFadeAlpha(1.0f, 0.0f);
+        object("Photo").rect.offsetMin.x = 200.0f; // 100 pixels of the screen's left uncovered
+        step();
+        EXPECT_TRUE(near(pixel(20, 480), c.fill)) << pixel(20, 480);
+        EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+    }
+    // No longer over the whole canvas, the second fill is drawn over the first.
+    object("Photo").get<Image>()->enabled = false;
+    object("Under").rect.offsetMin.x = 200.0f;
     step();
     EXPECT_TRUE(near(pixel(20, 480), background)) << pixel(20, 480);
-    EXPECT_TRUE(near(pixel(300, 480), red)) << pixel(300, 480);
+    EXPECT_TRUE(near(pixel(300, 480), under)) << pixel(300, 480);
 }
 
 // A picture that replaces one of the same size (the next map) is written over the texture of
@@ -414,10 +433,21 @@ std::pair<int, double> difference(const Picture& a, const Picture& b) {
 
 class StretchTest : public RenderFixture, public testing::WithParamInterface<StretchCase> {};
 
+// The same pixels in the screen's byte order, as a camera delivers them.
+Picture bgrx(const Picture& p) {
+    Picture out = p;
+    out.format = PixelFormat::Bgrx;
+    for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        std::swap(out.rgba[i], out.rgba[i + 2]);
+    }
+    return out;
+}
+
 // A picture is stretched as SDL's own linear stretch does it, still (scaled once per drawn size)
-// and live (its visible part stretched once per frame of its own): every pixel within a few
-// levels, rounding of the blend aside (nearest-neighbour scaling would be 45 to 90 levels off at
-// the squares' edges, 0.8 to 15 on average).
+// and live (its visible part stretched once per frame of its own), in straight RGBA or in the
+// screen's format: every pixel within a few levels, rounding of the blend aside
+// (nearest-neighbour scaling would be 45 to 90 levels off at the squares' edges, 0.8 to 15 on
+// average; red and blue swapped, up to 180).
 TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const StretchCase& c = GetParam();
     show(c.object);
@@ -425,14 +455,22 @@ TEST_P(StretchTest, PicturesAreStretchedAsSdlStretchesThem) {
     const PicturePtr still = sky(72, 48);
     const Picture expected = sdlStretched(*still, c.drawn, c.alpha, width, height, background);
     image.crossFadeAlpha(c.alpha, 0.0f);
-    for (const bool live : {false, true}) {
-        auto p = std::make_shared<Picture>(*still);
-        p->live = live;
+    const struct {
+        const char* name;
+        bool live;
+        Picture picture;
+    } kinds[] = {{"still", false, *still},
+                 {"live", true, *still},
+                 {"live Bgrx", true, bgrx(*still)},
+                 {"still Bgrx", false, bgrx(*still)}};
+    for (const auto& kind : kinds) {
+        auto p = std::make_shared<Picture>(kind.picture);
+        p->live = kind.live;
         image.picture = p;
         step();
         const auto [worst, mean] = difference(screen_.capture(), expected);
-        EXPECT_LE(worst, 4) << (live ? "live" : "still");
-        EXPECT_LT(mean, 0.5) << (live ? "live" : "still");
+        EXPECT_LE(worst, 4) << kind.name;
+        EXPECT_LT(mean, 0.5) << kind.name;
     }
 }
 
@@ -451,7 +489,17 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"Faded",
                     R"(<object name="Photo" anchors="0.1 0.1 0.9 0.6"><image/></object>)",
                     {54, 384, 432, 480},
-                    0.5f}),
+                    0.5f},
+        StretchCase{
+            "MostlyAboveTheScreen",
+            R"(<object name="Photo" anchor="0 1" size="600 900" at="300 300"><image/></object>)",
+            {0, -375, 300, 450},
+            1.0f},
+        StretchCase{
+            "Shrunk",
+            R"(<object name="Photo" anchor="0 1" size="100 80" at="100 -100"><image/></object>)",
+            {25, 30, 50, 40},
+            1.0f}),
     [](const testing::TestParamInfo<StretchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, ShapesTurnedByANonFiniteAngleAreNotDrawnAndSaidOnce) {

@@ -34,17 +34,25 @@ TEST(V4l2Camera, OpensOnlyADeviceItListed) {
     EXPECT_EQ(camera.open("/dev/null", 720, 720), nullptr);
 }
 
-TEST(V4l2Camera, Rgb24RowsBecomeOpaqueRgbaAndTheirPaddingIsSkipped) {
-    Picture p;
-    p.width = 2;
-    p.height = 2;
-    p.rgba.assign(16, 0);
+TEST(V4l2Camera, Rgb24RowsBecomeOpaquePixelsInThePicturesFormatAndTheirPaddingIsSkipped) {
     // Two pixels a row and two bytes of padding: stride 8.
     const std::uint8_t rgb[] = {1, 2, 3, 4, 5, 6, 99, 99, 7, 8, 9, 10, 11, 12, 99, 99};
-    V4l2Feed::copyRgb24(rgb, 8, p);
-    const std::vector<std::uint8_t> expected{1, 2, 3, 255, 4,  5,  6,  255,
-                                             7, 8, 9, 255, 10, 11, 12, 255};
-    EXPECT_EQ(p.rgba, expected);
+    const struct {
+        PixelFormat format;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {PixelFormat::Rgba, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+        {PixelFormat::Bgrx, {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}},
+    };
+    for (const auto& c : cases) {
+        Picture p;
+        p.width = 2;
+        p.height = 2;
+        p.format = c.format;
+        p.rgba.assign(16, 0);
+        V4l2Feed::copyRgb24(rgb, 8, p);
+        EXPECT_EQ(p.rgba, c.expected) << static_cast<int>(c.format);
+    }
 }
 
 TEST(V4l2Camera, TheDeviceFallsBackToTheSimulatedCameraWhenNoneIsPresent) {

@@ -4,6 +4,7 @@
 #include "GeoJsonReader.hpp"
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
+#include "MapPainter.hpp"
 #include "PngPicture.hpp"
 #include "SelfSignedCertificate.hpp"
 #include "TempDir.hpp"
@@ -150,6 +151,37 @@ TEST_F(MapServiceTest, AnotherKeyIsRefusedAndNoKeyIsLogged) {
     }
 }
 
+// The maps' credit for clients that crop the image, under the maps' key check.
+TEST_F(MapServiceTest, TellsTheAttributionAsOneLineOfTextToItsKeyOnly) {
+    struct Row {
+        std::string target;
+        int status;
+        std::string body;
+    };
+    const std::string credit = std::string(MapPainter::landAttribution) + "\n";
+    const Row rows[] = {
+        {"/maps/api/attribution?key=" + std::string(key), 200, credit},
+        {"/maps/api/attribution?key=wrong-key", 403,
+         "The key is not valid for this map service.\n"},
+        {"/maps/api/attribution?key=", 403, "The key is not valid for this map service.\n"},
+        {"/maps/api/attribution", 403, "The key is not valid for this map service.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        const auto result = client_->Get(row.target);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, row.status);
+        EXPECT_EQ(result->body, row.body);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    }
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "200 attribution");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+    }
+}
+
 TEST_F(MapServiceTest, AMalformedQueryGets400WithTheReason) {
     const auto result = get("center=48.8,2.3&zoom=30&size=512x512&key=" + std::string(key));
     ASSERT_TRUE(result);
@@ -278,6 +310,19 @@ TEST_F(MapServiceSiteTest, ThePagesMapsNeedNoKeyButAnotherKeyIsStillRefused) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, row.status);
     }
+}
+
+TEST_F(MapServiceSiteTest, ThePageGetsTheAttributionWithoutAKey) {
+    for (const char* target : {"/maps/api/attribution", "/maps/api/attribution?key="}) {
+        SCOPED_TRACE(target);
+        const auto result = client_->Get(target);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, std::string(MapPainter::landAttribution) + "\n");
+    }
+    const auto refused = client_->Get("/maps/api/attribution?key=wrong-key");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
 }
 
 // The routes answer without a server: the most specific path decides, then the method.

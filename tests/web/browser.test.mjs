@@ -469,19 +469,27 @@ describe("the web app", () => {
         }
     });
 
-    test("opens offline after a first visit, from its service worker", async () => {
+    test("opens offline after a first visit, from its service worker, its map credited", async () => {
         const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
         const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
         await page.setViewport({ width: 540, height: 960 });
+        const credited = () => page.waitForFunction(
+            () => Module.ccall("dovrelShownText", "string", ["string"], ["Natural Earth"]) === "yes", { timeout: 60000 })
+            .catch(async (e) => { throw new Error(e.message + ": " + page.output.join(" / ")); });
         await page.goto(site + "/");
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready,
                                    { timeout: 30000 });
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.reload(); // now under the worker's control, which has cached the app
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await credited(); // the map and its credit, through the worker
         await page.setOfflineMode(true);
         await page.reload();
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await credited(); // both from the worker's copies
         await new Promise((done) => setTimeout(done, 1000));
         const state = await page.evaluate(() => ({ ended: window.Module.dovrelEnded || null,
                                                    message: document.getElementById("message").hidden }));

@@ -111,12 +111,16 @@ std::string MapComposer::compose(const StaticMapRequest& request) const {
         MapPainter::paintLandLayer(cr, request, levels_);
     }
     paintTiles(cr, layout, places, decoded);
-    std::string attribution = tiles_->attribution();
-    if (!whole) {
-        attribution += (attribution.empty() ? "" : "; ") + std::string(MapPainter::landAttribution);
-    }
-    MapPainter::paintOverlays(cr, request, attribution);
+    MapPainter::paintOverlays(cr, request, whole ? tiles_->attribution() : attribution());
     return encodePng(image.get());
+}
+
+std::string MapComposer::attribution() const {
+    const std::string land = MapPainter::landAttribution;
+    if (!tiles_ || land.find(tiles_->attribution()) != std::string::npos) {
+        return land; // the land map's credit already says it (or the source has none)
+    }
+    return tiles_->attribution() + "; " + land;
 }
 
 } // namespace dovrel::mapd

@@ -18,6 +18,9 @@ public:
     MapComposer(const MapLevels& levels, TileSource* tiles);
 
     std::string compose(const StaticMapRequest& request) const;
+    // The credit of every map it may compose: the tile source's, then the land map's, which
+    // shows wherever a tile is missing; what a map with land in it shows.
+    std::string attribution() const;
 
 private:
     const MapLevels& levels_;

@@ -66,6 +66,8 @@ MapService::MapService(const MapLevels& levels, MapServiceOptions options, LogLi
               [this](const std::string& line) { this->log(line); }) {
     routes_.push_back({"GET", "/maps/api/staticmap",
                        [this](const HttpRequest& request) { return staticMap(request); }});
+    routes_.push_back({"GET", "/maps/api/attribution",
+                       [this](const HttpRequest& request) { return attribution(request); }});
     if (!options_.site.empty()) {
         site_ = std::make_unique<SiteFiles>(options_.site);
         valid_ = site_->valid();
@@ -137,6 +139,16 @@ HttpResponse MapService::staticMap(const HttpRequest& request) const {
                         .count();
     log("200 staticmap " + summary(*parsed) + " in " + std::to_string(ms) + " ms");
     return response;
+}
+
+HttpResponse MapService::attribution(const HttpRequest& request) const {
+    if (!keyAccepted(request.parameter("key"))) {
+        log("403 attribution: wrong or missing key");
+        return textResponse(403, "The key is not valid for this map service.");
+    }
+    log("200 attribution");
+    return textResponse(200, options_.composer ? options_.composer->attribution()
+                                               : std::string(MapPainter::landAttribution));
 }
 
 bool MapService::keyAccepted(const std::string* given) const {

@@ -39,8 +39,10 @@ struct HttpRoute {
 };
 
 // The static-map service: "/maps/api/staticmap" answers a PNG, 403 for a key other than its
-// own, 400 with the reason for a malformed query; with a site, the site's files. Each request is
-// logged in one line, never with its key, its control characters escaped.
+// own, 400 with the reason for a malformed query; "/maps/api/attribution" the maps' credit as
+// one line of text, under the same key check (clients that crop the image show it themselves);
+// with a site, the site's files. Each request is logged in one line, never with its key, its
+// control characters escaped.
 class MapService {
 public:
     using LogLine = std::function<void(const std::string&)>;
@@ -69,6 +71,7 @@ public:
 
 private:
     HttpResponse staticMap(const HttpRequest& request) const;
+    HttpResponse attribution(const HttpRequest& request) const;
     bool keyAccepted(const std::string* given) const;
     void log(const std::string& line) const;
 

@@ -3,7 +3,9 @@
 #include "ByteRange.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace dovrel::mapd {
@@ -54,6 +56,42 @@ HttpResponse notFound() {
     return textResponse(404, "Not found.");
 }
 
+// Whether an Accept-Encoding header lists the coding without refusing it ("q=0"). Written here
+// because the HTTP library keeps its own reading of the header to itself.
+bool accepts(std::string_view header, std::string_view coding) {
+    const auto trimmed = [](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(" \t");
+        return first == std::string_view::npos
+                   ? std::string_view()
+                   : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    };
+    const auto sameLetters = [](std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) ==
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    while (!header.empty()) {
+        const std::size_t comma = header.find(',');
+        const std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        if (!sameLetters(trimmed(item.substr(0, semicolon)), coding)) {
+            continue;
+        }
+        if (semicolon == std::string_view::npos) {
+            return true;
+        }
+        std::string_view weight = trimmed(item.substr(semicolon + 1));
+        if (!weight.starts_with("q=") && !weight.starts_with("Q=")) {
+            return true;
+        }
+        weight.remove_prefix(2);
+        return weight.find_first_not_of("0.") != std::string_view::npos;
+    }
+    return false;
+}
+
 } // namespace
 
 SiteFiles::SiteFiles(const std::string& folder) {
@@ -86,20 +124,26 @@ HttpResponse SiteFiles::answer(const HttpRequest& request) const {
     const std::string* range = request.header("Range");
     const std::string* encodings = request.header("Accept-Encoding");
 
-    // A gzip copy made at build time (NAME.gz, not older than NAME) goes out as it is to a
-    // browser that accepts gzip, for whole requests.
-    const fs::path packed = inside(name.string() + ".gz");
-    std::error_code error;
-    const bool copyFits = !packed.empty() &&
-                          fs::last_write_time(packed, error) >= fs::last_write_time(plain, error) &&
-                          !error;
-    if (copyFits) {
-        response.headers.emplace_back("Vary", "Accept-Encoding");
-    }
-    if (copyFits && range == nullptr && encodings != nullptr &&
-        encodings->find("gzip") != std::string::npos) {
+    // A copy made at build time (NAME.br, NAME.gz, not older than NAME) goes out as it is to a
+    // browser that accepts its coding, for whole requests: brotli's, the smaller, first.
+    static const std::pair<const char*, const char*> copies[] = {{".br", "br"}, {".gz", "gzip"}};
+    bool varies = false;
+    for (const auto& [suffix, coding] : copies) {
+        const fs::path packed = inside(name.string() + suffix);
+        std::error_code error;
+        if (packed.empty() ||
+            fs::last_write_time(packed, error) < fs::last_write_time(plain, error) || error) {
+            continue;
+        }
+        if (!varies) {
+            response.headers.emplace_back("Vary", "Accept-Encoding");
+            varies = true;
+        }
+        if (range != nullptr || encodings == nullptr || !accepts(*encodings, coding)) {
+            continue;
+        }
         if (auto file = openFile(packed)) {
-            response.headers.emplace_back("Content-Encoding", "gzip");
+            response.headers.emplace_back("Content-Encoding", coding);
             response.file = FilePart{std::move(file->fd), 0, file->size};
             return response;
         }

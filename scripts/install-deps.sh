@@ -20,11 +20,11 @@ packages=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libjpeg-dev zlib1g-dev libpixman-1-dev
     libcurl4-openssl-dev libssl-dev libsqlite3-dev libpugixml-dev libcairo2-dev libv4l-dev libnova-dev
-    libcpp-httplib-dev libmicrohttpd-dev libsimdjson-dev libfreetype-dev libfast-float-dev libfmt-dev
+    liberfa-dev libcpp-httplib-dev libmicrohttpd-dev libsimdjson-dev libfreetype-dev libfast-float-dev libfmt-dev
     libdragonbox-dev fonts-dejavu-core
 )
 if [ $for_web -eq 1 ]; then
-    packages+=(emscripten fonttools python3-brotli libstb-dev dpkg-dev)
+    packages+=(emscripten fonttools python3-brotli brotli libstb-dev dpkg-dev)
 fi
 browser_packages=()
 if [ $for_tests -eq 1 ]; then

@@ -1,6 +1,9 @@
 // Starts the web app: the page's settings and arguments for the module, the service worker that
-// keeps the app for offline use, and dovrel.js at once; the fonts and settings.json load while
-// the module is fetched and compiled, and main() waits for them (a run dependency).
+// keeps the app for offline use, and dovrel.js at once; settings.json loads while the module is
+// fetched and compiled, and main() waits for it (a run dependency). The module's own package
+// holds what the first screen (the splash picture, no text) reads; the fonts and the other
+// resources (dovrel-rest.data) are fetched after its first frame, and the next screen waits for
+// them (Module.dovrelResourcesIn).
 //   ?scenario=NAME  plays resources/scenarios/NAME.txt on the simulated phone (for the tests)
 // settings.json beside the page holds settings by their DOVREL_ names (the build puts an empty one
 // there, for a deployment to replace); the static-map endpoint defaults to this page's origin,
@@ -58,16 +61,40 @@
             }
             return parsed;
         });
-    const fonts = Promise.all([
+    const loadFonts = () => Promise.all([
         document.fonts.load('36px "DejaVu Sans"'),
         document.fonts.load('bold 36px "DejaVu Sans"'),
     ]).catch(() => {});
+    // A scenario draws texts from its first frame.
+    const fonts = scenario !== null ? loadFonts() : null;
     const pageReady = Promise.all([pageSettings, fonts]).then(([fromFile]) => {
         for (const [name, value] of Object.entries(fromFile)) {
             if (name.startsWith("DOVREL_")) {
                 settings[name] = value;
             }
         }
+    });
+
+    // The resources after the first screen's: the package, its loader and the fonts side by side,
+    // then the loader run with the package in hand, which puts its files in the module's file
+    // system at once.
+    const fetched = (name, take) => fetch(name).then((answer) => {
+        if (!answer.ok) {
+            throw new Error(name + ": " + answer.status);
+        }
+        return take(answer);
+    });
+    const loadRest = () => Promise.all([
+        fetched("dovrel-rest.data", (answer) => answer.arrayBuffer()),
+        fetched("dovrel-rest.js", (answer) => answer.text()),
+        loadFonts(),
+    ]).then(([data, loader]) => {
+        Module.getPreloadedPackage = () => data;
+        const script = document.createElement("script");
+        script.text = loader;
+        document.body.appendChild(script);
+        delete Module.getPreloadedPackage;
+        Module.dovrelResourcesIn = true;
     });
 
     window.Module = {
@@ -85,11 +112,24 @@
         }],
     };
 
-    // Once the page has loaded, so the worker's copy of the site does not compete with it.
-    if (scenario === null && "serviceWorker" in navigator) {
-        window.addEventListener("load", () => {
-            navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
-        });
+    // A scenario reads every resource from the start: the rest's loader fetches its package and
+    // holds main() until its files are in, as the fonts do. The application fetches them after
+    // the first frame, then registers the worker, so that the worker's copy of the site competes
+    // with neither and takes the page's copies of the files.
+    const scripts = ["dovrel.js"];
+    if (scenario !== null) {
+        scripts.unshift("dovrel-rest.js");
+        Module.dovrelResourcesIn = true;
+    } else {
+        Module.onFirstFrame = () => {
+            loadRest()
+                .then(() => {
+                    if ("serviceWorker" in navigator) {
+                        navigator.serviceWorker.register("sw.js").catch((e) => console.log("service worker: " + e));
+                    }
+                })
+                .catch((e) => show("Dovrel could not be loaded: " + e.message));
+        };
     }
     // The turn-the-phone hint in the browser's language.
     const turnTexts = {fr: "Tournez le téléphone à la verticale", pt: "Rode o telemóvel para a vertical",
@@ -100,8 +140,11 @@
         screen.orientation.lock("portrait").catch(() => {}); // only where the app is installed
     }
 
-    const script = document.createElement("script");
-    script.src = "dovrel.js";
-    script.onerror = () => show("Dovrel could not be loaded.");
-    document.body.appendChild(script);
+    for (const name of scripts) {
+        const script = document.createElement("script");
+        script.src = name;
+        script.async = false; // in order
+        script.onerror = () => show("Dovrel could not be loaded.");
+        document.body.appendChild(script);
+    }
 })();

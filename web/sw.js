@@ -4,8 +4,8 @@
 //    cache once it is complete). A file the page has just downloaded is taken from the browser's
 //    HTTP cache when its contents are this build's, so a first visit downloads each file once;
 //    any other copy is downloaded again;
-//  - maps (/maps/api/staticmap): from the network, their latest answers kept as a fallback for
-//    when the network is gone;
+//  - maps and their attribution (/maps/api/staticmap, /maps/api/attribution): from the network,
+//    their latest answers kept as a fallback for when the network is gone;
 //  - anything else: the network.
 "use strict";
 const version = "@SITE_VERSION@";
@@ -71,7 +71,7 @@ self.addEventListener("fetch", (event) => {
     if (event.request.method !== "GET" || url.origin !== location.origin) {
         return;
     }
-    if (url.pathname.endsWith("/maps/api/staticmap")) {
+    if (url.pathname.endsWith("/maps/api/staticmap") || url.pathname.endsWith("/maps/api/attribution")) {
         event.respondWith(mapAnswer(event.request));
         return;
     }

@@ -1,15 +1,17 @@
 // Measures the web app in headless Chromium: the cold load (empty profile, no cache) up to the
-// first frame, on loopback and throttled (9 Mbit/s with 40 ms latency, the processor 4 times
-// slower), the list screen's frame time while a finger scrolls it, and the sky view's while the
-// phone turns over the camera's picture with 20 satellite labels (logic and draw calls, then with
-// the canvas rasterised). Prints Markdown tables: the site's files as built, then the figures;
-// docs/PERFORMANCE.md holds them and the command.
+// first frame, on loopback and throttled as a phone on a slow network (1.6 Mbit/s with 150 ms
+// latency, the processor 4 times slower), beside the empty module's and the application's files'
+// alone (bench/web/floor.html) in the same run; the list screen's frame time while a finger
+// scrolls it, and the sky view's while the phone turns over the camera's picture with 20 satellite
+// labels (logic and draw calls, then with the canvas rasterised). Prints Markdown tables: the
+// site's files as built, then the figures; docs/PERFORMANCE.md holds them and the command.
 //   usage: node bench/web/measure.mjs   (after ./test.sh, which builds everything it loads)
 //   DOVREL_BENCH_SCREENSHOT=FILE also writes the screens whose frames were timed (FILE with
 //   "-list" and "-sky" before its extension).
-//   DOVREL_BENCH_SITE=FOLDER measures another build of the site (build/web/site by default).
-//   DOVREL_BENCH_LOAD_ONLY=1 times the cold loads only (for a page that is not the application,
-//   such as the empty module of build/web/floor).
+//   DOVREL_BENCH_SITE=FOLDER measures another build of the site (build/web/site by default);
+//   DOVREL_BENCH_FLOOR=FOLDER takes the floors from another folder (build/web/floor).
+//   DOVREL_BENCH_LOAD_ONLY=1 times the cold loads only; DOVREL_BENCH_RUNS=N makes N of each
+//   (5 by default).
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -22,47 +24,51 @@ env.DOVREL_MAP_DATA ||= path.join(root, "build/map-data");
 const { Browsers, orientationOverride } = await import(path.join(root, "tests/web/browser.mjs"));
 const { siteFileTable } = await import(path.join(root, "bench/web/siteFiles.mjs"));
 
-const runs = 5;
+const runs = Number(env.DOVREL_BENCH_RUNS || 5);
 const browsers = new Browsers();
-// The site, with the page that downloads its files alone beside it (the floor of its cold load).
+// The site, with the floors' page and the empty module beside it.
+const siteFolder = env.DOVREL_BENCH_SITE || path.join(root, "build/web/site");
 const served = path.join(browsers.scratch, "site");
-fs.cpSync(env.DOVREL_BENCH_SITE || path.join(root, "build/web/site"), served, { recursive: true });
-fs.copyFileSync(path.join(root, "bench/web/files-floor.html"), path.join(served, "files-floor.html"));
+// Their times kept: the map service sends a packed copy only when it is not older than its file.
+fs.cpSync(siteFolder, served, { recursive: true, preserveTimestamps: true });
+fs.cpSync(env.DOVREL_BENCH_FLOOR || path.join(root, "build/web/floor"), served, { recursive: true, preserveTimestamps: true });
 const site = await browsers.serve(served);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) * p)];
 const settle = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// The first frame of each cold load of the page, and of the page of its files alone, taken in
-// turns so that both see the same machine; their medians.
+// The pages whose cold loads are timed: the application and its two floors.
+const loaded = { app: "/", empty: "/floor.html", files: "/floor.html?files" };
+
+// The first frame of each page's cold loads, taken in turns so that all see the same machine;
+// their medians.
 async function coldLoads(throttled) {
-    const app = [], floor = [];
+    const times = Object.fromEntries(Object.keys(loaded).map((name) => [name, []]));
     for (let i = 0; i < runs; ++i) {
-        app.push(await coldLoad(throttled, "/"));
-        floor.push(await coldLoad(throttled, "/files-floor.html"));
+        for (const [name, address] of Object.entries(loaded)) {
+            times[name].push(await coldLoad(throttled, address));
+        }
     }
-    return { app: median(app), floor: median(floor) };
+    return Object.fromEntries(Object.entries(times).map(([name, values]) => [name, median(values)]));
 }
 
 async function coldLoad(throttled, address) {
-    {
-        const browser = await browsers.launch();
-        const page = await browser.newPage();
-        const session = await page.createCDPSession();
-        await session.send("Network.enable");
-        await session.send("Network.setCacheDisabled", { cacheDisabled: true });
-        if (throttled) {
-            await session.send("Network.emulateNetworkConditions", {
-                offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 });
-            await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-        }
-        await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
-        await page.goto(site + address);
-        await page.waitForFunction(() => window.Module && Module.dovrelFirstFrameMs !== undefined, { timeout: 60000 });
-        const ms = await page.evaluate(() => Module.dovrelFirstFrameMs);
-        await browser.close();
-        return ms;
+    const browser = await browsers.launch();
+    const page = await browser.newPage();
+    const session = await page.createCDPSession();
+    await session.send("Network.enable");
+    await session.send("Network.setCacheDisabled", { cacheDisabled: true });
+    if (throttled) {
+        await session.send("Network.emulateNetworkConditions", {
+            offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+        await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
     }
+    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2 });
+    await page.goto(site + address);
+    await page.waitForFunction(() => window.Module && Module.dovrelFirstFrameMs !== undefined, { timeout: 60000 });
+    const ms = await page.evaluate(() => Module.dovrelFirstFrameMs);
+    await browser.close();
+    return ms;
 }
 
 // The frames drawn while moving runs: logic and draw calls, or with the canvas rasterised.
@@ -147,15 +153,15 @@ async function openSkyView() {
     return { page, turn };
 }
 
-const siteFolder = env.DOVREL_BENCH_SITE || path.join(root, "build/web/site");
 console.log(siteFileTable(siteFolder) + "\n");
 const loopback = await coldLoads(false);
 const throttled = await coldLoads(true);
 const ms = (v) => v.toFixed(1) + " ms";
-const beside = (l) => `${ms(l.app)}; its files alone ${ms(l.floor)}; ratio ${(l.app / l.floor).toFixed(2)}`;
+const beside = (l) => `${ms(l.app)}; empty module ${ms(l.empty)}, ratio ${(l.app / l.empty).toFixed(2)}; ` +
+    `its files alone ${ms(l.files)}, ratio ${(l.app / l.files).toFixed(2)}`;
 console.log(`| measure | value |\n| --- | --- |`);
 console.log(`| first frame after a cold load, loopback (median of ${runs}) | ${beside(loopback)} |`);
-console.log(`| first frame after a cold load, 9 Mbit/s + 40 ms, CPU / 4 (median of ${runs}) | ${beside(throttled)} |`);
+console.log(`| first frame after a cold load, 1.6 Mbit/s + 150 ms, CPU / 4 (median of ${runs}) | ${beside(throttled)} |`);
 if (env.DOVREL_BENCH_LOAD_ONLY) {
     await browsers.close();
     process.exit(0);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ struct HostConfig {
     std::filesystem::path preferences;      // the store's file (the desktop's SQLite file)
     Preferences* preferenceStore = nullptr; // when set, used instead of the file; outlives us
     std::filesystem::path resources;
+    // Whether the resources folder, when it fills while the application runs (the web app's),
+    // is complete; unset, it is from the start (Resources::complete).
+    std::function<bool()> resourcesArrived;
     std::ostream* logStream = nullptr; // null: lines are only kept
     std::string version{build::versionText};
     std::chrono::milliseconds httpTimeout = std::chrono::seconds(30);

@@ -1,6 +1,7 @@
 #include "geometry/SkyCalcul.hpp"
 
 #include <cmath>
+#include <erfa.h>
 #include <libnova/libnova.h>
 #include <numbers>
 
@@ -9,7 +10,6 @@ namespace dovrel {
 namespace {
 
 constexpr double julianDayOfUnixEpoch = 2440587.5;
-constexpr double kilometresPerAu = 149597870.7;
 constexpr double pressureHpa = 1010.0;
 constexpr double temperatureCelsius = 15.0;
 // Below this elevation the refraction formula no longer holds.
@@ -23,31 +23,38 @@ double julianDay(double utcSeconds) {
     return utcSeconds / 86400.0 + julianDayOfUnixEpoch;
 }
 
-// The body's apparent geocentric place on the true equator and equinox of the date, and its
-// distance in AU. libnova's VSOP87 and ELP series give ecliptic places on the J2000 ecliptic
-// (its own solar and lunar equatorial places pair them with the obliquity of the date, which
-// leaves them off by up to 0.4° in 2027, and its ecliptic precession is a stub), so they are
-// taken to the J2000 equator, precessed to the date and turned by the nutation here (J. Meeus,
-// Astronomical Algorithms, 2nd ed., eq. 23.1).
-ln_equ_posn apparentPlace(SkyCalcul::Body body, double jd, double& distance) {
-    ln_lnlat_posn ecliptic{};
-    if (body == SkyCalcul::Body::Sun) {
-        ln_helio_posn sun{};
-        ln_get_solar_geom_coords(jd, &sun);
-        distance = sun.R;
-        ecliptic = {sun.L - annualAberration / sun.R, sun.B};
-    } else {
-        ln_get_lunar_ecl_coords(jd, &ecliptic, 0.0);
-        distance = ln_get_lunar_earth_dist(jd) / kilometresPerAu;
+// The body's geocentric place on the J2000 equator (for the moon, erfa's GCRS, which differs from
+// it by milliarcseconds), and its distance in AU. libnova's VSOP87 gives the sun's on the J2000
+// ecliptic (its own solar equatorial place pairs it with the obliquity of the date, which leaves
+// it off by up to 0.4° in 2027), taken to the equator here; erfa's short lunar series gives the
+// moon's within seconds of arc where libnova's full ELP series would add 2.6 MB of tables to the
+// web app.
+ln_equ_posn j2000Place(SkyCalcul::Body body, double jd, double& distance) {
+    if (body == SkyCalcul::Body::Moon) {
+        double pv[2][3];
+        eraMoon98(jd, 0.0, pv);
+        double ra = 0.0;
+        double dec = 0.0;
+        eraP2s(pv[0], &ra, &dec, &distance);
+        return {eraAnp(ra) / radiansPerDegree, dec / radiansPerDegree};
     }
+    ln_helio_posn sun{};
+    ln_get_solar_geom_coords(jd, &sun);
+    distance = sun.R;
     const double e0 = j2000Obliquity * radiansPerDegree;
-    const double l = ecliptic.lng * radiansPerDegree;
-    const double b = ecliptic.lat * radiansPerDegree;
-    ln_equ_posn j2000{
-        std::atan2(std::sin(l) * std::cos(e0) - std::tan(b) * std::sin(e0), std::cos(l)) /
-            radiansPerDegree,
-        std::asin(std::sin(b) * std::cos(e0) + std::cos(b) * std::sin(e0) * std::sin(l)) /
-            radiansPerDegree};
+    const double l = (sun.L - annualAberration / sun.R) * radiansPerDegree;
+    const double b = sun.B * radiansPerDegree;
+    return {std::atan2(std::sin(l) * std::cos(e0) - std::tan(b) * std::sin(e0), std::cos(l)) /
+                radiansPerDegree,
+            std::asin(std::sin(b) * std::cos(e0) + std::cos(b) * std::sin(e0) * std::sin(l)) /
+                radiansPerDegree};
+}
+
+// The body's apparent geocentric place on the true equator and equinox of the date, and its
+// distance in AU: its J2000 place precessed to the date and turned by the nutation (libnova's
+// ecliptic precession is a stub; J. Meeus, Astronomical Algorithms, 2nd ed., eq. 23.1).
+ln_equ_posn apparentPlace(SkyCalcul::Body body, double jd, double& distance) {
+    ln_equ_posn j2000 = j2000Place(body, jd, distance);
     ln_equ_posn mean{};
     ln_get_equ_prec(&j2000, jd, &mean);
     ln_nutation nutation{};
@@ -86,7 +93,18 @@ SkyPosition SkyCalcul::position(Body body, double latitude, double longitude, do
 }
 
 double SkyCalcul::moonIlluminated(double utcSeconds) {
-    return ln_get_lunar_disk(julianDay(utcSeconds));
+    // The lit fraction of the disk from the phase angle, the angle at the moon between the sun
+    // and the earth (J. Meeus, Astronomical Algorithms, 2nd ed., eq. 48.2 and 48.3).
+    const double jd = julianDay(utcSeconds);
+    double moonDistance = 0.0;
+    double sunDistance = 0.0;
+    const ln_equ_posn moon = j2000Place(Body::Moon, jd, moonDistance);
+    const ln_equ_posn sun = j2000Place(Body::Sun, jd, sunDistance);
+    const double elongation = eraSeps(moon.ra * radiansPerDegree, moon.dec * radiansPerDegree,
+                                      sun.ra * radiansPerDegree, sun.dec * radiansPerDegree);
+    const double phaseAngle = std::atan2(sunDistance * std::sin(elongation),
+                                         moonDistance - sunDistance * std::cos(elongation));
+    return (1.0 + std::cos(phaseAngle)) / 2.0;
 }
 
 double SkyCalcul::azimuthDifference(double a, double b) {

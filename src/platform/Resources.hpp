@@ -20,6 +20,9 @@ public:
     // File-system path of a resource with its extension ("fonts/DejaVuSans.ttf"); empty when
     // missing. For back ends that open files themselves (fonts, sounds).
     virtual std::string filePath(std::string_view pathWithExtension) = 0;
+    // Whether every resource is there. Until then only the first screen's are: the web app
+    // fetches the others after that screen's first frame.
+    virtual bool complete() = 0;
 };
 
 } // namespace dovrel

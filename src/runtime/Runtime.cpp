@@ -22,9 +22,16 @@ Runtime::~Runtime() {
 
 void Runtime::loadScreen(int index) {
     pendingLoad_ = PendingLoad{index, false};
+    pendingName_.reset();
 }
 
 void Runtime::loadScreenAsync(const std::string& name) {
+    pendingName_.reset();
+    if (screen_ && !services_.resources.complete()) {
+        pendingLoad_.reset();
+        pendingName_ = name;
+        return;
+    }
     const int index = layouts_.indexOf(name);
     if (index < 0) {
         services_.log.error("no screen named " + name);
@@ -46,6 +53,7 @@ void Runtime::prepareScreen(int index) {
 void Runtime::loadScreenPrepared(int index) {
     prepareScreen(index);
     pendingLoad_ = PendingLoad{index, true};
+    pendingName_.reset();
 }
 
 bool Runtime::prepared(int index) const {
@@ -56,7 +64,7 @@ bool Runtime::prepared(int index) const {
 // One step a frame, so that no frame takes the whole of it: the layout's picture names, then
 // pictures until about preparedPixelsPerFrame pixels are decoded.
 void Runtime::prepareStep() {
-    if (!prepared_) {
+    if (!prepared_ || !services_.resources.complete()) {
         return;
     }
     Preparation& p = *prepared_;
@@ -89,6 +97,13 @@ SceneObject& Runtime::instantiate(const Template& t, SceneObject* parent) {
 }
 
 bool Runtime::performLoad() {
+    // A screen after the first waits, asked for, until every resource is there.
+    if (screen_ && !services_.resources.complete()) {
+        return false;
+    }
+    if (pendingName_) {
+        loadScreenAsync(std::string(*pendingName_));
+    }
     if (!pendingLoad_ || (pendingLoad_->afterPreparation && !prepared(pendingLoad_->index))) {
         return false;
     }

@@ -61,9 +61,11 @@ public:
 
     // Screens, by build index: the load happens at the start of the next frame. While a screen
     // is shown, an index with no layout is logged and the screen stays; with none shown yet, the
-    // load fails with a LayoutError.
+    // load fails with a LayoutError. A load after the first screen's waits, asked for, until every
+    // resource is there (Resources::complete).
     void loadScreen(int index);
-    // By the name in its layout; starts now, completes at the start of the next frame.
+    // By the name in its layout; starts now, completes at the start of the next frame (asked for
+    // before every resource is there, the name is looked up once they are).
     void loadScreenAsync(const std::string& name);
     // The one-off work of loading this screen, begun before its load is asked (during the fade
     // that precedes it): its layout's pictures are decoded between frames, about
@@ -135,6 +137,7 @@ private:
     TouchDispatcher touches_;
     std::unique_ptr<LoadedScreen> screen_;
     std::optional<PendingLoad> pendingLoad_;
+    std::optional<std::string> pendingName_; // asked for by name before the resources were all in
     std::optional<Preparation> prepared_;
     Vec2 screenSize_ = referenceSize;
     FrameRenderer* renderer_ = nullptr;

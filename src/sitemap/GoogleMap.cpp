@@ -18,6 +18,7 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/TextParse.hpp"
 #include "runtime/ViewCamera.hpp"
+#include "sitemap/MapAttribution.hpp"
 #include "sitemap/SitePositionText.hpp"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ constexpr float dropPointRaise = 0.66f; // the dropped point: this much of the p
 constexpr float pixelsPerUnit = 100.0f; // map-grid pixels per world unit of the plane
 
 constexpr int gpsWaits = 20; // one-second waits for the location service
+
+constexpr float attributionMargin = 20.0f; // reference pixels kept left of the credit's plate
 
 constexpr std::string_view gpsTimedOut = "Timed out 20 seconds d'attente mais GPS ne démarre pas";
 
@@ -117,6 +120,8 @@ void GoogleMap::bind(Binder& binder) {
     binder.field("satInfosCanvas", satInfosCanvas);
     binder.field("m_SiteCoordinates", m_SiteCoordinates, Need::Optional);
     binder.field("siteCoordinatesText", siteCoordinatesText, Need::Optional);
+    binder.field("attributionPlate", attributionPlate, Need::Optional);
+    binder.field("attributionText", attributionText, Need::Optional);
     binder.value("loadOnStart", loadOnStart);
     binder.value("markerValidTime", markerValidTime);
     binder.value("smoothTime", smoothTime);
@@ -461,6 +466,10 @@ Task GoogleMap::_Refresh(bool sameAgain) {
         }
         plane_->picture = www->image;
         mapTexture = www->image;
+        if (!attributionAsked_) {
+            attributionAsked_ = true;
+            startTask(ShowAttribution());
+        }
     } else if (www->done) {
         isConnected = false;
         log.info("WWW.ERROR=" + www->error);
@@ -572,6 +581,45 @@ Task GoogleMap::CheckConnection() {
         ParametreScript::showInternetMsg = false;
         m_CanvasMsgInternet->setActive(true);
     }
+}
+
+Task GoogleMap::ShowAttribution() {
+    const std::string endpoint = SiteMapSettings::installed.staticMapEndpoint;
+    if (const auto known = MapAttribution::told(endpoint)) {
+        showAttribution(*known);
+        co_return;
+    }
+    Services& services = runtime().services();
+    const HttpRequestPtr www =
+        services.http.get(SiteMapSettings::installed.attributionAddress() +
+                              "?key=" + services.http.escapeUrl(googleMapsKey),
+                          HttpBody::Text);
+    co_await www;
+    if (www->done && www->error.empty()) {
+        MapAttribution::remember(endpoint, MapAttribution::captionOf(www->text));
+    } else if (www->status == 404) {
+        services.log.info("The map service tells no attribution");
+        MapAttribution::remember(endpoint, {});
+    } else {
+        services.log.info("Map attribution: " + (www->done ? www->error : "not done"));
+        attributionAsked_ = false; // asked again after the next map
+        co_return;
+    }
+    showAttribution(MapAttribution::told(endpoint).value_or(""));
+}
+
+void GoogleMap::showAttribution(const std::string& caption) {
+    if (caption.empty() || attributionPlate == nullptr || attributionText == nullptr) {
+        return;
+    }
+    RectTransform& rect = attributionPlate->rect;
+    const float screenWidth = runtime().screenSize().x / runtime().uiScale(); // reference pixels
+    const float widest = screenWidth * rect.anchorMax.x + rect.offsetMax.x - attributionMargin;
+    const Vec2 plate = MapAttribution::plateSize(caption, attributionText->fontSize, widest);
+    rect.offsetMin.x = rect.offsetMax.x - plate.x;
+    rect.offsetMax.y = rect.offsetMin.y + plate.y;
+    attributionText->text = caption;
+    attributionPlate->setActive(true);
 }
 
 Vec3 GoogleMap::pinPosition() const {

@@ -85,6 +85,9 @@ public:
     void GeolocaliseMe();
     // The connection check: the missing-internet panel when no image arrived in 2 seconds.
     Task CheckConnection();
+    // The credit of the endpoint's maps, asked of its service unless known, then shown. A
+    // service without the route answers 404: nothing is shown, and that is remembered.
+    Task ShowAttribution();
 
     // The request's query text after its centre (center, the text of the centre, is passed
     // through form decoding): zoom, size, scale, map type, the markers and paths that have
@@ -104,6 +107,11 @@ public:
     // Optional: a panel with the site's position, shown while no image came.
     SceneObject* m_SiteCoordinates = nullptr;
     Label* siteCoordinatesText = nullptr;
+    // Optional: the maps' credit, on a plate, once a map shows and its service told one. The
+    // plate keeps its layout's right and bottom edges and takes the text's width, no further
+    // left than the screen's edge (MapAttribution).
+    SceneObject* attributionPlate = nullptr;
+    Label* attributionText = nullptr;
     bool loadOnStart = true;
     float markerValidTime = 0.2f; // seconds a short drop must last to count
 
@@ -150,6 +158,7 @@ private:
     // Before the first image: the pin at rest on the site and the site's coordinates shown.
     void showSiteWithoutMap();
     void hideSiteWithoutMap();
+    void showAttribution(const std::string& caption);
 
     // The pin, in screen pixels: its rectangle's centre and height.
     Vec3 pinPosition() const;
@@ -161,6 +170,8 @@ private:
     PlaneCollider* collider_ = nullptr;
     // A finger that went down while the plane was gliding: ignored until it is lifted.
     std::optional<int> ignoredFinger_;
+    // The credit was asked for (or is known) since the screen started.
+    bool attributionAsked_ = false;
 };
 
 } // namespace dovrel

@@ -28,6 +28,10 @@ std::string SiteMapSettings::staticMapAddress() const {
     return joined(staticMapEndpoint, "/maps/api/staticmap");
 }
 
+std::string SiteMapSettings::attributionAddress() const {
+    return joined(staticMapEndpoint, "/maps/api/attribution");
+}
+
 std::string SiteMapSettings::versionAddress() const {
     if (versionEndpoint.empty()) {
         return {};

@@ -22,6 +22,8 @@ struct SiteMapSettings {
 
     // The static-map address without its query: the endpoint and "/maps/api/staticmap".
     std::string staticMapAddress() const;
+    // The address of the maps' credit: the endpoint and "/maps/api/attribution".
+    std::string attributionAddress() const;
     // The version document's address: the endpoint and "/dovrel/version/android/"; empty without
     // an endpoint.
     std::string versionAddress() const;

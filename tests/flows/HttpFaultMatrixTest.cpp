@@ -89,6 +89,10 @@ std::string response(const std::string& status, const std::string& type, const s
 Answer answerWith(Fault fault, const std::string& target) {
     static const std::string map =
         test::SamplePicture::pngBytes(test::SamplePicture::gradient(mapSide, mapSide));
+    if (target.starts_with("/maps/api/attribution")) {
+        // A static-map API that tells no credit of its own.
+        return {response("404 Not Found", "text/html", "<html>gone</html>")};
+    }
     const bool isMap = target.starts_with("/maps/api/staticmap");
     const std::string healthy =
         isMap ? response("200 OK", "image/png", map) : response("200 OK", "text/plain", "2.2\n");
@@ -304,6 +308,10 @@ TEST_P(HttpFaultMatrixTest, TheAppRunsOnKeepsItsMapAndItsPreferences) {
 
     EXPECT_EQ(mostLiveImages_, 1) << "map images alive at once between requests";
     EXPECT_EQ(http_.pending(), 0);
+    // Its 404 for the credit: nothing shown, one line, and not asked again.
+    EXPECT_EQ(flow_->find("MapAttribution"), nullptr);
+    EXPECT_EQ(logged("The map service tells no attribution"), 1)
+        << linesStarting("Map attribution");
 
     // Nothing stored is lost.
     flow_->session().quit();

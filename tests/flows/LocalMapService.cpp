@@ -7,6 +7,7 @@
 #include "MapLevels.hpp"
 #include "MapService.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dovrel::test {
@@ -24,7 +25,11 @@ LocalMapService::LocalMapService(mapd::TileSource* tiles) {
     mapd::MapServiceOptions options;
     options.key = key;
     options.composer = composer_.get();
-    service_ = std::make_unique<mapd::MapService>(*levels_, options, [](const std::string&) {});
+    service_ =
+        std::make_unique<mapd::MapService>(*levels_, options, [this](const std::string& line) {
+            const std::lock_guard lock(logMutex_);
+            log_.push_back(line);
+        });
     port_ = service_->bind(0);
     if (port_ <= 0) {
         throw std::runtime_error("the map service cannot listen on loopback");
@@ -43,6 +48,13 @@ ProcessStart LocalMapService::processStart() const {
     start.siteMap.mapsKeyFr = start.siteMap.mapsKeyEs = start.siteMap.mapsKeyEn =
         start.siteMap.mapsKeyFallback = key;
     return start;
+}
+
+int LocalMapService::logged(std::string_view start) const {
+    const std::lock_guard lock(logMutex_);
+    return static_cast<int>(
+        std::count_if(log_.begin(), log_.end(),
+                      [start](const std::string& line) { return line.starts_with(start); }));
 }
 
 } // namespace dovrel::test

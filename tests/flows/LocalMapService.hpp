@@ -4,8 +4,11 @@
 #include "app/AppSession.hpp"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 namespace dovrel {
 namespace mapd {
@@ -31,6 +34,8 @@ public:
 
     // A process start whose maps come from this service, with its key for every language.
     ProcessStart processStart() const;
+    // The lines of its log that start with `start` (one a request).
+    int logged(std::string_view start) const;
 
 private:
     TempDir data_;
@@ -38,6 +43,8 @@ private:
     std::unique_ptr<mapd::MapComposer> composer_;
     std::unique_ptr<mapd::MapService> service_;
     int port_ = 0;
+    mutable std::mutex logMutex_;
+    std::vector<std::string> log_;
     std::thread thread_;
 };
 

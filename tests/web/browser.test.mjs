@@ -404,6 +404,39 @@ describe("the web app", () => {
         assert.equal(fixMaps[0][1], 1, JSON.stringify(fixMaps));
     });
 
+    // The first frame needs only the module and the first screen's package: with the other
+    // resources and the fonts held back, it is drawn and the splash stays, its load to the main
+    // screen waiting; once they are let through, the main screen follows.
+    test("the first frame comes before the other resources, and the main screen waits for them", async () => {
+        const browser = await launch();
+        const page = await newPage(browser);
+        const held = [];
+        await page.setRequestInterception(true);
+        page.on("request", (request) => {
+            if (/dovrel-rest\.(data|js)$|\.woff2$/.test(request.url())) {
+                held.push(request);
+            } else {
+                request.continue();
+            }
+        });
+        await page.setViewport({ width: 540, height: 960 });
+        await page.goto(site + "/");
+        await page.waitForFunction(() => window.Module && Module.dovrelFirstFrameMs !== undefined, { timeout: 60000 });
+        await settleFor(5000); // past the splash's 2.5 s
+        assert.equal(await page.evaluate(() => Module.dovrelResourcesIn), undefined);
+        assert.deepEqual(held.map((r) => path.basename(r.url())).sort(),
+                         ["DejaVuSans-Bold.woff2", "DejaVuSans.woff2", "dovrel-rest.data", "dovrel-rest.js"]);
+        const shown = () => page.evaluate(() => Module.ccall("dovrelShownTexts", "string", [], []));
+        assert.equal(await shown(), "no text", "still the splash");
+        for (const request of held) {
+            request.continue();
+        }
+        await page.waitForFunction(() => Module.dovrelResourcesIn === true, { timeout: 30000 });
+        await page.waitForFunction(() => Module.ccall("dovrelShownTexts", "string", [], []).includes("Satellite"),
+                                   { timeout: 30000 });
+        assert.deepEqual(page.output.filter((line) => line.startsWith("page error")), []);
+    });
+
     // A setting the application refuses, or a settings.json that holds no settings: the page says
     // why in one line, and the application does not start. Before the mend the page stayed blank,
     // and a NUL cut a value short.
@@ -436,19 +469,27 @@ describe("the web app", () => {
         }
     });
 
-    test("opens offline after a first visit, from its service worker", async () => {
+    test("opens offline after a first visit, from its service worker, its map credited", async () => {
         const browser = await launch();
+        await browser.defaultBrowserContext().overridePermissions(site, ["geolocation"]);
         const page = await newPage(browser);
+        await page.setGeolocation({ latitude: 48.858258, longitude: 2.295202, accuracy: 5 });
         await page.setViewport({ width: 540, height: 960 });
+        const credited = () => page.waitForFunction(
+            () => Module.ccall("dovrelShownText", "string", ["string"], ["Natural Earth"]) === "yes", { timeout: 60000 })
+            .catch(async (e) => { throw new Error(e.message + ": " + page.output.join(" / ")); });
         await page.goto(site + "/");
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready,
                                    { timeout: 30000 });
         await page.evaluate(() => navigator.serviceWorker.ready);
         await page.reload(); // now under the worker's control, which has cached the app
         await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+        await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await credited(); // the map and its credit, through the worker
         await page.setOfflineMode(true);
         await page.reload();
         await page.waitForFunction(() => window.Module && Module.dovrelInput, { timeout: 30000 });
+        await credited(); // both from the worker's copies
         await new Promise((done) => setTimeout(done, 1000));
         const state = await page.evaluate(() => ({ ended: window.Module.dovrelEnded || null,
                                                    message: document.getElementById("message").hidden }));

@@ -34,7 +34,9 @@ public:
                          ? nullptr
                          : std::make_unique<SqlitePreferences>(config.preferences, log)),
           preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storeFile_),
-          resources_(config.resources, [](const std::string& file) { return loadImageFile(file); }),
+          resources_(
+              config.resources, [](const std::string& file) { return loadImageFile(file); },
+              config.resourcesArrived),
           curl_(config.http != nullptr
                     ? nullptr
                     : std::make_unique<CurlHttp>(config.version, imageCodec_, config.httpTimeout)),

@@ -16,8 +16,10 @@ public:
         : storage_(config.preferenceStore != nullptr ? nullptr
                                                      : std::make_unique<WebPreferences>(log)),
           preferences_(config.preferenceStore != nullptr ? *config.preferenceStore : *storage_),
-          resources_(config.resources,
-                     [this](const std::string& file) { return decoder_.decodeFile(file); }),
+          resources_(
+              config.resources,
+              [this](const std::string& file) { return decoder_.decodeFile(file); },
+              config.resourcesArrived),
           fetch_(config.http != nullptr
                      ? nullptr
                      : std::make_unique<WebHttp>(decoder_, config.httpTimeout,

@@ -111,8 +111,9 @@ EM_JS(void, handApplicationEnd, (const char* error, const char* closed, const ch
 // clang-format off
 // Each frame's time in the module, milliseconds, and whether it drew (Module.dovrelFrameTimes
 // and Module.dovrelFramesDrawn, the last 600 frames: a still screen is not drawn), and the time
-// of the first frame since the page's start (Module.dovrelFirstFrameMs). With
-// Module.dovrelRasterise set, a frame that drew also waits for the canvas to be rasterised.
+// of the first frame since the page's start (Module.dovrelFirstFrameMs), after which the page's
+// Module.onFirstFrame runs. With Module.dovrelRasterise set, a frame that drew also waits for the
+// canvas to be rasterised.
 EM_JS(void, rasteriseWhenMeasured, (), {
     if (Module.dovrelRasterise) {
         Module["canvas"].getContext("2d").getImageData(0, 0, 1, 1);
@@ -124,6 +125,9 @@ EM_JS(void, recordFrame, (double ms, int drawn), {
     const drew = Module.dovrelFramesDrawn = Module.dovrelFramesDrawn || [];
     if (Module.dovrelFirstFrameMs === undefined) {
         Module.dovrelFirstFrameMs = performance.now();
+        if (Module.onFirstFrame) {
+            Module.onFirstFrame();
+        }
     }
     times.push(ms);
     drew.push(!!drawn);
@@ -134,6 +138,14 @@ EM_JS(void, recordFrame, (double ms, int drawn), {
 });
 // clang-format on
 
+// Whether the page has put the resources after the first screen's into the module's file system
+// (web/page.js).
+// clang-format off
+EM_JS(int, restArrived, (), {
+    return Module.dovrelResourcesIn ? 1 : 0;
+});
+// clang-format on
+
 Vec2 canvasSize(const Canvas& canvas) {
     return {static_cast<float>(canvas.width()), static_cast<float>(canvas.height())};
 }
@@ -141,6 +153,7 @@ Vec2 canvasSize(const Canvas& canvas) {
 HostConfig hostConfig(const Settings& settings) {
     HostConfig config;
     config.resources = WebShell::resources;
+    config.resourcesArrived = [] { return restArrived() != 0; };
     config.logStream = &std::cout;
     config.version = formatGeneral(settings.version);
     return config;

@@ -21,8 +21,9 @@ bool safeRelative(std::string_view path) {
 }
 } // namespace
 
-FileResources::FileResources(std::filesystem::path root, Decoder decoder)
-    : root_(std::move(root)), decoder_(std::move(decoder)) {}
+FileResources::FileResources(std::filesystem::path root, Decoder decoder,
+                             std::function<bool()> arrived)
+    : root_(std::move(root)), decoder_(std::move(decoder)), arrived_(std::move(arrived)) {}
 
 std::filesystem::path FileResources::locate(std::string_view path,
                                             std::initializer_list<const char*> extensions) const {

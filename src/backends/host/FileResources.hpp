@@ -11,16 +11,19 @@
 namespace dovrel {
 
 // Resources from a folder on disk. Pictures are decoded by the function handed in and shared:
-// a picture asked for again while still referenced is not decoded twice.
+// a picture asked for again while still referenced is not decoded twice. A folder that fills
+// while the application runs says when it is complete (arrived); any other is from the start.
 class FileResources final : public Resources {
 public:
     using Decoder = std::function<PicturePtr(const std::string& file)>;
 
-    FileResources(std::filesystem::path root, Decoder decoder);
+    FileResources(std::filesystem::path root, Decoder decoder,
+                  std::function<bool()> arrived = nullptr);
 
     std::optional<std::string> text(std::string_view path) override;
     PicturePtr picture(std::string_view path) override;
     std::string filePath(std::string_view pathWithExtension) override;
+    bool complete() override { return !arrived_ || arrived_(); }
 
     // Forgets pictures that nothing references any more.
     void releaseUnused();
@@ -33,6 +36,7 @@ private:
 
     std::filesystem::path root_;
     Decoder decoder_;
+    std::function<bool()> arrived_;
     std::map<std::string, std::weak_ptr<Picture>, std::less<>> pictures_;
 };
 

@@ -4,6 +4,7 @@
 #include "GeoJsonReader.hpp"
 #include "MapDataWriter.hpp"
 #include "MapLevels.hpp"
+#include "MapPainter.hpp"
 #include "PngPicture.hpp"
 #include "SelfSignedCertificate.hpp"
 #include "TempDir.hpp"
@@ -18,6 +19,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <openssl/pem.h>
@@ -149,6 +151,37 @@ TEST_F(MapServiceTest, AnotherKeyIsRefusedAndNoKeyIsLogged) {
     }
 }
 
+// The maps' credit for clients that crop the image, under the maps' key check.
+TEST_F(MapServiceTest, TellsTheAttributionAsOneLineOfTextToItsKeyOnly) {
+    struct Row {
+        std::string target;
+        int status;
+        std::string body;
+    };
+    const std::string credit = std::string(MapPainter::landAttribution) + "\n";
+    const Row rows[] = {
+        {"/maps/api/attribution?key=" + std::string(key), 200, credit},
+        {"/maps/api/attribution?key=wrong-key", 403,
+         "The key is not valid for this map service.\n"},
+        {"/maps/api/attribution?key=", 403, "The key is not valid for this map service.\n"},
+        {"/maps/api/attribution", 403, "The key is not valid for this map service.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target);
+        const auto result = client_->Get(row.target);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, row.status);
+        EXPECT_EQ(result->body, row.body);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    }
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "200 attribution");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+    }
+}
+
 TEST_F(MapServiceTest, AMalformedQueryGets400WithTheReason) {
     const auto result = get("center=48.8,2.3&zoom=30&size=512x512&key=" + std::string(key));
     ASSERT_TRUE(result);
@@ -204,48 +237,57 @@ TEST_F(MapServiceSiteTest, ServesTheSiteWithItsTypes) {
     }
 }
 
-// The build's gzip copy of a file goes out in its place to a browser that accepts gzip, as it is
-// (never compressed again); otherwise, or when the copy is older or a range is asked, the file.
-TEST_F(MapServiceSiteTest, SendsTheGzipCopyOfAFileToBrowsersThatAcceptIt) {
+// The build's brotli or gzip copy of a file goes out in its place to a browser that accepts its
+// coding, brotli's first, as it is (never compressed again); otherwise, or when the copy is older
+// or a range is asked, the file. gzip.js has a gzip copy only.
+TEST_F(MapServiceSiteTest, SendsTheBuildsCopyOfAFileToBrowsersThatAcceptIt) {
     const std::string script(20000, 'x');
-    const std::string packed = "the packed copy\x1f\x8b";
-    std::ofstream(site_.path() / "dovrel.js") << script;
-    std::ofstream(site_.path() / "dovrel.js.gz") << packed;
-    std::ofstream(site_.path() / "old.js") << script;
-    std::ofstream(site_.path() / "old.js.gz") << packed;
+    const std::map<std::string, std::string> copies = {{"gzip", "the gzip copy\x1f\x8b"},
+                                                       {"br", "the brotli copy"}};
+    for (const char* name : {"dovrel.js", "old.js", "gzip.js"}) {
+        std::ofstream(site_.path() / name) << script;
+        std::ofstream(site_.path() / (std::string(name) + ".gz")) << copies.at("gzip");
+    }
+    for (const char* name : {"dovrel.js", "old.js"}) {
+        std::ofstream(site_.path() / (std::string(name) + ".br")) << copies.at("br");
+    }
     const auto now = std::filesystem::file_time_type::clock::now();
-    std::filesystem::last_write_time(site_.path() / "old.js.gz", now - std::chrono::hours(1));
+    for (const char* copy : {"old.js.gz", "old.js.br"}) {
+        std::filesystem::last_write_time(site_.path() / copy, now - std::chrono::hours(1));
+    }
     std::filesystem::last_write_time(site_.path() / "old.js", now);
     client_->set_decompress(false);
     struct Row {
         const char* path;
         httplib::Headers headers;
-        bool copy;
+        std::string coding; // of the copy sent, empty for the file
     };
     const Row rows[] = {
-        {"/dovrel.js", {{"Accept-Encoding", "gzip, deflate, br"}}, true},
-        {"/dovrel.js", {{"Accept-Encoding", "gzip"}}, true},
-        {"/dovrel.js", {}, false},
-        {"/dovrel.js", {{"Accept-Encoding", "deflate"}}, false},
-        {"/dovrel.js", {{"Accept-Encoding", "gzip"}, {"Range", "bytes=0-9"}}, false},
-        {"/old.js", {{"Accept-Encoding", "gzip"}}, false},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip, deflate, br, zstd"}}, "br"},
+        {"/dovrel.js", {{"Accept-Encoding", "BR;q=0.5"}}, "br"},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip, br;q=0"}}, "gzip"},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip"}}, "gzip"},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip;q=0.0, deflate"}}, ""},
+        {"/dovrel.js", {}, ""},
+        {"/dovrel.js", {{"Accept-Encoding", "deflate, brotli"}}, ""},
+        {"/dovrel.js", {{"Accept-Encoding", "gzip, br"}, {"Range", "bytes=0-9"}}, ""},
+        {"/gzip.js", {{"Accept-Encoding", "gzip, deflate, br"}}, "gzip"},
+        {"/old.js", {{"Accept-Encoding", "gzip, br"}}, ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.headers.size()));
+        SCOPED_TRACE(std::string(row.path) + " " +
+                     (row.headers.empty() ? "" : row.headers.begin()->second));
         const auto result = client_->Get(row.path, row.headers);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
         EXPECT_EQ(result->get_header_value_count("Content-Type"), 1u);
-        if (row.copy) {
+        EXPECT_EQ(result->get_header_value("Content-Encoding"), row.coding);
+        if (!row.coding.empty()) {
             EXPECT_EQ(result->status, 200);
-            EXPECT_EQ(result->get_header_value("Content-Encoding"), "gzip");
             EXPECT_EQ(result->get_header_value("Vary"), "Accept-Encoding");
-            EXPECT_EQ(result->body, packed);
-        } else {
-            EXPECT_NE(result->body, packed);
-            if (!result->has_header("Content-Encoding") && !row.headers.count("Range")) {
-                EXPECT_EQ(result->body, script);
-            }
+            EXPECT_EQ(result->body, copies.at(row.coding));
+        } else if (!row.headers.count("Range")) {
+            EXPECT_EQ(result->body, script);
         }
     }
 }
@@ -268,6 +310,19 @@ TEST_F(MapServiceSiteTest, ThePagesMapsNeedNoKeyButAnotherKeyIsStillRefused) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, row.status);
     }
+}
+
+TEST_F(MapServiceSiteTest, ThePageGetsTheAttributionWithoutAKey) {
+    for (const char* target : {"/maps/api/attribution", "/maps/api/attribution?key="}) {
+        SCOPED_TRACE(target);
+        const auto result = client_->Get(target);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, std::string(MapPainter::landAttribution) + "\n");
+    }
+    const auto refused = client_->Get("/maps/api/attribution?key=wrong-key");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
 }
 
 // The routes answer without a server: the most specific path decides, then the method.

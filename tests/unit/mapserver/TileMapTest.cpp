@@ -44,7 +44,7 @@ protected:
         cache_ = TileCache::open((folder_ / "tiles.sqlite").string(), capBytes, error);
         EXPECT_TRUE(cache_) << error;
         RemoteTileOptions options;
-        options.attribution = "Stand-in tiles";
+        options.attribution = attribution_;
         options.fetch.userAgent = "Dovrel/test";
         options.fetch.transferTimeout = 300ms;
         options.fetch.backOff = 10ms;
@@ -58,6 +58,7 @@ protected:
                                                   });
     }
 
+    std::string attribution_ = "Stand-in tiles";
     test::TempDir folder_;
     std::unique_ptr<MapLevels> levels_;
     StandInTileServer server_;
@@ -428,6 +429,29 @@ TEST(TileUrlTemplate, ExpandsItsPlaceholdersAndRefusesWhatIsNoTileAddress) {
     ASSERT_NE(osm, nullptr);
     EXPECT_STREQ(osm->attribution, "© OpenStreetMap contributors");
     EXPECT_EQ(findTilePreset("OSM"), nullptr);
+}
+
+// The credit told apart from the maps: the source's and the land map's, the land map's alone
+// when it already names the source.
+TEST_F(TileMapTest, TheAttributionNamesTheSourceAndTheLandMapOnce) {
+    const std::string land = MapPainter::landAttribution;
+    struct Row {
+        std::string source;
+        std::string told;
+    };
+    const Row rows[] = {
+        {"Stand-in tiles", "Stand-in tiles; " + land},
+        {"© OpenStreetMap contributors", land},
+        {"", land},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        attribution_ = row.source;
+        const auto tiles = source();
+        EXPECT_EQ(MapComposer(*levels_, tiles.get()).attribution(), row.told);
+    }
+    EXPECT_EQ(MapComposer(*levels_, nullptr).attribution(), land);
+    EXPECT_EQ(server_.requests(), 0);
 }
 
 TEST_F(TileMapTest, WithoutASourceTheMapIsTheLandMap) {

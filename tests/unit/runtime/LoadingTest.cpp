@@ -191,6 +191,34 @@ TEST_F(LoadingTest, LoadByNameCompletesOnTheNextFrame) {
     EXPECT_EQ(rt.activeScreen()->name, "Second");
 }
 
+// Where the resources arrive while the application runs (the web app's after the first screen's
+// first frame), the first screen loads at once; a later load or preparation, asked for before they
+// are all there (the next screen's layout not yet among them), waits for them and then happens
+// on the next frame.
+TEST_F(LoadingTest, ALoadAfterTheFirstWaitsUntilEveryResourceIsThere) {
+    bool arrived = false;
+    harness.resourcesArrived = [&arrived] { return arrived; };
+    Runtime& rt = boot(first);
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    Resources& resources = harness.device().services().resources;
+    EXPECT_FALSE(resources.complete());
+
+    rt.prepareScreen(2);
+    rt.loadScreenAsync("Pictures");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THAT(frame(), ElementsAre("Old1.everyFrame", "Old2.everyFrame"));
+    }
+    EXPECT_EQ(rt.activeScreenIndex(), 0);
+    EXPECT_THAT(errorLines(harness.device().log()), IsEmpty()) << "the name is looked up later";
+
+    harness.copyPictures({"pin"});
+    writeScreen(2, "Pictures", R"(<object name="Pin"><image picture="images/pin"/></object>)");
+    arrived = true;
+    frame();
+    EXPECT_EQ(rt.activeScreenIndex(), 2);
+    EXPECT_NE(component<Image>("Pin").picture, nullptr);
+}
+
 TEST_F(LoadingTest, LoadByUnknownNameIsLoggedAndChangesNothing) {
     Runtime& rt = boot(first);
     rt.loadScreenAsync("Nowhere");

@@ -65,6 +65,7 @@ public:
         config.preferenceStore = &store_;
         config.resources = dir_ / "res";
         config.http = &http_;
+        config.resourcesArrived = resourcesArrived;
         device_ = std::make_unique<SimulatedDevice>(config);
         runtime_ = std::make_unique<Runtime>(device_->services(), controllers_);
         runtime_->setPlatformPump([this](float dt) { device_->phone().advance(dt); });
@@ -73,6 +74,8 @@ public:
     Runtime& runtime() { return *runtime_; }
     SimulatedDevice& device() { return *device_; }
     ScriptedHttp& http() { return http_; }
+    // Set before start: whether the resources folder is complete (unset: from the start).
+    std::function<bool()> resourcesArrived;
 
 private:
     TempDir dir_;

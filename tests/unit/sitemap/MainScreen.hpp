@@ -118,7 +118,7 @@ public:
     std::vector<std::string> mapRequests() const {
         std::vector<std::string> out;
         for (const auto& held : http_.held()) {
-            if (held.url.rfind(endpoint, 0) == 0) {
+            if (held.url.starts_with(SiteMapSettings::installed.staticMapAddress() + "?")) {
                 out.push_back(held.url);
             }
         }

@@ -3,6 +3,9 @@
 //  - startup: from the spawn of the process to its "first frame shown" line, pairs in turn;
 //  - stillWindowCpu: processor time (user and system) over 10 s of a still screen in the window
 //    (the main screen for the application, from 6 s after the start), in % of one core;
+//  - animatedWindow: the same while the site check's animation plays in the window (driven by
+//    xdotool), beside the bare program drawing at the same rate, and the peak resident size of
+//    both;
 //  - journeyPeakRss/NAME: the peak resident size of a headless scenario (each packaged one, or
 //    the one of --scenario=FILE), with its maps from the local map service, and of the bare
 //    program;
@@ -306,6 +309,80 @@ private:
     std::string address_;
 };
 
+// A click of X's pointer at a point of the application's window (xdotool).
+bool clickWindow(int x, int y) {
+    const std::string command = "xdotool search --sync --onlyvisible --name '^Dovrel$' "
+                                "windowfocus --sync mousemove --window %1 " +
+                                std::to_string(x) + " " + std::to_string(y) + " click 1";
+    return std::system(command.c_str()) == 0;
+}
+
+// The site check's animation (the phone sweeping from the clear satellite to the hidden one,
+// 6 s) in the window: processor time over two sweeps of 5 s each, replayed by its play button,
+// beside the bare SDL2 program drawing at the same rate (60 frames a second) over 10 s; then
+// the peak resident size of both. The application is driven by X's pointer, at the points of the
+// 540 x 960 window: the satellite button, Eutelsat 65 West A in the list, the installation button,
+// then the play button.
+void animatedWindow(benchmark::State& state) {
+    if (!haveDisplay(state)) {
+        return;
+    }
+    const LocalMapService maps;
+    if (maps.address().empty()) {
+        state.SkipWithError("the map service did not start: run scripts/map-data.sh");
+        return;
+    }
+    Folder folder;
+    std::vector<std::string> environment = maps.environment(folder);
+    environment.push_back("DOVREL_LANGUAGE=En");
+    std::array<double, 2> percent{};
+    std::array<double, 2> peak{};
+    constexpr int sweepMs = 5000;
+    for (auto _ : state) {
+        Child app({DOVREL_APP_PATH}, environment);
+        if (!app.started() || !app.waitForLine(shownLine, timeoutMs)) {
+            state.SkipWithError(("no first frame: " + app.outputText()).c_str());
+            return;
+        }
+        ::usleep(6'000'000); // the splash screen, the main screen's fade-in
+        const std::array<std::array<int, 3>, 3> steps{
+            {{270, 797, 4'500'000}, {270, 648, 4'500'000}, {141, 895, 12'000'000}}};
+        for (const auto& [x, y, waitUs] : steps) {
+            if (!clickWindow(x, y)) {
+                state.SkipWithError("xdotool could not click the window (Debian package xdotool)");
+                return;
+            }
+            ::usleep(static_cast<useconds_t>(waitUs));
+        }
+        double spent = 0.0;
+        for (int sweep = 0; sweep < 2; ++sweep) {
+            clickWindow(417, 351); // play again, the last sweep over
+            const double before = app.cpuSeconds();
+            ::usleep(sweepMs * 1000);
+            spent += app.cpuSeconds() - before;
+            ::usleep(1'500'000);
+        }
+        percent[1] = spent * 100.0 / (2.0 * sweepMs / 1000.0);
+        peak[1] = app.end();
+
+        Child bare({BARE_SDL_PATH}, {});
+        if (!bare.started() || !bare.waitForLine(shownLine, timeoutMs)) {
+            state.SkipWithError(("no first frame: " + bare.outputText()).c_str());
+            return;
+        }
+        ::usleep(3'000'000);
+        const double before = bare.cpuSeconds();
+        ::usleep(2 * sweepMs * 1000);
+        percent[0] = (bare.cpuSeconds() - before) * 100.0 / (2.0 * sweepMs / 1000.0);
+        peak[0] = bare.end();
+    }
+    state.counters["app_core_percent"] = percent[1];
+    state.counters["bare_core_percent"] = percent[0];
+    state.counters["ratio"] = percent[1] / percent[0];
+    state.counters["app_peak_rss_mb"] = peak[1];
+    state.counters["bare_peak_rss_mb"] = peak[0];
+}
+
 // The language a scenario is written in, from the end of its name ("journey-fr": Fr); empty
 // for one that runs in any.
 std::string scenarioLanguage(const std::filesystem::path& scenario) {
@@ -414,6 +491,7 @@ void mapRefreshGrowth(benchmark::State& state) {
 BENCHMARK(startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(stillWindowCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(mapRefreshGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(animatedWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // journeyPeakRss/NAME for the scenario of --scenario=FILE, or for each packaged one.
 void registerJourneys(const std::optional<std::filesystem::path>& chosen) {

@@ -51,6 +51,15 @@ public:
 
     // Starts a frame filled with colour.
     virtual void begin(CanvasColor clear) = 0;
+    // Whether the canvas shows the last frame's pixels until they are drawn over, so that a frame
+    // may be drawn only where it changed (beginArea).
+    virtual bool keepsPixels() const { return false; }
+    // On a canvas that keeps its pixels: starts a frame drawn only inside area, filled there with
+    // colour; the rest shows the last frame. Elsewhere the same as begin.
+    virtual void beginArea(CanvasColor clear, const CanvasRect& area) {
+        static_cast<void>(area);
+        begin(clear);
+    }
     // Ends the frame: shows it and lets go of cached work this frame did not use lately.
     virtual void finish() = 0;
     // Restricts drawing to the rectangle; nothing: the whole canvas.

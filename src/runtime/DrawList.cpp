@@ -1,5 +1,6 @@
 #include "runtime/DrawList.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dovrel {
@@ -115,8 +116,12 @@ void DrawList::fillCircle(CanvasPoint centre, float radius, CanvasColor color) {
     calls_.push_back(std::move(call));
 }
 
-void DrawList::replay(Canvas& canvas) const {
-    canvas.begin(clear_);
+void DrawList::replay(Canvas& canvas, const std::optional<CanvasRect>& area) const {
+    if (area) {
+        canvas.beginArea(clear_, *area);
+    } else {
+        canvas.begin(clear_);
+    }
     for (const Call& c : calls_) {
         switch (c.kind) {
         case Call::Kind::Clip:
@@ -173,6 +178,115 @@ bool DrawList::sameAs(const DrawList& other) const {
         }
     }
     return true;
+}
+
+namespace {
+
+// Pixels of smoothing and rounding about what a call draws.
+constexpr float reachMargin = 2.0f;
+
+CanvasRect around(float x0, float y0, float x1, float y1) {
+    return {x0 - reachMargin, y0 - reachMargin, x1 - x0 + 2.0f * reachMargin,
+            y1 - y0 + 2.0f * reachMargin};
+}
+
+// The smallest rectangle around both; an empty one (a call not drawn) adds nothing.
+CanvasRect joined(const CanvasRect& a, const CanvasRect& b) {
+    if (a.width <= 0.0f || a.height <= 0.0f) {
+        return b;
+    }
+    if (b.width <= 0.0f || b.height <= 0.0f) {
+        return a;
+    }
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width);
+    const float y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+std::optional<CanvasRect> DrawList::reach(const Call& c) {
+    switch (c.kind) {
+    case Call::Kind::Fill:
+    case Call::Kind::Picture: {
+        if (!std::isfinite(c.rect.x) || !std::isfinite(c.rect.y) || !std::isfinite(c.rect.width) ||
+            !std::isfinite(c.rect.height) || !std::isfinite(c.angle)) {
+            return CanvasRect{}; // not drawn
+        }
+        if (c.angle == 0.0f) {
+            return around(c.rect.x, c.rect.y, c.rect.x + c.rect.width, c.rect.y + c.rect.height);
+        }
+        // Turned about its centre: within the circle through its corners.
+        const float r = 0.5f * std::hypot(c.rect.width, c.rect.height);
+        const float cx = c.rect.x + c.rect.width * 0.5f;
+        const float cy = c.rect.y + c.rect.height * 0.5f;
+        return around(cx - r, cy - r, cx + r, cy + r);
+    }
+    case Call::Kind::Path:
+    case Call::Kind::Circle: {
+        if (!std::isfinite(c.size) || c.points.empty()) {
+            return CanvasRect{};
+        }
+        float x0 = c.points.front().x;
+        float y0 = c.points.front().y;
+        float x1 = x0;
+        float y1 = y0;
+        for (const CanvasPoint& p : c.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+                return CanvasRect{};
+            }
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        // A path's mitred corners reach further than half its width out: up to a few widths.
+        const float out =
+            c.kind == Call::Kind::Circle ? std::fabs(c.size) : 4.0f * std::fabs(c.size);
+        return around(x0 - out, y0 - out, x1 + out, y1 + out);
+    }
+    case Call::Kind::Text:
+    case Call::Kind::Clip:
+    case Call::Kind::Unclip:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<CanvasRect> DrawList::changedArea(const DrawList& before) const {
+    if (width_ != before.width_ || height_ != before.height_ || !equal(clear_, before.clear_) ||
+        calls_.size() != before.calls_.size()) {
+        return std::nullopt;
+    }
+    std::optional<CanvasRect> area;
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        if (same(calls_[i], before.calls_[i])) {
+            continue;
+        }
+        const auto now = reach(calls_[i]);
+        const auto then = reach(before.calls_[i]);
+        if (!now || !then) {
+            return std::nullopt;
+        }
+        const CanvasRect both = joined(*now, *then);
+        area = area ? joined(*area, both) : both;
+    }
+    if (!area) {
+        return CanvasRect{};
+    }
+    // Inside the canvas, and not worth it past half of it.
+    const float x0 = std::max(area->x, 0.0f);
+    const float y0 = std::max(area->y, 0.0f);
+    const float x1 = std::min(area->x + area->width, static_cast<float>(width_));
+    const float y1 = std::min(area->y + area->height, static_cast<float>(height_));
+    const CanvasRect inside{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+    if (inside.width * inside.height * 2.0f >=
+        static_cast<float>(width_) * static_cast<float>(height_)) {
+        return std::nullopt;
+    }
+    return inside;
 }
 
 } // namespace dovrel

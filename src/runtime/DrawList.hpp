@@ -35,8 +35,14 @@ public:
     void fillCircle(CanvasPoint centre, float radius, CanvasColor color) override;
 
     // Draws the frame on the canvas: begin, the calls, finish. A fill that covers the whole
-    // canvas opaquely becomes the colour begin clears to, and what lay under it is dropped.
-    void replay(Canvas& canvas) const;
+    // canvas opaquely becomes the colour begin clears to, and what lay under it is dropped. With
+    // an area, only there (beginArea): the canvas keeps the rest.
+    void replay(Canvas& canvas, const std::optional<CanvasRect>& area = std::nullopt) const;
+    // The rectangle outside which this frame draws the same pixels as the one before (pictures,
+    // fills and shapes that moved or changed, where they were and where they are); nothing when
+    // the whole canvas is to be drawn: another size, clear colour or number of calls, a text or
+    // a clip changed, or the changes spread over half the canvas or more.
+    std::optional<CanvasRect> changedArea(const DrawList& before) const;
     // Whether both frames would draw the same pixels: same size, clear colour and calls.
     bool sameAs(const DrawList& other) const;
     std::size_t size() const { return calls_.size(); }
@@ -58,6 +64,8 @@ private:
         float size = 0.0f; // a path's width, a circle's radius
     };
     static bool same(const Call& a, const Call& b);
+    // The pixels a fill, picture or shape may touch; nothing for a text or a clip.
+    static std::optional<CanvasRect> reach(const Call& call);
 
     int width_ = 0;
     int height_ = 0;

@@ -91,7 +91,12 @@ void ScreenRenderer::render(const Runtime& runtime) {
     if (!invalid_ && canvas_.sameAs(shown_)) {
         return;
     }
-    canvas_.replay(output_);
+    // A canvas that keeps its pixels is drawn again only where the frame changed.
+    std::optional<CanvasRect> area;
+    if (!invalid_ && output_.keepsPixels()) {
+        area = canvas_.changedArea(shown_);
+    }
+    canvas_.replay(output_, area);
     std::swap(canvas_, shown_);
     // The calls of the frame drawn before hold its pictures (a replaced map among them): let
     // them go now rather than at the next frame.

@@ -27,7 +27,9 @@ class ScrollArea;
 // pixels (origin bottom left) become canvas pixels (origin top left) here and nowhere else.
 //
 // A frame is drawn only when it differs from the last one drawn (an opacity, a position, a text,
-// a picture or its pixels, the canvas size): a still screen costs no drawing. What an opaque
+// a picture or its pixels, the canvas size): a still screen costs no drawing. On a canvas that
+// keeps its pixels (a window's), a frame is drawn only inside the rectangle where it changed
+// (DrawList::changedArea): an animated picture costs its own area. What an opaque
 // full-canvas panel covers is not drawn, nor the rows of a scroll area's content that lie
 // outside its viewport (a row draws inside its own rectangle).
 class ScreenRenderer final : public FrameRenderer {

@@ -2,8 +2,10 @@
 
 #include "math/Angles.hpp"
 #include "math/Quaternion.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/SceneObject.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dovrel {
@@ -11,6 +13,13 @@ namespace dovrel {
 namespace {
 float tanHalfFov(float fovDegrees) {
     return std::tan(toRadians(fovDegrees) * 0.5f);
+}
+
+// The half height an orthographic camera shows on a screen: its size on the reference screen,
+// more on a taller one (the layouts scale by the width there).
+float shownHalfHeight(float size, Vec2 screenSize) {
+    const float reference = Runtime::referenceSize.x / Runtime::referenceSize.y;
+    return size * std::max(1.0f, reference * screenSize.y / screenSize.x);
 }
 } // namespace
 
@@ -21,7 +30,8 @@ Ray ViewCamera::screenPointToRay(Vec2 point, Vec2 screenSize) const {
     const Quat r = object().rotation();
     const Vec3 p = object().position();
     if (projection == Projection::Orthographic) {
-        const Vec3 local{nx * orthographicSize * aspect, ny * orthographicSize, 0.0f};
+        const float half = shownHalfHeight(orthographicSize, screenSize);
+        const Vec3 local{nx * half * aspect, ny * half, 0.0f};
         return {p + r * local, normalized(r * Vec3{0.0f, 0.0f, 1.0f})};
     }
     const float t = tanHalfFov(fieldOfView);
@@ -37,8 +47,9 @@ std::optional<Vec3> ViewCamera::worldToScreen(Vec3 world, Vec2 screenSize) const
     float nx = 0.0f;
     float ny = 0.0f;
     if (projection == Projection::Orthographic) {
-        nx = local.x / (orthographicSize * aspect);
-        ny = local.y / orthographicSize;
+        const float half = shownHalfHeight(orthographicSize, screenSize);
+        nx = local.x / (half * aspect);
+        ny = local.y / half;
     } else {
         const float t = tanHalfFov(fieldOfView);
         nx = local.x / (local.z * t * aspect);

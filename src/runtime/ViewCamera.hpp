@@ -20,8 +20,10 @@ public:
     enum class Projection { Orthographic, Perspective };
 
     Projection projection = Projection::Perspective;
-    float fieldOfView = 60.0f;     // vertical, degrees (perspective)
-    float orthographicSize = 5.0f; // half the view height, world units (orthographic)
+    float fieldOfView = 60.0f; // vertical, degrees (perspective)
+    // Half the view height on the reference screen, world units (orthographic): a screen taller
+    // than the reference's shows more, so that a world unit keeps its size against the layouts.
+    float orthographicSize = 5.0f;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
     Color background = Color::clear();

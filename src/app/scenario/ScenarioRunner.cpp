@@ -242,10 +242,13 @@ std::string ScenarioRunner::wait(std::string_view arguments) {
 }
 
 namespace {
-// A point given as fractions of the screen from the top left, in pixels from the bottom left.
+// A point given as fractions of the reference screen from the top left, placed as the layouts
+// are (scaled about the screen's centre), in pixels from the bottom left.
 Vec2 screenPoint(const Runtime& runtime, float fx, float fy) {
     const Vec2 size = runtime.screenSize();
-    return {fx * size.x, (1.0f - fy) * size.y};
+    const float scale = runtime.uiScale();
+    return {size.x * 0.5f + (fx - 0.5f) * Runtime::referenceSize.x * scale,
+            size.y * 0.5f + (0.5f - fy) * Runtime::referenceSize.y * scale};
 }
 } // namespace
 

@@ -41,11 +41,15 @@ void blendRows(const std::uint8_t* __restrict first, const std::uint8_t* __restr
 bool bilinear(const PixmanStretch::Words& picture, int width, int height, int drawnWidth,
               int drawnHeight, int x, int y, int outWidth, int outHeight, void* out, int pitch) {
     // Straight alpha is interpolated like any channel, as SDL's linear stretch does: the
-    // composite copies (SRC), it does not blend.
+    // composite copies (SRC), it does not blend. R, G, B, A bytes are pixman's a8b8g8r8 words on
+    // a little-endian machine.
     const pixman_format_code_t kind = picture.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8;
+    const pixman_format_code_t from = !picture.rgba    ? kind
+                                      : picture.opaque ? PIXMAN_x8b8g8r8
+                                                       : PIXMAN_a8b8g8r8;
     // pixman only reads a source image.
     const PixmanImagePtr source =
-        pixmanImage(kind, width, height, const_cast<std::uint32_t*>(picture.argb), width * 4);
+        pixmanImage(from, width, height, const_cast<std::uint32_t*>(picture.argb), width * 4);
     const PixmanImagePtr target = pixmanImage(kind, outWidth, outHeight, out, pitch);
     if (!source || !target) {
         return false;
@@ -69,9 +73,24 @@ bool bilinear(const PixmanStretch::Words& picture, int width, int height, int dr
 
 } // namespace
 
+bool PixmanStretch::opaque(const Picture& p) {
+    if (p.format == PixelFormat::Bgrx) {
+        return true;
+    }
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) {
+        if (p.rgba[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 PixmanStretch::Words PixmanStretch::words(const Picture& p, std::vector<std::uint32_t>& scratch) {
     if (screenWords(p)) {
         return {reinterpret_cast<const std::uint32_t*>(p.rgba.data()), true};
+    }
+    if (p.format == PixelFormat::Rgba && std::endian::native == std::endian::little) {
+        return {reinterpret_cast<const std::uint32_t*>(p.rgba.data()), opaque(p), true};
     }
     scratch.resize(p.rgba.size() / 4);
     const bool opaque = toArgb(p, scratch.data(), p.width * 4);
@@ -123,7 +142,8 @@ bool PixmanStretch::stretch(const Words& picture, int width, int height, const S
         std::clamp(static_cast<int>(std::floor(rowAt(shown.h - 1))) + 1, 0, height - 1);
     const int rows = last - first + 1;
     scratch.resize(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(rows));
-    const Words band{picture.argb + static_cast<std::ptrdiff_t>(first) * width, picture.opaque};
+    Words band = picture;
+    band.argb += static_cast<std::ptrdiff_t>(first) * width;
     if (!bilinear(band, width, rows, drawn.w, rows, shown.x - drawn.x, 0, shown.w, rows,
                   scratch.data(), shown.w * 4)) {
         return false;

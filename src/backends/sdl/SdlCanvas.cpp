@@ -1,5 +1,6 @@
 #include "backends/sdl/SdlCanvas.hpp"
 
+#include "backends/sdl/PixmanStretch.hpp"
 #include "math/Angles.hpp"
 
 #include <algorithm>
@@ -50,9 +51,13 @@ bool isSoftware(SDL_Renderer* renderer) {
 } // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, FontFiles fonts, SDL_Surface* surface)
-    : renderer_(renderer), software_(isSoftware(renderer)), pictures_(renderer, software_),
-      live_(renderer), texts_(renderer, std::move(fonts)), strips_(renderer),
-      surfaceFills_(renderer, surface) {}
+    : renderer_(renderer), surface_(surface), software_(isSoftware(renderer)),
+      pictures_(renderer, software_), live_(renderer), texts_(renderer, std::move(fonts)),
+      strips_(renderer), surfaceFills_(renderer, surface) {}
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Kept) : SdlCanvas(renderer) {
+    kept_ = true;
+}
 
 int SdlCanvas::width() const {
     int w = 0;
@@ -67,15 +72,36 @@ int SdlCanvas::height() const {
 }
 
 void SdlCanvas::begin(CanvasColor clear) {
+    area_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clear_ = clear;
+}
+
+void SdlCanvas::beginArea(CanvasColor clear, const CanvasRect& area) {
+    begin(clear);
+    if (!kept_) {
+        return;
+    }
+    const SDL_Rect canvas{0, 0, width(), height()};
+    const SDL_Rect r = pixels(area);
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&r, &canvas, &inside)) {
+        inside = SDL_Rect{0, 0, 0, 0};
+    }
+    area_ = inside;
+    SDL_RenderSetClipRect(renderer_, &inside);
 }
 
 void SdlCanvas::clearUnless(bool covered) {
     if (!clear_) {
         return;
     }
-    if (!covered) {
+    if (area_) {
+        // Only the area is drawn again: filled, as a clear would fill the whole target.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
+        SDL_RenderFillRect(renderer_, &*area_);
+    } else if (!covered) {
         SDL_SetRenderDrawColor(renderer_, clear_->r, clear_->g, clear_->b, clear_->a);
         SDL_RenderClear(renderer_); // the whole target, whatever the clip
     }
@@ -102,7 +128,16 @@ bool SdlCanvas::coversCanvas(const SDL_Rect& rect) const {
 void SdlCanvas::finish() {
     clearUnless(false);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (area_) {
+        // Only the part drawn again goes to the display.
+        SDL_RenderFlush(renderer_);
+        if (area_->w > 0 && area_->h > 0) {
+            SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), &*area_, 1);
+        }
+        area_.reset();
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     pictures_.sweep();
     live_.sweep();
     texts_.sweep();
@@ -111,12 +146,15 @@ void SdlCanvas::finish() {
 
 void SdlCanvas::clip(std::optional<CanvasRect> rect) {
     if (!rect) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, area_ ? &*area_ : nullptr);
         return;
     }
     SDL_Rect r = pixels(*rect);
     r.w = std::max(0, r.w); // an empty clip hides everything
     r.h = std::max(0, r.h);
+    if (area_ && !SDL_IntersectRect(&r, &*area_, &r)) {
+        r = SDL_Rect{0, 0, 0, 0};
+    }
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
@@ -189,6 +227,9 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
     }
     const bool live = picture && picture->live;
     if (live && software_ && angle == 0.0f && !flipped) {
+        if (drawLiveInto(picture, r, tint_)) {
+            return;
+        }
         const Placed p = placeLive(picture, r);
         if (p.texture == nullptr) {
             return;
@@ -201,43 +242,79 @@ void SdlCanvas::drawPicture(const PicturePtr& picture, const CanvasRect& rect, C
         return;
     }
     // A live picture is otherwise uploaded at its own size and scaled by the renderer as it is
-    // drawn.
+    // drawn. An unturned picture is held only where it meets the canvas (a map plane reaches
+    // well past the screen's edges).
+    const bool upright = angle == 0.0f && !flipped;
+    SDL_Rect placed = r;
+    if (upright && !live) {
+        const SDL_Rect canvas{0, 0, width(), height()};
+        if (!SDL_IntersectRect(&r, &canvas, &placed)) {
+            return;
+        }
+    }
     const SdlPictureCache::Texture t =
         live ? pictures_.texture(picture, picture->width, picture->height)
-             : pictures_.texture(picture, r.w, r.h);
+             : pictures_.texture(picture, r.w, r.h,
+                                 SDL_Rect{placed.x - r.x, placed.y - r.y, placed.w, placed.h});
     if (t.texture == nullptr) {
         return;
     }
     if (live) {
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
     }
-    clearUnless(t.opaque && tint_.a == 255 && angle == 0.0f && !flipped && coversCanvas(r));
+    clearUnless(t.opaque && tint_.a == 255 && upright && coversCanvas(placed));
     tint(t.texture, tint_);
     SDL_SetTextureBlendMode(t.texture,
                             t.opaque && tint_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (angle == 0.0f && !flipped) {
-        SDL_RenderCopy(renderer_, t.texture, nullptr, &r);
+    if (upright) {
+        SDL_RenderCopy(renderer_, t.texture, nullptr, &placed);
     } else {
         SDL_RenderCopyEx(renderer_, t.texture, nullptr, &r, angle, nullptr,
                          flipped ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     }
 }
 
-SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+bool SdlCanvas::drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, CanvasColor tint) {
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (surface_ == nullptr || !plain || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
+        SDL_MUSTLOCK(surface_)) {
+        return false;
+    }
+    const std::optional<SDL_Rect> shown = seen(drawn);
+    if (!shown) {
+        return true; // nothing shows
+    }
+    if (!PixmanStretch::opaque(*picture)) {
+        return false;
+    }
+    clearUnless(coversCanvas(*shown));
+    SDL_RenderFlush(renderer_); // what the renderer holds back lies under the picture
+    return live_.drawInto(picture, drawn, *shown, *surface_);
+}
+
+std::optional<SDL_Rect> SdlCanvas::seen(const SDL_Rect& drawn) const {
     SDL_Rect bounds{0, 0, width(), height()};
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect clip{};
         SDL_RenderGetClipRect(renderer_, &clip);
         if (!SDL_IntersectRect(&bounds, &clip, &bounds)) {
-            return {};
+            return std::nullopt;
         }
     }
     SDL_Rect shown{};
     if (!SDL_IntersectRect(&drawn, &bounds, &shown)) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
+SdlCanvas::Placed SdlCanvas::placeLive(const PicturePtr& picture, const SDL_Rect& drawn) {
+    const std::optional<SDL_Rect> shown = seen(drawn);
+    if (!shown) {
         return {};
     }
-    const SdlLivePictures::Texture t = live_.texture(picture, drawn, shown);
-    return {t.texture, t.opaque, shown};
+    const SdlLivePictures::Texture t = live_.texture(picture, drawn, *shown);
+    return {t.texture, t.opaque, *shown};
 }
 
 void SdlCanvas::drawText(std::string_view text, const TextStyle& style, const CanvasRect& box,

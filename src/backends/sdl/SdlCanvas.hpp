@@ -24,10 +24,16 @@ public:
     // renderer draws on, when known, which translucent fills are blended into directly.
     explicit SdlCanvas(SDL_Renderer* renderer, FontFiles fonts = {},
                        SDL_Surface* surface = nullptr);
+    // A software renderer on a window's own surface, which keeps its pixels: a frame may be
+    // drawn only where it changed, and only that part is shown.
+    struct Kept {};
+    SdlCanvas(SDL_Renderer* renderer, Kept kept);
 
     int width() const override;
     int height() const override;
     void begin(CanvasColor clear) override;
+    bool keepsPixels() const override { return kept_; }
+    void beginArea(CanvasColor clear, const CanvasRect& area) override;
     void finish() override;
     void clip(std::optional<CanvasRect> rect) override;
     void fillRect(const CanvasRect& rect, CanvasColor color, float angle) override;
@@ -60,12 +66,20 @@ private:
         bool opaque = false;
         SDL_Rect rect{};
     };
+    // The part of the rectangle inside the canvas and the clip; nothing when none is.
+    std::optional<SDL_Rect> seen(const SDL_Rect& drawn) const;
+    // An opaque, untinted live picture on the surface known: its part seen stretched straight
+    // into it; false when it must go through a texture (placeLive).
+    bool drawLiveInto(const PicturePtr& picture, const SDL_Rect& drawn, CanvasColor tint);
     // A live picture on a software renderer: the part that can be seen, stretched once per
     // frame of the picture; nothing when none can be seen.
     Placed placeLive(const PicturePtr& picture, const SDL_Rect& drawn);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;             // the software renderer's, when known
     std::optional<CanvasColor> clear_; // the colour of the frame begun, until drawn
+    bool kept_ = false;                // the output keeps its pixels
+    std::optional<SDL_Rect> area_;     // the frame begun is drawn only there
     bool software_;                    // scales pictures on the processor as it draws them
     bool refusedShape_ = false;
     bool refusedText_ = false;

@@ -2,6 +2,8 @@
 
 #include "backends/sdl/PixmanStretch.hpp"
 
+#include <cstddef>
+
 namespace dovrel {
 
 SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, const SDL_Rect& drawn,
@@ -11,6 +13,14 @@ SdlLivePictures::Texture SdlLivePictures::texture(const PicturePtr& picture, con
     }
     const Key key{picture.get(),
                   {drawn.x, drawn.y, drawn.w, drawn.h, shown.x, shown.y, shown.w, shown.h}};
+    if (!entries_.contains(key)) {
+        // A new place or size for the picture: its textures not drawn in this frame and those of
+        // pictures gone go first, so two full-screen copies are never held together.
+        std::erase_if(entries_, [&](const auto& item) {
+            return item.second.source.expired() ||
+                   (item.first.picture == key.picture && item.second.lastUsed != frame_);
+        });
+    }
     Entry& entry = entries_[key];
     const bool same =
         entry.texture && entry.source.lock() == picture && entry.revision == picture->revision;
@@ -51,6 +61,27 @@ bool SdlLivePictures::update(Entry& entry, const Picture& picture, const SDL_Rec
     }
     entry.revision = picture.revision;
     entry.opaque = opaque;
+    ++conversions_;
+    return true;
+}
+
+bool SdlLivePictures::drawInto(const PicturePtr& picture, const SDL_Rect& drawn,
+                               const SDL_Rect& shown, SDL_Surface& surface) {
+    if (!picture || !wellFormed(*picture) || shown.w <= 0 || shown.h <= 0) {
+        return false;
+    }
+    const PixmanStretch::Words words = PixmanStretch::words(*picture, source_);
+    if (!words.opaque) {
+        return false;
+    }
+    std::erase_if(entries_, [&](const auto& item) { return item.first.picture == picture.get(); });
+    auto* at = static_cast<std::uint8_t*>(surface.pixels) +
+               static_cast<std::ptrdiff_t>(shown.y) * surface.pitch +
+               static_cast<std::ptrdiff_t>(shown.x) * 4;
+    if (!PixmanStretch::stretch(words, picture->width, picture->height, drawn, shown, at,
+                                surface.pitch, rows_)) {
+        return false;
+    }
     ++conversions_;
     return true;
 }

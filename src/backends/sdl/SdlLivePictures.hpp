@@ -14,8 +14,9 @@ namespace dovrel {
 // Textures of live pictures (a camera feed) for a software renderer, which scales a picture
 // pixel by pixel each time it is drawn. The part of the drawn rectangle that can be seen is
 // stretched once per new frame of the picture into a texture of the size it is shown at, which
-// is then copied unscaled: a frame that shows the same picture again costs one copy. A picture
-// in the screen's format (a camera's Bgrx) is stretched from its own bytes, unconverted.
+// is then copied unscaled: a frame that shows the same picture again costs one copy. Its textures
+// at other places or sizes not drawn in the frame are released before a new one is made. A
+// picture in the screen's format (a camera's Bgrx) is stretched from its own bytes, unconverted.
 class SdlLivePictures {
 public:
     struct Texture {
@@ -28,6 +29,12 @@ public:
     // The part `shown` of the picture stretched over `drawn` (canvas pixels; shown lies inside
     // drawn); null when the picture is empty or malformed.
     Texture texture(const PicturePtr& picture, const SDL_Rect& drawn, const SDL_Rect& shown);
+    // An opaque picture's part `shown` stretched straight into the surface a software renderer
+    // draws on (32-bit pixels without alpha, the renderer's queue flushed), with no texture of
+    // the screen's size between; false, and nothing drawn, for a picture with translucent
+    // pixels.
+    bool drawInto(const PicturePtr& picture, const SDL_Rect& drawn, const SDL_Rect& shown,
+                  SDL_Surface& surface);
     // Ends a frame: drops the textures of pictures that are gone or were not drawn lately.
     void sweep();
     // Stretches made so far.

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace dovrel {
 
@@ -56,6 +57,9 @@ std::optional<WindowEvent> translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         return WindowEvent{Kind::Close};
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        return WindowEvent{Kind::Exposed}; // the kept frame is lost: drawn again whole
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             return WindowEvent{Kind::Exposed};
@@ -124,6 +128,20 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height) {
     if (!parts_->window) {
         throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     }
+    // The software renderer, on the window's own surface: the pixels the headless screen draws,
+    // kept between frames, so a frame is drawn and shown only where it changed. On X11 that
+    // surface is in the X server's shared memory, not a texture of a GL renderer beneath (which
+    // a window system without surfaces of its own, such as Wayland, gets).
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && std::string_view(driver) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (parts_->renderer) {
+        parts_->canvas = std::make_unique<SdlCanvas>(parts_->renderer.get(), SdlCanvas::Kept{});
+        return;
+    }
+    // No surface for the window: any renderer, every frame drawn whole.
     parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     if (!parts_->renderer) {
         parts_->renderer.reset(SDL_CreateRenderer(parts_->window.get(), -1, 0));
@@ -139,6 +157,19 @@ SdlWindow::~SdlWindow() = default;
 
 Canvas& SdlWindow::canvas() {
     return *parts_->canvas;
+}
+
+Picture SdlWindow::capture() const {
+    SDL_Renderer* renderer = parts_->renderer.get();
+    Picture picture;
+    SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) *
+                        static_cast<std::size_t>(picture.height) * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
+                             picture.width * 4) != 0) {
+        return {};
+    }
+    return picture;
 }
 
 bool SdlWindow::setClipboardText(const std::string& text) {

@@ -329,9 +329,10 @@ TEST_F(PanelTest, CoverPictureFillsItsRectangleAndCutsTheRest) {
     EXPECT_EQ(inked().x1, 450);
 }
 
-// A live picture (a camera feed) is stretched once per new frame for each place it is drawn at;
-// drawn again unchanged, it costs no new stretch.
-TEST_F(PanelTest, LivePictureIsStretchedOncePerNewFrameWhereItIsDrawn) {
+// A live picture (a camera feed), opaque and untinted, is stretched straight into the headless
+// screen's surface each time it is drawn, with no texture of its drawn size held: one stretch
+// for each place it is drawn at in each frame drawn.
+TEST_F(PanelTest, LivePictureIsStretchedIntoTheScreenWhereverItIsDrawn) {
     show(R"(<object name="Big" anchors="0 0 1 1"><image/></object>
             <object name="Small" anchor="0 1" size="200 200" at="150 -150"><image/></object>)");
     const PicturePtr feed = picture(72, 72, red, green, 'x');
@@ -345,7 +346,7 @@ TEST_F(PanelTest, LivePictureIsStretchedOncePerNewFrameWhereItIsDrawn) {
         renderer_.invalidate(); // drawn again unchanged
         step();
     }
-    EXPECT_EQ(screen_.pictureConversions(), before + 6);
+    EXPECT_EQ(screen_.pictureConversions(), before + 12);
     EXPECT_TRUE(near(pixel(100, 500), red));
     EXPECT_TRUE(near(pixel(440, 500), green));
 }

@@ -4,6 +4,7 @@
 
 #include "RecordingCanvas.hpp"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -155,6 +156,52 @@ TEST(DrawListTest, AFrameKeepsNoPictureAliveAndAGonePictureIsNeverTheSameAsANewO
     ++kept->revision;
     recordFrame(again, kept);
     EXPECT_FALSE(again.sameAs(next)) << "new pixels of the same picture";
+}
+
+// The part of a frame that changed: where a moved or turned picture, a fill or a disc was and
+// is; the whole canvas when a text, the call count or the clear colour changed, or the change is
+// large.
+TEST(DrawListTest, TheChangedAreaCoversWhatMovedAndIsWholeWhenItCannotBeBounded) {
+    const PicturePtr picture = std::make_shared<Picture>();
+    const auto frame = [&](float x, float angle, const char* text, bool extra) {
+        auto list = std::make_unique<DrawList>();
+        list->reset(200, 200);
+        list->fillRect({0.0f, 0.0f, 200.0f, 200.0f}, {10, 10, 10, 255}, 0.0f);
+        list->drawPicture(picture, {x, 50.0f, 20.0f, 10.0f}, white, angle, false);
+        list->drawText(text, TextStyle{}, {0.0f, 150.0f, 200.0f, 40.0f}, white, 0.0f);
+        list->fillCircle({150.0f, 30.0f}, 5.0f, white);
+        if (extra) {
+            list->fillRect({0.0f, 0.0f, 5.0f, 5.0f}, white, 0.0f);
+        }
+        return list;
+    };
+    const auto before = frame(20.0f, 0.0f, "a", false);
+    const auto covers = [](const CanvasRect& area, const CanvasRect& r) {
+        return area.x <= r.x && area.y <= r.y && area.x + area.width >= r.x + r.width &&
+               area.y + area.height >= r.y + r.height;
+    };
+    const auto moved = frame(40.0f, 0.0f, "a", false)->changedArea(*before);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_TRUE(covers(*moved, {20.0f, 50.0f, 40.0f, 10.0f})) << "where it was and where it is";
+    EXPECT_LT(moved->width * moved->height, 40.0f * 40.0f) << "and not much more";
+    // Turned about its centre (30, 55): inside the circle through its corners.
+    const auto turned = frame(20.0f, 45.0f, "a", false)->changedArea(*before);
+    ASSERT_TRUE(turned.has_value());
+    const float r = 0.5f * std::hypot(20.0f, 10.0f);
+    EXPECT_TRUE(covers(*turned, {30.0f - r, 55.0f - r, 2.0f * r, 2.0f * r}));
+    const auto same = frame(20.0f, 0.0f, "a", false)->changedArea(*before);
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(same->width * same->height, 0.0f) << "nothing changed";
+    EXPECT_FALSE(frame(20.0f, 0.0f, "b", false)->changedArea(*before)) << "a text changed";
+    EXPECT_FALSE(frame(20.0f, 0.0f, "a", true)->changedArea(*before)) << "a call more";
+    EXPECT_FALSE(frame(20.0f, 0.0f, "a", false)->changedArea(DrawList{})) << "another size";
+    DrawList panel;
+    panel.reset(200, 200);
+    panel.fillRect({0.0f, 0.0f, 150.0f, 150.0f}, white, 0.0f);
+    DrawList panelMoved;
+    panelMoved.reset(200, 200);
+    panelMoved.fillRect({10.0f, 0.0f, 150.0f, 150.0f}, white, 0.0f);
+    EXPECT_FALSE(panelMoved.changedArea(panel)) << "past half the canvas: whole";
 }
 
 } // namespace

@@ -40,6 +40,33 @@ TEST_P(CameraRayTest, RayThroughAScreenPointHitsThePlaneWhereExpected) {
     }
 }
 
+// An orthographic camera's world unit keeps its size against the layouts at every screen size:
+// 192 reference pixels for a size of 5 (the map's plane against the pin); a screen taller than
+// the reference's shows more of the world, a wider one the same height. A ray through the
+// point a world point is drawn at meets that point.
+TEST_F(WidgetTest, AnOrthographicWorldUnitKeepsItsSizeAgainstTheLayouts) {
+    Runtime& rt = boot(R"(
+        <object name="Camera" position="0 10 0" rotation="90 0 0">
+          <camera projection="orthographic" size="5"/></object>
+        <object name="Map"><collider size="100 100"/></object>)");
+    const ViewCamera& camera = component<ViewCamera>("Camera");
+    for (const Vec2 size : {Vec2{1080.0f, 1920.0f}, Vec2{540.0f, 960.0f}, Vec2{1440.0f, 3200.0f},
+                            Vec2{1080.0f, 2520.0f}, Vec2{1920.0f, 1080.0f}}) {
+        rt.setScreenSize(size);
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        const auto origin = camera.worldToScreen({0.0f, 0.0f, 0.0f}, size);
+        const auto east = camera.worldToScreen({1.0f, 0.0f, 0.0f}, size);
+        const auto north = camera.worldToScreen({0.0f, 0.0f, 1.0f}, size);
+        ASSERT_TRUE(origin && east && north);
+        EXPECT_NEAR(east->x - origin->x, 192.0f * rt.uiScale(), 1e-2f);
+        EXPECT_NEAR(north->y - origin->y, 192.0f * rt.uiScale(), 1e-2f);
+        const Ray ray = camera.screenPointToRay({east->x, east->y}, size);
+        const auto hit = rt.raycast(ray);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_TRUE(near(hit->second.point, Vec3{1.0f, 0.0f, 0.0f}, 1e-4f));
+    }
+}
+
 // Looking straight down from 10 above the plane; the top of the screen is north (+z).
 constexpr const char* mapView = R"(
     <object name="Camera" position="0 10 0" rotation="90 0 0">

@@ -36,6 +36,16 @@ void blendRows(const std::uint8_t* __restrict first, const std::uint8_t* __restr
     }
 }
 
+// Straight R, G, B, A bytes as 0xAARRGGBB words: pixman has fast bilinear paths for these and
+// none for its a8b8g8r8, which it reads through a generic path several times slower.
+void rgbaToArgb(const std::uint32_t* rgba, std::size_t count, std::uint32_t* out) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(rgba);
+    for (std::size_t i = 0; i < count; ++i, in += 4) {
+        out[i] = std::uint32_t{in[3]} << 24 | std::uint32_t{in[0]} << 16 |
+                 std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]};
+    }
+}
+
 // The part of a picture of width x height stretched over drawnWidth x drawnHeight, from
 // (x, y) of the stretched picture, outWidth x outHeight words at pitch bytes a row.
 bool bilinear(const PixmanStretch::Words& picture, int width, int height, int drawnWidth,
@@ -144,6 +154,13 @@ bool PixmanStretch::stretch(const Words& picture, int width, int height, const S
     scratch.resize(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(rows));
     Words band = picture;
     band.argb += static_cast<std::ptrdiff_t>(first) * width;
+    // Only the rows widened are converted: no copy of the whole picture beside it.
+    std::vector<std::uint32_t> converted;
+    if (band.rgba) {
+        converted.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        rgbaToArgb(band.argb, converted.size(), converted.data());
+        band = {converted.data(), band.opaque, false};
+    }
     if (!bilinear(band, width, rows, drawn.w, rows, shown.x - drawn.x, 0, shown.w, rows,
                   scratch.data(), shown.w * 4)) {
         return false;

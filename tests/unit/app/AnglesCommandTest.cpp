@@ -1,5 +1,6 @@
 #include "app/commands/AnglesCommand.hpp"
 
+#include "CommandOutcome.hpp"
 #include "PackagedResources.hpp"
 #include "app/SystemToday.hpp"
 
@@ -14,11 +15,7 @@
 namespace dovrel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 // The packaged catalogue, read as the command reads it.
 std::optional<std::string> packagedCatalogue(std::string& why) {
@@ -33,10 +30,9 @@ std::optional<std::string> packagedCatalogue(std::string& why) {
 const AnglesCommand::Context context{{2027, 1, 15}, packagedCatalogue};
 
 Outcome angles(std::vector<std::string_view> args, const AnglesCommand::Context& with = context) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = AnglesCommand::run(args, with, out, err);
-    return {status, out.str(), err.str()};
+    return test::outcomeOf([&](std::ostream& out, std::ostream& err) {
+        return AnglesCommand::run(args, with, out, err);
+    });
 }
 
 // The three look-angle lines, before the magnetic ones.

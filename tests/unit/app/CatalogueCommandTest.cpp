@@ -1,5 +1,6 @@
 #include "app/commands/CatalogueCommand.hpp"
 
+#include "CommandOutcome.hpp"
 #include "PackagedResources.hpp"
 #include "TempDir.hpp"
 #include "app/CommandLine.hpp"
@@ -7,18 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace dovrel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 const std::string astraSet =
     "ASTRA 2E                \n"
@@ -38,10 +34,9 @@ protected:
     }
     Outcome run(const std::vector<std::string>& args) {
         const std::vector<std::string_view> views(args.begin(), args.end());
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = CatalogueCommand::run(views, folder_ / "satellites.txt", out, err);
-        return {status, out.str(), err.str()};
+        return test::outcomeOf([&](std::ostream& out, std::ostream& err) {
+            return CatalogueCommand::run(views, folder_ / "satellites.txt", out, err);
+        });
     }
     static std::filesystem::path packaged(const char* name) {
         return test::packagedResources() / name;
@@ -133,10 +128,11 @@ TEST_F(CatalogueCommandTest, PackagedFilesAgree) {
     std::vector<std::string_view> args{"check"};
     const std::string elements = packaged("satellites.tle").string();
     args.push_back(elements);
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(CatalogueCommand::run(args, packaged("satellites.txt"), out, err), 0) << out.str();
-    EXPECT_EQ(err.str(), "");
+    const Outcome o = test::outcomeOf([&](std::ostream& out, std::ostream& err) {
+        return CatalogueCommand::run(args, packaged("satellites.txt"), out, err);
+    });
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.err, "");
 }
 
 TEST_F(CatalogueCommandTest, UsageErrorsAndUnreadableFiles) {

@@ -1,5 +1,6 @@
 #include "app/commands/SkyCommand.hpp"
 
+#include "CommandOutcome.hpp"
 #include "text/NumberReader.hpp"
 
 #include <algorithm>
@@ -13,19 +14,13 @@
 namespace dovrel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 constexpr double march20at11 = 1805540400.0; // 2027-03-20T11:00:00Z
 
 Outcome sky(std::vector<std::string_view> args, double now = march20at11) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = SkyCommand::run(args, now, out, err);
-    return {status, out.str(), err.str()};
+    return test::outcomeOf(
+        [&](std::ostream& out, std::ostream& err) { return SkyCommand::run(args, now, out, err); });
 }
 
 // "name: value" lines, the value's degree sign dropped.
